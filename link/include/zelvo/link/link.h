@@ -1,0 +1,86 @@
+#pragma once
+// The device link: one serial port or a WebSocket gateway, one exchange at a time.
+//
+// A dedicated link thread owns the transports. Every exchange is synchronous for its
+// caller and runs on that thread, one at a time (that queue is the link lock). A caller on
+// the GUI thread waits in a local event loop that keeps painting but takes no user input.
+// Calling a blocking exchange from the link thread itself is a programming error.
+#include "zelvo/link/ports.h"
+#include "zelvo/link/snapshot.h"
+#include "zelvo/link/timing.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zelvo {
+
+// Fatal link faults: "Fatal Error 1" (serial exchange failed three times) and
+// "Fatal Error 2" (snapshot does not decode). The application installs a handler that
+// shows the message and ends the process; the link itself never shows or exits anything.
+using FatalHandler = std::function<void(const QString& message)>;
+
+using Reply = std::optional<QString>; // nullopt: no reply (the failure was reported)
+
+class Link {
+public:
+    explicit Link(Timing timing = {});
+    ~Link();
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    void setFatalHandler(FatalHandler handler);
+    void setConsole(ConsoleSink console);
+    const Timing& timing() const;
+
+    // --- serial link ---
+    // Enumerates, picks the gateway's port, opens it at 115200 baud with DTR/RTS,
+    // asserts break, reads a line (asserts break again when it came back empty).
+    bool InitSerial(const PortEnumerator& ports);
+    // Opens and prepares one given port the same way (a device path or a pty).
+    bool openSerialPath(const QString& path);
+    bool serialOpen() const;
+    // One exchange: the lock held over three tries; "Fatal Error 1" after the third.
+    Reply ReadLineUSB(const QByteArray& requestLine);
+    // One raw line read (used by the serial snapshot read's two discarded lines).
+    QByteArray readSerialLine();
+
+    // --- dispatch ---
+    // Serial while its port is open, else one fresh WebSocket connection to globaluri.
+    Reply WriteCmd(const QByteArray& json);
+    // Same, on the link thread, result delivered on `context`'s thread (polls).
+    void WriteCmdAsync(const QByteArray& json, QObject* context,
+                       std::function<void(Reply)> done);
+    // The controllers poll: command 11 over whichever link is open, result queued back.
+    void readControllersAsync(QObject* context, std::function<void(Reply)> done);
+
+    // --- network link ---
+    // Login (command 33) and the snapshot on the same connection, in the order
+    // 13, 10, 19, 21, 30, 26, 11 + chunks. Returns false when the exchange could not take
+    // place (no connection, time-out, reply not JSON); a refused login returns true with
+    // an empty Jcmd19Ln.
+    bool WsDeviceDiscover(const QUrl& uri, const QString& loginName, const QString& loginPassword);
+    Reply WsWrite(const QByteArray& json);
+    Reply WsReadCmd11Asinc();
+    QUrl globaluri() const;
+
+    // --- snapshot ---
+    // Two discarded line reads, then 26, 10, 19, 11, 21, 13 through ReadLineUSB, then
+    // ReadDevice.
+    bool ReadDeviceUSB();
+    // Parses the raw texts; false on a refused login (nothing changed) or, after
+    // "Fatal Error 2" went to the handler, on an undecodable snapshot.
+    bool ReadDevice();
+    // The process-wide records. Read and change them on the GUI thread only.
+    DeviceSnapshot& snapshot();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace zelvo

@@ -1,0 +1,45 @@
+#pragma once
+// Serial port enumeration, behind an interface so tests can hand in their own ports.
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace zelvo {
+
+struct SerialPortEntry {
+    QString name;        // e.g. "ttyACM0", or a full path for a pseudo-terminal
+    QString description;
+    QString hardwareId;  // e.g. "USB VID:PID=0483:5740 SER=... LOCATION=..."
+    QString systemPath;  // what to open; empty means "/dev/" + name
+};
+
+class PortEnumerator {
+public:
+    virtual ~PortEnumerator() = default;
+    virtual std::vector<SerialPortEntry> ports() const = 0;
+};
+
+// The computer's real ports, from Qt's port info.
+class SystemPortEnumerator final : public PortEnumerator {
+public:
+    std::vector<SerialPortEntry> ports() const override;
+};
+
+// A fixed list (tests, the command line).
+class FixedPortEnumerator final : public PortEnumerator {
+public:
+    explicit FixedPortEnumerator(std::vector<SerialPortEntry> ports) : m_ports(std::move(ports)) {}
+    std::vector<SerialPortEntry> ports() const override { return m_ports; }
+
+private:
+    std::vector<SerialPortEntry> m_ports;
+};
+
+// The ports in ascending name order.
+std::vector<SerialPortEntry> sortedPorts(std::vector<SerialPortEntry> ports);
+
+// The gateway's port: the first in name order whose hardware-id holds "28E9" or "0483"
+// (case-sensitive). No port after it is ever considered.
+std::optional<SerialPortEntry> pickGatewayPort(std::vector<SerialPortEntry> ports);
+
+} // namespace zelvo
