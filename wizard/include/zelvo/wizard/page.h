@@ -1,0 +1,53 @@
+#pragma once
+// The page contract used by the navigation, and what every page gets from its surroundings.
+#include "zelvo/wizard/dialogs.h"
+#include "zelvo/link/link.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+
+class QWidget;
+class QPushButton;
+
+namespace zelvo::wizard {
+
+// Shared by all pages; owned by the main window and alive as long as it.
+struct WizardContext {
+    Link* link = nullptr;             // exchanges (WriteCmd, ...) and the device snapshot
+    Dialogs* dialogs = nullptr;
+    Timing timing;                    // waits and poll periods
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    QPushButton* b1 = nullptr;        // Next
+    QPushButton* b2 = nullptr;        // Prev
+    std::atomic<bool> mutex{false};   // true while an erase pop-up is open
+    int visible = 0;                  // number of the page on show
+    QString IPselected;               // address chosen on the device selection page
+    // End the tool (shown on the GUI thread, callable from any thread).
+    std::function<void(const QString&)> CloseForAction;
+    std::function<void(const QString&)> CloseForError;
+};
+
+enum class Direction { Back, Fort };
+
+// Every page builds its widgets into its own frame (hidden until shown).
+class Page : public QObject {
+    Q_OBJECT
+public:
+    Page(WizardContext& ctx, QWidget* pageArea);
+    ~Page() override;
+    QWidget* frame() const { return m_frame; }
+
+    // Makes the page visible and returns its page number (or another number, per page).
+    virtual int show() = 0;
+    // Tries to leave the page; false keeps it visible. Pages without a condition return true.
+    virtual bool hide(Direction direction = Direction::Fort) = 0;
+
+protected:
+    WizardContext& m_ctx;
+    QWidget* m_frame = nullptr;
+};
+
+} // namespace zelvo::wizard
