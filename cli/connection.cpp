@@ -1,0 +1,322 @@
+#include "connection.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zelvo::cli {
+
+namespace {
+
+const QString kProgram = QStringLiteral("zelvo-cli");
+
+// Takes "--name VALUE" or "--name=VALUE" at args[i]; returns false when args[i] is not it.
+bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optional<QString>& value,
+               QString& error) {
+    const QString& arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) {
+            error = name + QStringLiteral(" needs a value");
+            return true;
+        }
+        value = args[i + 1];
+        args.remove(i, 2);
+        return true;
+    }
+    if (arg.startsWith(name + QLatin1Char('='))) {
+        value = arg.mid(name.size() + 1);
+        args.remove(i);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void printError(const QString& message) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(kProgram), message.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+std::optional<QUrl> gatewayUri(const QString& hostPort) {
+    // A host name: dot-separated labels of letters, digits and hyphens.
+    static const QRegularExpression hostName(
+        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
+                       "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([^:\\[\\]]+))(?::([0-9]{1,5}))?$"));
+    const auto m = form.match(hostPort);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    QString host;
+    if (m.hasCaptured(1)) {
+        QHostAddress address;
+        if (!address.setAddress(m.captured(1)) ||
+            address.protocol() != QAbstractSocket::IPv6Protocol) {
+            return std::nullopt;
+        }
+        host = m.captured(1);
+    } else {
+        host = m.captured(2);
+        if (!hostName.match(host).hasMatch()) {
+            return std::nullopt;
+        }
+    }
+    int port = 80;
+    if (m.hasCaptured(3)) {
+        bool ok = false;
+        port = m.captured(3).toInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            return std::nullopt;
+        }
+    }
+    QUrl uri;
+    uri.setScheme(QStringLiteral("ws"));
+    uri.setHost(host);
+    if (port != 80) {
+        uri.setPort(port);
+    }
+    uri.setPath(QStringLiteral("/websocket/setup_connect.cgi"));
+    if (!uri.isValid()) {
+        return std::nullopt;
+    }
+    return uri;
+}
+
+std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out) {
+    std::optional<QString> serial, ws, plant;
+    QString error;
+    for (qsizetype i = 0; i < args.size() && error.isEmpty();) {
+        if (args[i] == QLatin1String("--password") ||
+            args[i].startsWith(QLatin1String("--password="))) {
+            return QStringLiteral("the password is never taken from the command line: "
+                                  "set ZELVO_PASSWORD or type it at the prompt");
+        }
+        bool taken = false;
+        for (const QString& name :
+             {QStringLiteral("--serial"), QStringLiteral("--ws"), QStringLiteral("--plant")}) {
+            auto& slot = name == QLatin1String("--serial") ? serial
+                         : name == QLatin1String("--ws")   ? ws
+                                                           : plant;
+            const bool had = slot.has_value();
+            if (takeValue(args, i, name, slot, error)) {
+                if (had && error.isEmpty()) {
+                    return name + QStringLiteral(" given twice");
+                }
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) {
+            ++i;
+        }
+    }
+    if (!error.isEmpty()) {
+        return error;
+    }
+    if (serial && ws) {
+        return QStringLiteral("give either --serial or --ws, not both");
+    }
+    if (!serial && !ws) {
+        return QStringLiteral("no connection given (--serial auto, --serial PATH or --ws HOST[:PORT])");
+    }
+    if (plant && !ws) {
+        return QStringLiteral("--plant goes with --ws");
+    }
+    if (serial) {
+        if (serial->isEmpty()) {
+            return QStringLiteral("--serial needs a port path or auto");
+        }
+        out.kind = *serial == QLatin1String("auto") ? ConnectionOptions::Kind::SerialAuto
+                                                     : ConnectionOptions::Kind::SerialPath;
+        out.serialPath = *serial;
+        return std::nullopt;
+    }
+    const auto uri = gatewayUri(*ws);
+    if (!uri) {
+        return QStringLiteral("--ws wants HOST[:PORT], not \"%1\"").arg(*ws);
+    }
+    out.kind = ConnectionOptions::Kind::WebSocket;
+    out.uri = *uri;
+    out.plant = plant.value_or(QString());
+    return std::nullopt;
+}
+
+std::vector<SerialPortEntry> enumeratePorts() {
+    // Test hook: a list of ports in place of the system's, so that the port choice can be
+    // exercised against a simulated gateway on a pseudo-terminal.
+    const QByteArray file = qgetenv("ZELVO_TEST_PORTS");
+    if (file.isEmpty()) {
+        return SystemPortEnumerator().ports();
+    }
+    std::vector<SerialPortEntry> ports;
+    QFile in(QString::fromLocal8Bit(file));
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return ports;
+    }
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        if (line.isEmpty()) {
+            continue;
+        }
+        const QStringList f = line.split(QLatin1Char('\t'));
+        SerialPortEntry e;
+        e.name = f.value(0);
+        e.description = f.value(1);
+        e.hardwareId = f.value(2);
+        e.systemPath = f.value(3);
+        ports.push_back(e);
+    }
+    return ports;
+}
+
+std::optional<Timing> timingFromEnvironment(QString* error) {
+    // Test hook: divides every wait so that time-out paths run fast.
+    const QByteArray scale = qgetenv("ZELVO_TIMING_SCALE");
+    if (scale.isEmpty()) {
+        return Timing{};
+    }
+    bool ok = false;
+    const int factor = scale.toInt(&ok);
+    if (!ok || factor < 1 || factor > 10000) {
+        if (error) {
+            *error = QStringLiteral("ZELVO_TIMING_SCALE must be a whole number from 1 to 10000");
+        }
+        return std::nullopt;
+    }
+    return Timing::shrunk(factor);
+}
+
+namespace {
+
+termios g_savedTerminal;
+volatile std::sig_atomic_t g_echoOff = 0;
+
+// Puts the terminal back when the user interrupts the prompt, then dies of the signal.
+extern "C" void restoreTerminalAndDie(int sig) {
+    if (g_echoOff) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+} // namespace
+
+QString readPassword() {
+    if (const char* env = std::getenv("ZELVO_PASSWORD")) {
+        return QString::fromLocal8Bit(env);
+    }
+    if (!isatty(STDIN_FILENO)) {
+        return QString();
+    }
+    termios quiet{};
+    const bool haveTerminal = tcgetattr(STDIN_FILENO, &g_savedTerminal) == 0;
+    if (haveTerminal) {
+        quiet = g_savedTerminal;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
+            std::signal(sig, restoreTerminalAndDie);
+        }
+        g_echoOff = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    }
+    // The prompt comes once echo is off, so whatever is typed after it stays unseen.
+    std::fputs("Password: ", stderr);
+    std::fflush(stderr);
+    std::string line;
+    std::getline(std::cin, line);
+    if (g_echoOff) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+        g_echoOff = 0;
+    } else {
+        std::fputs("\n", stderr);
+    }
+    if (haveTerminal) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
+            std::signal(sig, SIG_DFL);
+        }
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    QString password = QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
+    std::fill(line.begin(), line.end(), '\0');
+    return password;
+}
+
+std::unique_ptr<Link> makeLink(const Timing& timing) {
+    auto link = std::make_unique<Link>(timing);
+    link->setConsole([](const QString& line) {
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+    });
+    // The window shows the message and ends; the command line prints it and ends at once,
+    // from whichever thread reports it, so no further exchange is tried.
+    link->setFatalHandler([](const QString& message) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(kExitLink);
+    });
+    return link;
+}
+
+int openConnection(Link& link, const ConnectionOptions& options) {
+    switch (options.kind) {
+    case ConnectionOptions::Kind::SerialAuto: {
+        // One enumeration, one choice: the port the window would take, and no other.
+        const auto port = pickGatewayPort(enumeratePorts());
+        if (!port) {
+            printError(QStringLiteral("no gateway on a serial port (no port with \"28E9\" or "
+                                      "\"0483\" in its hardware id)"));
+            return kExitLink;
+        }
+        if (!link.InitSerial(FixedPortEnumerator({*port}))) {
+            printError(QStringLiteral("cannot open the gateway's port %1").arg(port->name));
+            return kExitLink;
+        }
+        return kExitOk;
+    }
+    case ConnectionOptions::Kind::SerialPath:
+        if (!link.openSerialPath(options.serialPath)) {
+            printError(QStringLiteral("cannot open the port %1").arg(options.serialPath));
+            return kExitLink;
+        }
+        return kExitOk;
+    case ConnectionOptions::Kind::WebSocket: {
+        const QString password = readPassword();
+        const QString where = options.uri.toString();
+        if (!link.WsDeviceDiscover(options.uri, options.plant, password)) {
+            printError(QStringLiteral("no login exchange with %1 (cannot connect, no reply "
+                                      "within the time-out, or a reply that is not JSON)")
+                           .arg(where));
+            return kExitLink;
+        }
+        if (link.snapshot().Jcmd19Ln.isEmpty()) {
+            printError(QStringLiteral("login refused by %1").arg(where));
+            return kExitRefused;
+        }
+        // An undecodable snapshot goes to the fatal handler and ends the process.
+        if (!link.ReadDevice()) {
+            printError(QStringLiteral("the snapshot from %1 does not decode").arg(where));
+            return kExitLink;
+        }
+        return kExitOk;
+    }
+    case ConnectionOptions::Kind::None:
+        break;
+    }
+    printError(QStringLiteral("no connection given"));
+    return kExitUsage;
+}
+
+} // namespace zelvo::cli

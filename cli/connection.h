@@ -1,0 +1,66 @@
+#pragma once
+// How the command-line client reaches a gateway: the CONNECTION options, the password and
+// opening the link the same way the window does at start-up or at login.
+#include "zelvo/link/link.h"
+#include "zelvo/link/ports.h"
+#include "zelvo/link/timing.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zelvo::cli {
+
+// Exit statuses shared by every link sub-command.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitRefused = 1, // the gateway refused (login refused)
+    kExitUsage = 2,   // usage error; the usage goes to stderr
+    kExitLink = 3,    // link failure; the reason goes to stderr
+};
+
+struct ConnectionOptions {
+    enum class Kind { None, SerialAuto, SerialPath, WebSocket };
+    Kind kind = Kind::None;
+    QString serialPath; // SerialPath
+    QUrl uri;           // WebSocket
+    QString plant;      // WebSocket: the login name, empty when not given
+};
+
+// Takes the CONNECTION options off the front of `args` (in any order, "--opt VALUE" or
+// "--opt=VALUE") and leaves the rest. Returns an error text for a bad or missing option.
+std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out);
+
+// "HOST[:PORT]" -> ws://HOST[:PORT]/websocket/setup_connect.cgi (port 80 when none is
+// given). HOST is a host name, a dotted IPv4 address or a bracketed IPv6 address; nothing
+// else can reach the URI, so an argument cannot change its path or query.
+std::optional<QUrl> gatewayUri(const QString& hostPort);
+
+// The ports the window would see: the system's, or (tests only) the ones listed in the
+// file named by ZELVO_TEST_PORTS, one "NAME<TAB>DESCRIPTION<TAB>HARDWARE-ID[<TAB>PATH]" a line.
+std::vector<SerialPortEntry> enumeratePorts();
+
+// The waits of the link: the real ones, or (tests only) divided by ZELVO_TIMING_SCALE.
+std::optional<Timing> timingFromEnvironment(QString* error);
+
+// The login password: ZELVO_PASSWORD, else a prompt without echo when standard input is a
+// terminal, else empty. Never taken from the command line, never printed.
+QString readPassword();
+
+// A link set up for the command line: "fail" diagnostics on stderr, a fatal link fault
+// printed on stderr and ending the process with kExitLink.
+std::unique_ptr<Link> makeLink(const Timing& timing);
+
+// Opens the connection as the window does. Serial: the port is opened and prepared
+// (break, extra line read). WebSocket: the login with the snapshot read on the same
+// connection, then the snapshot parsed. Returns kExitOk, or the exit status after the
+// reason went to stderr.
+int openConnection(Link& link, const ConnectionOptions& options);
+
+// Prints one line on stderr, prefixed with the program name.
+void printError(const QString& message);
+
+} // namespace zelvo::cli

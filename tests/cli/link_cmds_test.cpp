@@ -1,0 +1,655 @@
+// Runs the real zelvo-cli executable against the simulated gateway, over its pseudo-terminal
+// and over WebSocket on 127.0.0.1.
+#include "zelvo/sim/gateway.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+using zelvo::sim::Scenario;
+using zelvo::sim::SimulatedGateway;
+
+// Upper bound for one run of the client; the runs themselves take well under a second.
+constexpr int kRunTimeoutMs = 60000;
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+using Env = std::map<QString, QString>;
+
+QProcessEnvironment environment(const Env& env) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove(QStringLiteral("ZELVO_PASSWORD"));
+    e.remove(QStringLiteral("ZELVO_TEST_PORTS"));
+    // Waits divided by 5: a line read gives up after 300 ms instead of 1.5 s.
+    e.insert(QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("5"));
+    for (const auto& [key, value] : env) {
+        if (value.isNull()) {
+            e.remove(key);
+        } else {
+            e.insert(key, value);
+        }
+    }
+    return e;
+}
+
+void startCli(QProcess& p, const QStringList& args, const Env& env) {
+    p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
+    p.setArguments(args);
+    p.setProcessEnvironment(environment(env));
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(kRunTimeoutMs)) << p.errorString().toStdString();
+}
+
+CliResult finish(QProcess& p) {
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(kRunTimeoutMs)) << "zelvo-cli did not end";
+    CliResult r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+CliResult cli(const QStringList& args, const Env& env = {}) {
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    startCli(p, args, env);
+    return finish(p);
+}
+
+std::string describe(const CliResult& r) {
+    return "status " + std::to_string(r.status) + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> keys(const ojson& object) {
+    std::vector<std::string> k;
+    for (const auto& item : object.items()) {
+        k.push_back(item.key());
+    }
+    return k;
+}
+
+class CliAgainstGateway : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+        ASSERT_FALSE(gateway.ptyPath().isEmpty());
+        ASSERT_NE(gateway.wsPort(), 0);
+    }
+
+    QString wsHost() const { return QStringLiteral("127.0.0.1:%1").arg(gateway.wsPort()); }
+
+    // The plant name and password the gateway accepts at login.
+    QString plantName() const {
+        return QString::fromStdString(gateway.state()["plant"]["plant_name"].get<std::string>());
+    }
+    QString plantPassword() const {
+        return QString::fromStdString(
+            gateway.state()["plant"]["plant_password"].get<std::string>());
+    }
+
+    // The command numbers the gateway received, in order, over one link.
+    std::vector<int> commands(const std::string& link, int conn = -1) const {
+        std::vector<int> out;
+        for (const auto& r : gateway.requests()) {
+            if (r["link"] == link && (conn < 0 || r["conn"] == conn) && r["request"].is_object()) {
+                out.push_back(r["request"]["cmd"].get<int>());
+            }
+        }
+        return out;
+    }
+
+    void scenario(const QString& text) {
+        const auto s = zelvo::sim::parseScenario(text);
+        ASSERT_TRUE(s.has_value()) << text.toStdString();
+        gateway.setScenario(*s);
+    }
+
+    SimulatedGateway gateway;
+};
+
+// --- ports -----------------------------------------------------------------------------
+
+struct PortsCase {
+    const char* name;
+    const char* list;     // ports as the system would list them, in any order
+    const char* expected; // the client's output
+};
+
+class PortsTest : public ::testing::TestWithParam<PortsCase> {};
+
+TEST_P(PortsTest, ListsInNameOrderAndMarksTheWindowsChoice) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("ports"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(GetParam().list);
+    f.close();
+
+    const CliResult r = cli({QStringLiteral("ports")}, {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(r.out, GetParam().expected);
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortsTest,
+    ::testing::Values(
+        // The first match in name order is the one, even when a later port also matches.
+        PortsCase{"FirstMatchWins",
+                  "ttyUSB1\tSTM serial\tUSB VID:PID=0483:5740\n"
+                  "ttyACM9\tModem\tUSB VID:PID=1234:5678\n"
+                  "ttyACM2\tGateway\tUSB VID:PID=28E9:0189 SER=7\n"
+                  "ttyS0\tn/a\t\n",
+                  "* ttyACM2\tGateway\tUSB VID:PID=28E9:0189 SER=7\n"
+                  "ttyACM9\tModem\tUSB VID:PID=1234:5678\n"
+                  "ttyS0\tn/a\t\n"
+                  "ttyUSB1\tSTM serial\tUSB VID:PID=0483:5740\n"},
+        // "0483" anywhere in the id counts; the test is case-sensitive ("28e9" does not).
+        PortsCase{"AnywhereCaseSensitive",
+                  "ttyACM0\tLower\tUSB VID:PID=28e9:0189\n"
+                  "ttyACM1\tSerial no\tUSB VID:PID=1111:2222 SER=90483\n",
+                  "ttyACM0\tLower\tUSB VID:PID=28e9:0189\n"
+                  "* ttyACM1\tSerial no\tUSB VID:PID=1111:2222 SER=90483\n"},
+        PortsCase{"NoGateway", "ttyS1\tn/a\t\nttyS0\tn/a\t\n", "ttyS0\tn/a\t\nttyS1\tn/a\t\n"},
+        PortsCase{"NoPorts", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- snapshot --------------------------------------------------------------------------
+
+const std::vector<std::string> kSnapshotMembers = {
+    "Jcmd10", "Jcmd13", "Jcmd19", "Jcmd21", "Jcmd26", "controllers", "groups", "deltatime"};
+
+// Checks the printed snapshot's form; returns it parsed.
+ojson checkSnapshotOutput(const CliResult& r) {
+    EXPECT_EQ(r.status, 0) << describe(r);
+    ojson snap;
+    try {
+        snap = ojson::parse(r.out);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "not JSON: " << e.what() << "\n" << describe(r);
+        return snap;
+    }
+    EXPECT_EQ(keys(snap), kSnapshotMembers);
+    // Two-space indentation, members in the order held.
+    EXPECT_EQ(r.out, snap.dump(2) + "\n");
+    EXPECT_EQ(snap["groups"].size(), 5u);
+    EXPECT_TRUE(snap["deltatime"].is_number_integer());
+    // Every controller index appears in exactly one group.
+    std::vector<int> seen(snap["controllers"].size(), 0);
+    for (const auto& group : snap["groups"]) {
+        for (const auto& i : group) {
+            if (i.get<size_t>() < seen.size()) {
+                ++seen[i.get<size_t>()];
+            } else {
+                ADD_FAILURE() << "group index " << i << " out of range";
+            }
+        }
+    }
+    for (int count : seen) {
+        EXPECT_EQ(count, 1);
+    }
+    return snap;
+}
+
+// The arg record of a reply text.
+ojson argOf(const std::string& reply) {
+    return ojson::parse(reply)["arg"];
+}
+
+TEST_F(CliAgainstGateway, SerialSnapshotReadsInTheLinksOrderAndPrintsTheRecords) {
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
+    const ojson snap = checkSnapshotOutput(r);
+    EXPECT_EQ(commands("serial"), (std::vector<int>{26, 10, 19, 11, 21, 13}));
+
+    // The records are the gateway's replies as held: compare with what `send` gets back.
+    for (const auto& [cmd, member] : std::vector<std::pair<int, std::string>>{
+             {10, "Jcmd10"}, {13, "Jcmd13"}, {21, "Jcmd21"}, {26, "Jcmd26"}}) {
+        const CliResult one = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+                             QStringLiteral("{\"cmd\":%1}").arg(cmd)});
+        ASSERT_EQ(one.status, 0) << describe(one);
+        ojson expected = argOf(one.out);
+        if (member == "Jcmd13") {
+            // The clock moves on between the two reads.
+            expected.erase("rtc_value");
+            ojson got = snap[member];
+            got.erase("rtc_value");
+            EXPECT_EQ(got, expected);
+        } else {
+            EXPECT_EQ(snap[member], expected) << member;
+            EXPECT_EQ(keys(snap[member]), keys(expected)) << member << ": member order";
+        }
+    }
+}
+
+TEST_F(CliAgainstGateway, SnapshotMasksThePlantPasswordAndKeepsEverythingElse) {
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
+    const ojson snap = checkSnapshotOutput(r);
+    const std::string password = plantPassword().toStdString();
+    ASSERT_FALSE(password.empty());
+    EXPECT_FALSE(contains(r.out, password)) << r.out;
+    EXPECT_EQ(snap["Jcmd19"]["plant_password"], "********");
+    EXPECT_EQ(snap["Jcmd19"]["plant_name"], plantName().toStdString());
+}
+
+TEST_F(CliAgainstGateway, SnapshotKeepsUnknownMembersAndControllerOrder) {
+    ojson state = gateway.state();
+    state["system"]["zz_unknown"] = {{"b", 2}, {"a", 1}};
+    gateway.setState(state);
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
+    const ojson snap = checkSnapshotOutput(r);
+    ASSERT_TRUE(snap["Jcmd10"].contains("zz_unknown")) << r.out;
+    EXPECT_EQ(keys(snap["Jcmd10"]["zz_unknown"]), (std::vector<std::string>{"b", "a"}));
+
+    const auto& controllers = gateway.state()["controllers"];
+    ASSERT_EQ(snap["controllers"].size(), controllers.size());
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        EXPECT_EQ(snap["controllers"][i]["unit_name"], controllers[i]["unit_name"]) << i;
+    }
+}
+
+TEST_F(CliAgainstGateway, SerialAutoTakesThePortTheWindowWouldPick) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("ports"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The gateway's pty sorts first and carries the vendor id; a later port also matches.
+    f.write(QStringLiteral("ttyACM0\tGateway\tUSB VID:PID=0483:5740\t%1\n"
+                           "ttyACM1\tOther\tUSB VID:PID=28E9:0189\t/nonexistent/ttyACM1\n")
+                .arg(gateway.ptyPath())
+                .toUtf8());
+    f.close();
+    const CliResult r = cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
+                      {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
+    checkSnapshotOutput(r);
+}
+
+TEST_F(CliAgainstGateway, WebSocketSnapshotLogsInThenReadsOnTheSameConnection) {
+    const std::string password = plantPassword().toStdString();
+    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
+                       QStringLiteral("snapshot")},
+                      {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+    const ojson snap = checkSnapshotOutput(r);
+    EXPECT_EQ(commands("ws", 1), (std::vector<int>{33, 13, 10, 19, 21, 30, 26, 11}));
+    EXPECT_EQ(commands("ws").size(), 8u) << "one connection only";
+    const ojson login = gateway.requests().front()["request"];
+    EXPECT_EQ(keys(login["arg"]), (std::vector<std::string>{"login_name", "login_password"}));
+    EXPECT_EQ(login["arg"]["login_name"], plantName().toStdString());
+    EXPECT_EQ(login["arg"]["login_password"], password);
+    EXPECT_FALSE(contains(r.out, password));
+    EXPECT_FALSE(contains(r.err, password));
+    EXPECT_EQ(snap["controllers"].size(), gateway.state()["controllers"].size());
+}
+
+// --- send ------------------------------------------------------------------------------
+
+TEST_F(CliAgainstGateway, SerialSendFixedRequestPrintsTheReplyLineAsReturned) {
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+                       QStringLiteral("{\"cmd\": 13}")});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    const auto requests = gateway.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["raw"], "js {\"cmd\":13}\r");
+    // The reply line, line end included, and nothing else.
+    ASSERT_GE(r.out.size(), 2u);
+    EXPECT_EQ(r.out.substr(r.out.size() - 1), "\n");
+    EXPECT_TRUE(argOf(r.out).contains("rtc_value")) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliAgainstGateway, SendBuiltRequestKeepsTheCommandLinesMemberOrder) {
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+                       QStringLiteral("{\"cmd\":14,\"arg\":{\"rtc_value\":\"2024-05-06T07:08:09\","
+                                      "\"rtc_weekday\":1,\"rtc_dst\":0,"
+                                      "\"sync_clock_with_cloud\":false}}")});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    const auto requests = gateway.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["raw"],
+              "js {\"cmd\": 14, \"arg\": {\"rtc_value\": \"2024-05-06T07:08:09\", "
+              "\"rtc_weekday\": 1, \"rtc_dst\": 0, \"sync_clock_with_cloud\": false}}\r");
+}
+
+TEST_F(CliAgainstGateway, SendEscapesNonAsciiTheWireWritersWay) {
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+                       QStringLiteral("{\"cmd\":20,\"arg\":{\"plant_name\":\"caf\u00e9 \\\"q\\\"\"}}")});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    const auto requests = gateway.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0]["raw"], "js {\"cmd\": 20, \"arg\": {\"plant_name\": \"caf\\u00e9 \\\"q\\\"\"}}\r");
+}
+
+TEST_F(CliAgainstGateway, WebSocketSendGoesOnAFreshConnectionAfterTheLogin) {
+    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
+                       QStringLiteral("send"), QStringLiteral("{\"cmd\":36}")},
+                      {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(commands("ws", 1).front(), 33);
+    EXPECT_EQ(commands("ws", 2), (std::vector<int>{36}));
+    const auto requests = gateway.requests();
+    EXPECT_EQ(requests.back()["raw"], "{\"cmd\":36}");
+    // One WebSocket message, printed as it came.
+    EXPECT_NO_THROW(argOf(r.out)) << r.out;
+    EXPECT_FALSE(contains(r.out, plantPassword().toStdString()));
+}
+
+TEST_F(CliAgainstGateway, SerialRetryPrintsFailOnStderrOnly) {
+    scenario(QStringLiteral("bad-utf8@13x1"));
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+                       QStringLiteral("{\"cmd\":13}")});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_TRUE(contains(r.err, "fail")) << describe(r);
+    EXPECT_TRUE(argOf(r.out).contains("rtc_value")) << r.out;
+    EXPECT_EQ(commands("serial"), (std::vector<int>{13, 13}));
+}
+
+// --- exit statuses ---------------------------------------------------------------------
+
+TEST_F(CliAgainstGateway, RefusedLoginExitsOneWithNothingOnStdout) {
+    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
+                       QStringLiteral("snapshot")},
+                      {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("not-the-password")}});
+    EXPECT_EQ(r.status, 1) << describe(r);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(contains(r.err, "refused")) << r.err;
+    EXPECT_FALSE(contains(r.err, "not-the-password"));
+    // Nothing follows a refused login.
+    EXPECT_EQ(commands("ws"), (std::vector<int>{33}));
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<const char*> args;
+};
+
+class UsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, ExitsTwoWithTheUsageOnStderr) {
+    QStringList args;
+    for (const char* a : GetParam().args) {
+        args << QString::fromUtf8(a);
+    }
+    const CliResult r = cli(args, {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("pw-never-shown")}});
+    EXPECT_EQ(r.status, 2) << describe(r);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(contains(r.err, "usage:")) << r.err;
+    EXPECT_FALSE(contains(r.err, "pw-never-shown"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageTest,
+    ::testing::Values(
+        UsageCase{"NoArguments", {}},
+        UsageCase{"UnknownCommand", {"frobnicate"}},
+        UsageCase{"PortsWithArgument", {"ports", "x"}},
+        UsageCase{"NoSubCommand", {"--serial", "/dev/null"}},
+        UsageCase{"UnknownSubCommand", {"--serial", "/dev/null", "dump"}},
+        UsageCase{"SerialWithoutValue", {"snapshot", "--serial"}},
+        UsageCase{"SnapshotWithArgument", {"--serial", "/dev/null", "snapshot", "x"}},
+        UsageCase{"SendWithoutJson", {"--serial", "/dev/null", "send"}},
+        UsageCase{"SendNotJson", {"--serial", "/dev/null", "send", "{cmd:13}"}},
+        UsageCase{"SendNotAnObject", {"--serial", "/dev/null", "send", "[13]"}},
+        UsageCase{"SendNoCmd", {"--serial", "/dev/null", "send", "{\"arg\":{}}"}},
+        UsageCase{"SendCmdNotANumber", {"--serial", "/dev/null", "send", "{\"cmd\":\"13\"}"}},
+        UsageCase{"SendArgNotAnObject", {"--serial", "/dev/null", "send", "{\"cmd\":31,\"arg\":1}"}},
+        UsageCase{"SendOtherMember", {"--serial", "/dev/null", "send", "{\"cmd\":13,\"x\":1}"}},
+        UsageCase{"BothLinks", {"--serial", "/dev/null", "--ws", "127.0.0.1", "snapshot"}},
+        UsageCase{"TwoSerials", {"--serial", "/dev/null", "--serial", "auto", "snapshot"}},
+        UsageCase{"PlantWithSerial", {"--serial", "/dev/null", "--plant", "x", "snapshot"}},
+        UsageCase{"PlantWithoutLink", {"--plant", "x", "snapshot"}},
+        UsageCase{"PasswordOption", {"--ws", "127.0.0.1", "--password", "pw-never-shown", "snapshot"}},
+        UsageCase{"WsWithPath", {"--ws", "127.0.0.1/other?x=1", "snapshot"}},
+        UsageCase{"WsWithUserInfo", {"--ws", "user@127.0.0.1", "snapshot"}},
+        UsageCase{"WsBadPort", {"--ws", "127.0.0.1:70000", "snapshot"}},
+        UsageCase{"WsEmpty", {"--ws", "", "snapshot"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, HelpAndVersionExitZero) {
+    const CliResult help = cli({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0) << describe(help);
+    for (const char* line : {"zelvo-cli ports", "zelvo-cli CONNECTION snapshot",
+                             "zelvo-cli CONNECTION send JSON", "--serial auto", "--ws HOST[:PORT]"}) {
+        EXPECT_TRUE(contains(help.out, line)) << line << "\n" << help.out;
+    }
+    const CliResult version = cli({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0) << describe(version);
+    EXPECT_TRUE(contains(version.out, "zelvo-cli")) << version.out;
+}
+
+TEST_F(CliAgainstGateway, SerialThatNeverAnswersIsFatalErrorOne) {
+    scenario(QStringLiteral("silent"));
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+                       QStringLiteral("{\"cmd\":13}")},
+                      {{QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("50")}});
+    EXPECT_EQ(r.status, 3) << describe(r);
+    EXPECT_TRUE(contains(r.err, "Fatal Error 1")) << r.err;
+    EXPECT_EQ(r.out, "");
+    // Three tries, each with the full request line.
+    EXPECT_EQ(commands("serial"), (std::vector<int>{13, 13, 13}));
+}
+
+TEST_F(CliAgainstGateway, SnapshotThatDoesNotDecodeIsFatalErrorTwo) {
+    scenario(QStringLiteral("not-json@19"));
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
+    EXPECT_EQ(r.status, 3) << describe(r);
+    EXPECT_TRUE(contains(r.err, "Fatal Error 2")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliAgainstGateway, WebSocketSnapshotThatDoesNotDecodeIsFatalErrorTwo) {
+    scenario(QStringLiteral("not-json@21"));
+    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
+                       QStringLiteral("snapshot")},
+                      {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+    EXPECT_EQ(r.status, 3) << describe(r);
+    EXPECT_TRUE(contains(r.err, "Fatal Error 2")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+struct LinkFailureCase {
+    const char* name;
+    const char* scenario; // on the gateway; empty for none
+    bool serial;          // else WebSocket
+    bool badTarget;       // a port or address where no gateway is
+};
+
+class LinkFailureTest : public CliAgainstGateway,
+                        public ::testing::WithParamInterface<LinkFailureCase> {};
+
+TEST_P(LinkFailureTest, ExitsThreeWithAOneLineReason) {
+    const auto& c = GetParam();
+    if (*c.scenario) {
+        scenario(QString::fromUtf8(c.scenario));
+    }
+    QStringList args;
+    if (c.serial) {
+        args << QStringLiteral("--serial")
+             << (c.badTarget ? QStringLiteral("/nonexistent/ttyACM0") : gateway.ptyPath());
+    } else {
+        // A port on 127.0.0.1 where nothing listens: the one we just closed.
+        quint16 port = gateway.wsPort();
+        if (c.badTarget) {
+            gateway.stop();
+        }
+        args << QStringLiteral("--ws") << QStringLiteral("127.0.0.1:%1").arg(port)
+             << QStringLiteral("--plant") << QStringLiteral("x");
+    }
+    args << QStringLiteral("send") << QStringLiteral("{\"cmd\":13}");
+    const CliResult r = cli(args, {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("pw")},
+                             {QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("50")}});
+    EXPECT_EQ(r.status, 3) << describe(r);
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkFailureTest,
+    ::testing::Values(LinkFailureCase{"SerialCannotOpen", "", true, true},
+                      LinkFailureCase{"WsCannotConnect", "", false, true},
+                      LinkFailureCase{"WsNoReplyToLogin", "silent", false, false},
+                      LinkFailureCase{"WsConnectionDropped", "drop-connection", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, SerialAutoWithoutAGatewayPortExitsThree) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("ports"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ttyS0\tn/a\t\nttyUSB0\tFTDI\tUSB VID:PID=0403:6001\n");
+    f.close();
+    const CliResult r = cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
+                      {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
+    EXPECT_EQ(r.status, 3) << describe(r);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(contains(r.err, "no gateway")) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
+TEST(Cli, SerialAutoWhosePortCannotOpenExitsThreeWithoutTryingTheNext) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("ports"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ttyACM0\tGateway\tUSB VID:PID=0483:5740\t/nonexistent/ttyACM0\n"
+            "ttyACM1\tGateway\tUSB VID:PID=0483:5740\t/dev/null\n");
+    f.close();
+    const CliResult r = cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
+                      {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
+    EXPECT_EQ(r.status, 3) << describe(r);
+    EXPECT_TRUE(contains(r.err, "ttyACM0")) << r.err;
+    EXPECT_FALSE(contains(r.err, "ttyACM1")) << r.err;
+}
+
+// --- the password ----------------------------------------------------------------------
+
+TEST_F(CliAgainstGateway, PasswordIsNeverInTheProcessArguments) {
+    // Slow replies keep the client running long enough to look at it.
+    scenario(QStringLiteral("slow:300"));
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    startCli(p,
+             {QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
+              QStringLiteral("snapshot")},
+             {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()},
+              {QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("1")}});
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray args = cmdline.readAll();
+    EXPECT_TRUE(args.contains("--ws")) << "read the wrong process";
+    EXPECT_FALSE(args.contains(plantPassword().toUtf8()));
+    const CliResult r = finish(p);
+    checkSnapshotOutput(r);
+    EXPECT_FALSE(contains(r.out + r.err, plantPassword().toStdString()));
+}
+
+// Opens a pseudo-terminal pair; returns the master and the slave's path.
+int openTerminal(QString& slavePath) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        return -1;
+    }
+    slavePath = QString::fromLocal8Bit(ptsname(master));
+    return master;
+}
+
+// Everything the terminal shows within `ms` (non-blocking reads of the master).
+QByteArray drain(int master, int ms) {
+    QByteArray shown;
+    const int flags = fcntl(master, F_GETFL);
+    fcntl(master, F_SETFL, flags | O_NONBLOCK);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        char buf[256];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) {
+            shown.append(buf, n);
+        } else {
+            QThread::msleep(10);
+        }
+    }
+    fcntl(master, F_SETFL, flags);
+    return shown;
+}
+
+TEST_F(CliAgainstGateway, PasswordPromptOnATerminalDoesNotEcho) {
+    QString slave;
+    const int master = openTerminal(slave);
+    ASSERT_GE(master, 0);
+    QProcess p;
+    p.setStandardInputFile(slave);
+    startCli(p,
+             {QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
+              QStringLiteral("snapshot")},
+             {});
+    // The prompt comes once echo is off.
+    QElapsedTimer t;
+    t.start();
+    QByteArray err;
+    while (!err.contains("Password: ") && t.elapsed() < kRunTimeoutMs) {
+        p.waitForReadyRead(100);
+        err += p.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("Password: ")) << err.toStdString();
+    const QByteArray typed = plantPassword().toUtf8() + "\n";
+    ASSERT_EQ(write(master, typed.constData(), typed.size()), typed.size());
+    const CliResult r = finish(p);
+    checkSnapshotOutput(r);
+    EXPECT_FALSE(drain(master, 200).contains(plantPassword().toUtf8()));
+    EXPECT_FALSE(contains(r.out + r.err, plantPassword().toStdString()));
+    // Echo is back on afterwards.
+    const int fd = open(slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios mode{};
+    ASSERT_EQ(tcgetattr(fd, &mode), 0);
+    EXPECT_TRUE(mode.c_lflag & ECHO);
+    close(fd);
+    close(master);
+}
+
+TEST_F(CliAgainstGateway, NoPasswordAndNoTerminalLogsInWithAnEmptyPassword) {
+    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("snapshot")});
+    EXPECT_EQ(r.status, 1) << describe(r);
+    const auto requests = gateway.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0]["request"]["arg"]["login_name"], "");
+    EXPECT_EQ(requests[0]["request"]["arg"]["login_password"], "");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
