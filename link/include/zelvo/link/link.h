@@ -22,6 +22,10 @@ namespace zelvo {
 // Fatal link faults: "Fatal Error 1" (serial exchange failed three times) and
 // "Fatal Error 2" (snapshot does not decode). The application installs a handler that
 // shows the message and ends the process; the link itself never shows or exits anything.
+// The handler runs on the thread that made the blocking call, after the link is free
+// again; for the asynchronous calls it runs on the link thread. It may be called from any
+// thread, so it must hand the message over to the GUI thread and must not start another
+// blocking exchange itself.
 using FatalHandler = std::function<void(const QString& message)>;
 
 using Reply = std::optional<QString>; // nullopt: no reply (the failure was reported)
@@ -52,7 +56,8 @@ public:
     // --- dispatch ---
     // Serial while its port is open, else one fresh WebSocket connection to globaluri.
     Reply WriteCmd(const QByteArray& json);
-    // Same, on the link thread, result delivered on `context`'s thread (polls).
+    // Same, on the link thread, result delivered on `context`'s thread (polls). When
+    // `context` is destroyed before the reply arrives, `done` is not called.
     void WriteCmdAsync(const QByteArray& json, QObject* context,
                        std::function<void(Reply)> done);
     // The controllers poll: command 11 over whichever link is open, result queued back.

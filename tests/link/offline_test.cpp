@@ -1,0 +1,109 @@
+// The link with no gateway at all, or a peer that is not one: every failure comes back
+// as "no reply" within its time-out.
+#include "zelvo/link/link.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace zelvo {
+namespace {
+
+Timing fastNet() {
+    Timing t;
+    t.wsConnectTimeout = milliseconds(300);
+    t.wsReplyTimeout = milliseconds(300);
+    return t;
+}
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 closedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+QUrl gatewayUrl(quint16 port) {
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket/setup_connect.cgi").arg(port));
+}
+
+TEST(Offline, NoLoginYetMeansNoReply) {
+    Link link(fastNet());
+    EXPECT_FALSE(link.serialOpen());
+    EXPECT_FALSE(link.WsWrite(fixedRequest(36)).has_value());
+    EXPECT_FALSE(link.WriteCmd(fixedRequest(36)).has_value());
+    EXPECT_FALSE(link.WsReadCmd11Asinc().has_value());
+}
+
+TEST(Offline, RefusedConnectionIsNoReply) {
+    Link link(fastNet());
+    const QUrl url = gatewayUrl(closedPort());
+    link.snapshot().Jcmd19Ln = "{\"cmd\": 19, \"arg\": {}}"; // from an earlier login
+    EXPECT_FALSE(link.WsDeviceDiscover(url, "plant", "pw"));
+    EXPECT_EQ(link.globaluri(), url);
+    EXPECT_TRUE(link.snapshot().Jcmd19Ln.isEmpty()) << "the login did not happen";
+    EXPECT_FALSE(link.ReadDevice());
+    EXPECT_FALSE(link.WriteCmd(fixedRequest(36)).has_value());
+}
+
+TEST(Offline, PeerThatNeverHandshakesTimesOut) {
+    QTcpServer mute; // accepts the TCP connection, never answers the upgrade
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
+    Link link(fastNet());
+    EXPECT_FALSE(link.WsDeviceDiscover(gatewayUrl(mute.serverPort()), "plant", "pw"));
+
+    // The waiting event thread keeps running its timers meanwhile.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(link.WriteCmd(fixedRequest(36)).has_value());
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_GT(ticks, 0);
+}
+
+TEST(Offline, CallsFromOtherThreadsAndAsyncCallsComeBack) {
+    Link link(fastNet());
+    Reply fromThread = QString("unset");
+    std::thread worker([&] { fromThread = link.WriteCmd(fixedRequest(30)); });
+    worker.join();
+    EXPECT_FALSE(fromThread.has_value());
+
+    QObject context;
+    bool called = false;
+    Reply async = QString("unset");
+    link.WriteCmdAsync(fixedRequest(30), &context, [&](Reply r) {
+        called = true;
+        async = std::move(r);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!called && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(async.has_value());
+}
+
+TEST(Offline, AsyncResultForADeletedContextIsDropped) {
+    Link link(fastNet());
+    bool called = false;
+    {
+        QObject context;
+        link.readControllersAsync(&context, [&](Reply) { called = true; });
+    }
+    // A later synchronous call runs after the first one on the link thread.
+    link.WriteCmd(fixedRequest(30));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+}
+
+} // namespace
+} // namespace zelvo

@@ -1,0 +1,129 @@
+#include "zelvo/link/link.h"
+#include "zelvo/link/ports.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace zelvo {
+namespace {
+
+SerialPortEntry port(const char* name, const char* hardwareId, QString path = {}) {
+    return SerialPortEntry{name, QStringLiteral("desc"), hardwareId, std::move(path)};
+}
+
+TEST(PickGatewayPort, FirstMatchingPortInNameOrder) {
+    struct Case {
+        const char* what;
+        std::vector<SerialPortEntry> ports;
+        const char* expected; // nullptr: none
+    };
+    const std::vector<Case> cases = {
+        {"no ports", {}, nullptr},
+        {"no identifier", {port("ttyS0", "n/a"), port("ttyUSB0", "USB VID:PID=1A86:7523")}, nullptr},
+        {"vendor 0483", {port("ttyS0", "n/a"), port("ttyACM0", "USB VID:PID=0483:5740 SER=1")},
+         "ttyACM0"},
+        {"vendor 28E9", {port("ttyACM3", "USB VID:PID=28E9:0189")}, "ttyACM3"},
+        {"two gateways: the name that sorts first",
+         {port("ttyACM1", "USB VID:PID=0483:5740"), port("ttyACM0", "USB VID:PID=28E9:0189")},
+         "ttyACM0"},
+        {"0483 anywhere in the text", {port("ttyUSB0", "USB VID:PID=1234:5678 SER=AB0483CD")},
+         "ttyUSB0"},
+        {"the test is case-sensitive", {port("ttyACM0", "USB VID:PID=28e9:0189")}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto picked = pickGatewayPort(c.ports);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(picked.has_value()) << c.what;
+        } else {
+            ASSERT_TRUE(picked.has_value()) << c.what;
+            EXPECT_EQ(picked->name, QString(c.expected)) << c.what;
+        }
+    }
+}
+
+TEST(SortedPorts, AscendingByName) {
+    const auto sorted = sortedPorts({port("ttyUSB0", ""), port("ttyACM10", ""), port("ttyACM2", "")});
+    ASSERT_EQ(sorted.size(), 3U);
+    EXPECT_EQ(sorted[0].name, "ttyACM10");
+    EXPECT_EQ(sorted[1].name, "ttyACM2");
+    EXPECT_EQ(sorted[2].name, "ttyUSB0");
+}
+
+TEST(SystemPortEnumerator, HardwareIdForm) {
+    // Whatever this machine has: USB ports carry upper-case identifiers, others "n/a".
+    for (const SerialPortEntry& p : SystemPortEnumerator().ports()) {
+        if (p.hardwareId != QLatin1String("n/a")) {
+            EXPECT_TRUE(p.hardwareId.startsWith("USB VID:PID=")) << p.hardwareId.toStdString();
+            EXPECT_EQ(p.hardwareId.mid(12, 9), p.hardwareId.mid(12, 9).toUpper());
+        }
+        EXPECT_FALSE(p.systemPath.isEmpty());
+    }
+}
+
+// A pseudo-terminal that nobody answers on: opens like a gateway's port.
+class Pty {
+public:
+    Pty() {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) {
+            m_path = QString::fromLocal8Bit(ptsname(m_master));
+        }
+    }
+    ~Pty() {
+        if (m_master >= 0) {
+            ::close(m_master);
+        }
+    }
+    QString path() const { return m_path; }
+
+private:
+    int m_master = -1;
+    QString m_path;
+};
+
+TEST(InitSerial, OnlyTheFirstMatchingPortIsTried) {
+    Pty pty;
+    ASSERT_FALSE(pty.path().isEmpty());
+    const Timing fast = Timing::shrunk(50);
+    {
+        // The first gateway port cannot be opened: the second one is never tried.
+        Link link(fast);
+        FixedPortEnumerator ports({port("ttyACM1", "USB VID:PID=0483:5740", pty.path()),
+                                   port("ttyACM0", "USB VID:PID=28E9:0189", "/nonexistent/tty")});
+        EXPECT_FALSE(link.InitSerial(ports));
+        EXPECT_FALSE(link.serialOpen());
+    }
+    {
+        Link link(fast);
+        FixedPortEnumerator ports({port("ttyACM1", "USB VID:PID=0483:5740", "/nonexistent/tty"),
+                                   port("ttyACM0", "USB VID:PID=28E9:0189", pty.path())});
+        EXPECT_TRUE(link.InitSerial(ports));
+        EXPECT_TRUE(link.serialOpen());
+    }
+    {
+        Link link(fast);
+        EXPECT_FALSE(link.InitSerial(FixedPortEnumerator({port("ttyS0", "n/a", pty.path())})));
+        EXPECT_FALSE(link.serialOpen());
+    }
+}
+
+TEST(Timing, ShrunkDividesEveryWaitButKeepsOneMillisecond) {
+    const Timing real;
+    EXPECT_EQ(real.serialReadTimeout, milliseconds(1500));
+    EXPECT_EQ(real.serialPause, milliseconds(10));
+    const Timing t = Timing::shrunk(100);
+    EXPECT_EQ(t.serialReadTimeout, milliseconds(15));
+    EXPECT_EQ(t.serialPause, milliseconds(1));
+    EXPECT_EQ(t.wsConnectTimeout, real.wsConnectTimeout / 100);
+    EXPECT_EQ(t.wsReplyTimeout, real.wsReplyTimeout / 100);
+    EXPECT_EQ(t.controllersPoll, milliseconds(50));
+    EXPECT_EQ(Timing::shrunk(100000).serialPause, milliseconds(1));
+    EXPECT_EQ(Timing::shrunk(1).wsReplyTimeout, real.wsReplyTimeout);
+    EXPECT_EQ(Timing::shrunk(0).wsReplyTimeout, real.wsReplyTimeout);
+}
+
+} // namespace
+} // namespace zelvo
