@@ -1,0 +1,522 @@
+// Office Open XML workbooks (.xlsx): parts found through the package relationships.
+#include "readers.h"
+
+#include <QDate>
+#include <QUrl>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace zelvo::detail {
+
+namespace {
+
+constexpr const char* kOfficeDocumentType = "/officeDocument";
+constexpr const char* kSharedStringsType = "/sharedStrings";
+constexpr const char* kStylesType = "/styles";
+
+bool endsWith(const QString& s, const char* tail) { return s.endsWith(QLatin1String(tail)); }
+
+bool isLocal(const pugi::xml_node& n, const char* local) {
+    return n.type() == pugi::node_element && std::strcmp(localName(n), local) == 0;
+}
+
+// The folder of a part name ("xl/workbook.xml" -> "xl").
+QString folderOf(const QString& part) {
+    int slash = part.lastIndexOf('/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+// A relationship target resolved to a part name inside the archive: targets may be absolute
+// ("/xl/worksheets/sheet1.xml", as some writers store them) or relative to the source's folder.
+QString resolveTarget(const QString& sourcePart, const QString& target) {
+    QString t = QUrl::fromPercentEncoding(target.toUtf8());
+    t.replace('\\', '/');
+    QStringList parts;
+    if (!t.startsWith('/')) {
+        QString folder = folderOf(sourcePart);
+        if (!folder.isEmpty())
+            parts = folder.split('/', Qt::SkipEmptyParts);
+    }
+    for (const QString& p : t.split('/', Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("."))
+            continue;
+        if (p == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts << p;
+    }
+    return parts.join('/');
+}
+
+QString relsPartOf(const QString& part) {
+    QString folder = folderOf(part);
+    QString file = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+    return (folder.isEmpty() ? QString() : folder + '/') + QStringLiteral("_rels/") + file +
+           QStringLiteral(".rels");
+}
+
+struct Relationship {
+    QString type;
+    QString target; // resolved part name
+};
+
+// Decodes the _xHHHH_ escapes that carry characters XML cannot (a literal "_x" is "_x005F_x").
+QString decodeEscapes(const QString& in) {
+    if (!in.contains(QLatin1String("_x")))
+        return in;
+    QString out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size();) {
+        if (in[i] == '_' && i + 6 < in.size() && in[i + 1] == 'x' && in[i + 6] == '_') {
+            bool ok = false;
+            ushort code = in.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 7;
+                continue;
+            }
+        }
+        out += in[i++];
+    }
+    return out;
+}
+
+// The text of a shared-string item or an inline string: a plain <t>, or rich-text runs joined;
+// phonetic runs (<rPh>) are readings, not content.
+QString stringItemText(const pugi::xml_node& item) {
+    QString out;
+    for (pugi::xml_node c : item.children()) {
+        if (isLocal(c, "t"))
+            out += fromUtf8(c.child_value());
+        else if (isLocal(c, "r"))
+            for (pugi::xml_node t : c.children())
+                if (isLocal(t, "t"))
+                    out += fromUtf8(t.child_value());
+    }
+    return decodeEscapes(out);
+}
+
+bool parseNumber(const char* text, double& value) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+        ++text;
+    const char* end = text + std::strlen(text);
+    while (end > text && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r'))
+        --end;
+    if (text == end)
+        return false;
+    if (*text == '+')
+        ++text;
+    auto r = std::from_chars(text, end, value);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
+}
+
+// "A1" style reference: column from the letters, row from the digits (0 when absent).
+bool parseReference(const char* ref, std::int64_t& column, std::int64_t& row) {
+    std::int64_t col = 0;
+    const char* p = ref;
+    if (*p == '$')
+        ++p;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+        col = col * 26 + ((*p | 0x20) - 'a' + 1);
+        if (col > (1 << 24))
+            return false;
+        ++p;
+    }
+    if (col == 0)
+        return false;
+    if (*p == '$')
+        ++p;
+    std::int64_t r = 0;
+    while (*p >= '0' && *p <= '9') {
+        r = r * 10 + (*p - '0');
+        if (r > (1ll << 40))
+            return false;
+        ++p;
+    }
+    if (*p != 0)
+        return false;
+    column = col - 1;
+    row = r;
+    return true;
+}
+
+enum class DateKind { None, Date, Time };
+
+// Whether a number format shows a date (or date and time) or a time of day / duration.
+DateKind classifyFormat(int id, const QString& code) {
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return DateKind::Date;
+    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+        return DateKind::Time;
+    if (code.isEmpty())
+        return DateKind::None;
+    bool date = false, time = false, month = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        QChar c = code[i];
+        if (quoted) {
+            quoted = c != '"';
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            continue;
+        }
+        if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+            continue;
+        }
+        if (c == '[') {
+            // Elapsed-time parts ([h], [mm], [ss]) count; colours, locales and conditions don't.
+            qsizetype close = code.indexOf(']', i);
+            if (close < 0)
+                break;
+            QString inner = code.mid(i + 1, close - i - 1).toLower();
+            if (!inner.isEmpty() && (inner[0] == 'h' || inner[0] == 'm' || inner[0] == 's'))
+                time = true;
+            i = close;
+            continue;
+        }
+        if (c == ';')
+            break; // the first section decides
+        switch (c.toLower().unicode()) {
+        case 'y':
+        case 'd':
+            date = true;
+            break;
+        case 'h':
+        case 's':
+            time = true;
+            break;
+        case 'm':
+            month = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (date || (month && !time))
+        return DateKind::Date;
+    if (time)
+        return DateKind::Time;
+    return DateKind::None;
+}
+
+class XlsxReader final : public WorkbookReader {
+public:
+    XlsxReader(std::unique_ptr<ZipArchive> zip, ErrorContext ctx, ReadLimits limits)
+        : m_zip(std::move(zip)), m_ctx(std::move(ctx)), m_limits(limits) {}
+
+    WorkbookFormat format() const override { return WorkbookFormat::Xlsx; }
+    QStringList sheetNames() const override {
+        QStringList names;
+        for (const auto& s : m_sheets)
+            names << s.first;
+        return names;
+    }
+
+    std::optional<WorkbookError> init();
+    Expected<Sheet> sheet(const QString& name) override;
+
+private:
+    Expected<std::map<QString, Relationship>> readRelationships(const QString& sourcePart);
+    std::optional<WorkbookError> loadSharedStrings();
+    std::optional<WorkbookError> loadStyles();
+
+    std::unique_ptr<ZipArchive> m_zip;
+    ErrorContext m_ctx;
+    ReadLimits m_limits;
+    std::vector<std::pair<QString, QString>> m_sheets; // name, part
+    QString m_sharedStringsPart, m_stylesPart;
+    bool m_date1904 = false;
+    bool m_stringsLoaded = false, m_stylesLoaded = false;
+    std::vector<QString> m_strings;
+    std::vector<DateKind> m_styleKinds; // by cell style index
+};
+
+Expected<std::map<QString, Relationship>>
+XlsxReader::readRelationships(const QString& sourcePart) {
+    std::map<QString, Relationship> rels;
+    const QString relsPart = sourcePart.isEmpty() ? QStringLiteral("_rels/.rels")
+                                                  : relsPartOf(sourcePart);
+    if (!m_zip->contains(relsPart))
+        return rels;
+    auto bytes = m_zip->read(relsPart);
+    if (!bytes)
+        return bytes.error();
+    auto xml = parseXml(std::move(bytes.value()), relsPart, m_ctx);
+    if (!xml)
+        return xml.error();
+    for (pugi::xml_node r : xml.value()->doc.document_element().children()) {
+        if (!isLocal(r, "Relationship"))
+            continue;
+        if (QLatin1String(r.attribute("TargetMode").value()) == QLatin1String("External"))
+            continue;
+        rels[fromUtf8(r.attribute("Id").value())] =
+            Relationship{fromUtf8(r.attribute("Type").value()),
+                         resolveTarget(sourcePart, fromUtf8(r.attribute("Target").value()))};
+    }
+    return rels;
+}
+
+std::optional<WorkbookError> XlsxReader::init() {
+    // The workbook part: named by the package relationships, conventionally xl/workbook.xml.
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    auto pkg = readRelationships({});
+    if (!pkg)
+        return pkg.error();
+    for (const auto& [id, rel] : pkg.value())
+        if (endsWith(rel.type, kOfficeDocumentType) && m_zip->contains(rel.target)) {
+            workbookPart = rel.target;
+            break;
+        }
+    if (!m_zip->contains(workbookPart))
+        return m_ctx.error(QStringLiteral("the workbook part \"%1\" is missing; the file is not "
+                                          "an Office Open XML workbook")
+                               .arg(workbookPart));
+    auto rels = readRelationships(workbookPart);
+    if (!rels)
+        return rels.error();
+    for (const auto& [id, rel] : rels.value()) {
+        if (endsWith(rel.type, kSharedStringsType))
+            m_sharedStringsPart = rel.target;
+        else if (endsWith(rel.type, kStylesType))
+            m_stylesPart = rel.target;
+    }
+    if (m_sharedStringsPart.isEmpty() && m_zip->contains(QStringLiteral("xl/sharedStrings.xml")))
+        m_sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+
+    auto bytes = m_zip->read(workbookPart);
+    if (!bytes)
+        return bytes.error();
+    auto xml = parseXml(std::move(bytes.value()), workbookPart, m_ctx);
+    if (!xml)
+        return xml.error();
+    pugi::xml_node root = xml.value()->doc.document_element();
+    if (pugi::xml_node pr = childByLocal(root, "workbookPr")) {
+        QString v = fromUtf8(pr.attribute("date1904").value());
+        m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+    }
+    for (pugi::xml_node s : childByLocal(root, "sheets").children()) {
+        if (!isLocal(s, "sheet"))
+            continue;
+        QString name = fromUtf8(s.attribute("name").value());
+        QString id = fromUtf8(prefixedAttribute(s, "id").value());
+        auto it = rels.value().find(id);
+        m_sheets.emplace_back(name, it == rels.value().end() ? QString() : it->second.target);
+    }
+    return std::nullopt;
+}
+
+std::optional<WorkbookError> XlsxReader::loadSharedStrings() {
+    if (m_stringsLoaded)
+        return std::nullopt;
+    m_stringsLoaded = true;
+    if (m_sharedStringsPart.isEmpty() || !m_zip->contains(m_sharedStringsPart))
+        return std::nullopt;
+    auto bytes = m_zip->read(m_sharedStringsPart);
+    if (!bytes)
+        return bytes.error();
+    auto xml = parseXml(std::move(bytes.value()), m_sharedStringsPart, m_ctx);
+    if (!xml)
+        return xml.error();
+    for (pugi::xml_node si : xml.value()->doc.document_element().children())
+        if (isLocal(si, "si"))
+            m_strings.push_back(stringItemText(si));
+    return std::nullopt;
+}
+
+std::optional<WorkbookError> XlsxReader::loadStyles() {
+    if (m_stylesLoaded)
+        return std::nullopt;
+    m_stylesLoaded = true;
+    if (m_stylesPart.isEmpty() || !m_zip->contains(m_stylesPart))
+        return std::nullopt;
+    auto bytes = m_zip->read(m_stylesPart);
+    if (!bytes)
+        return bytes.error();
+    auto xml = parseXml(std::move(bytes.value()), m_stylesPart, m_ctx);
+    if (!xml)
+        return xml.error();
+    pugi::xml_node root = xml.value()->doc.document_element();
+    std::map<int, QString> codes;
+    for (pugi::xml_node f : childByLocal(root, "numFmts").children())
+        if (isLocal(f, "numFmt"))
+            codes[f.attribute("numFmtId").as_int(-1)] = fromUtf8(f.attribute("formatCode").value());
+    for (pugi::xml_node xf : childByLocal(root, "cellXfs").children())
+        if (isLocal(xf, "xf")) {
+            int id = xf.attribute("numFmtId").as_int(0);
+            auto it = codes.find(id);
+            m_styleKinds.push_back(classifyFormat(id, it == codes.end() ? QString() : it->second));
+        }
+    return std::nullopt;
+}
+
+Expected<Sheet> XlsxReader::sheet(const QString& name) {
+    QString part;
+    bool found = false;
+    for (const auto& [n, p] : m_sheets)
+        if (n == name) {
+            part = p;
+            found = true;
+            break;
+        }
+    if (!found)
+        return m_ctx.error(QStringLiteral("the workbook has no sheet \"%1\" (it has: %2)")
+                               .arg(name, sheetNames().join(QStringLiteral(", "))));
+    if (part.isEmpty() || !m_zip->contains(part))
+        return m_ctx.error(QStringLiteral("the part of this sheet is missing"), name);
+    if (auto e = loadSharedStrings())
+        return *e;
+    if (auto e = loadStyles())
+        return *e;
+    auto bytes = m_zip->read(part);
+    if (!bytes)
+        return bytes.error();
+    auto xml = parseXml(std::move(bytes.value()), part, m_ctx);
+    if (!xml)
+        return xml.error();
+
+    std::vector<CellBlock> blocks;
+    pugi::xml_node data = childByLocal(xml.value()->doc.document_element(), "sheetData");
+    std::int64_t rowNumber = 0; // 1-based, as the spreadsheet numbers rows
+    for (pugi::xml_node row : data.children()) {
+        if (!isLocal(row, "row"))
+            continue;
+        if (pugi::xml_attribute r = row.attribute("r")) {
+            std::int64_t n = r.as_llong(0);
+            if (n < 1)
+                return m_ctx.error(QStringLiteral("a row has the bad number \"%1\"")
+                                       .arg(fromUtf8(r.value())),
+                                   name);
+            rowNumber = n;
+        } else {
+            ++rowNumber;
+        }
+        if (rowNumber > m_limits.maxRows)
+            break; // only rows with values matter; checked again when blocks are built
+        std::int64_t column = -1;
+        for (pugi::xml_node c : row.children()) {
+            if (!isLocal(c, "c"))
+                continue;
+            if (pugi::xml_attribute r = c.attribute("r")) {
+                std::int64_t refRow = 0;
+                if (!parseReference(r.value(), column, refRow))
+                    return m_ctx.error(QStringLiteral("a cell has the bad reference \"%1\"")
+                                           .arg(fromUtf8(r.value())),
+                                       name, int(rowNumber));
+            } else {
+                ++column;
+            }
+            const int shownRow = int(rowNumber);
+            const int shownColumn = int(std::min<std::int64_t>(column, 1 << 20));
+            auto fail = [&](const QString& msg) {
+                return m_ctx.error(msg, name, shownRow, shownColumn);
+            };
+            const QString type = fromUtf8(c.attribute("t").value());
+            pugi::xml_node v = childByLocal(c, "v");
+            const char* vText = v.child_value();
+            Cell cell;
+            if (type == QLatin1String("s")) {
+                if (v) {
+                    char* end = nullptr;
+                    long long idx = std::strtoll(vText, &end, 10);
+                    if (end == vText || *end != 0 || idx < 0 ||
+                        idx >= static_cast<long long>(m_strings.size()))
+                        return fail(QStringLiteral("the shared string \"%1\" does not exist")
+                                        .arg(fromUtf8(vText)));
+                    cell = Cell::makeText(m_strings[size_t(idx)]);
+                }
+            } else if (type == QLatin1String("inlineStr")) {
+                if (pugi::xml_node is = childByLocal(c, "is"))
+                    cell = Cell::makeText(stringItemText(is));
+                else if (v)
+                    cell = Cell::makeText(decodeEscapes(fromUtf8(vText)));
+            } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+                if (v)
+                    cell = Cell::makeText(decodeEscapes(fromUtf8(vText)));
+            } else if (type == QLatin1String("b")) {
+                if (v) {
+                    double b = 0;
+                    if (!parseNumber(vText, b))
+                        return fail(QStringLiteral("the truth value \"%1\" is not 0 or 1")
+                                        .arg(fromUtf8(vText)));
+                    cell = Cell::makeText(b != 0 ? QStringLiteral("TRUE")
+                                                 : QStringLiteral("FALSE"));
+                }
+            } else if (type == QLatin1String("e")) {
+                // An error value (#DIV/0!, #N/A, ...) holds no value.
+            } else if (type.isEmpty() || type == QLatin1String("n")) {
+                if (v && *vText) {
+                    double num = 0;
+                    if (!parseNumber(vText, num))
+                        return fail(
+                            QStringLiteral("\"%1\" is not a number").arg(fromUtf8(vText)));
+                    int style = c.attribute("s").as_int(0);
+                    DateKind kind = style >= 0 && size_t(style) < m_styleKinds.size()
+                                        ? m_styleKinds[size_t(style)]
+                                        : DateKind::None;
+                    if (kind == DateKind::None)
+                        cell = Cell::makeNumber(num);
+                    else
+                        cell = Cell::makeText(
+                            serialDateText(num, m_date1904, kind == DateKind::Time));
+                }
+            } else {
+                return fail(QStringLiteral("unknown cell type \"%1\"").arg(type));
+            }
+            if (cell.isText() && cell.text.isEmpty())
+                cell = Cell{};
+            if (cell.isMissing())
+                continue;
+            if (column >= m_limits.maxColumns)
+                return fail(QStringLiteral("content lies beyond the %1 columns allowed")
+                                .arg(m_limits.maxColumns));
+            blocks.push_back(CellBlock{rowNumber - 1, 1, column, 1, std::move(cell)});
+        }
+    }
+    return buildSheet(name, blocks, m_ctx, m_limits);
+}
+
+} // namespace
+
+QString serialDateText(double serial, bool date1904, bool timeOnly) {
+    std::int64_t seconds = std::llround(serial * 86400.0);
+    if (seconds < 0)
+        seconds = 0;
+    const std::int64_t days = seconds / 86400;
+    const std::int64_t rest = seconds % 86400;
+    auto hms = [](std::int64_t h, std::int64_t m, std::int64_t s) {
+        return QStringLiteral("%1:%2:%3")
+            .arg(h, 2, 10, QChar('0'))
+            .arg(m, 2, 10, QChar('0'))
+            .arg(s, 2, 10, QChar('0'));
+    };
+    if (timeOnly) // a duration may pass 24 hours
+        return hms(seconds / 3600, seconds / 60 % 60, seconds % 60);
+    if (days == 0 && rest != 0)
+        return hms(rest / 3600, rest / 60 % 60, rest % 60);
+    QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    std::int64_t d = days;
+    if (!date1904 && d < 60)
+        d += 1; // the 1900 system counts a 29 February 1900 that never was
+    const QString date = base.addDays(d).toString(Qt::ISODate);
+    if (rest == 0)
+        return date;
+    return date + 'T' + hms(rest / 3600, rest / 60 % 60, rest % 60);
+}
+
+Expected<std::unique_ptr<WorkbookReader>> makeXlsxReader(std::unique_ptr<ZipArchive> zip,
+                                                         const ErrorContext& ctx,
+                                                         const ReadLimits& limits) {
+    auto reader = std::make_unique<XlsxReader>(std::move(zip), ctx, limits);
+    if (auto e = reader->init())
+        return *e;
+    return std::unique_ptr<WorkbookReader>(std::move(reader));
+}
+
+} // namespace zelvo::detail
