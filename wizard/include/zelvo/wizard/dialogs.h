@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes and file choosers, behind an interface so tests can answer them.
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 namespace zelvo::wizard {
 
@@ -19,7 +21,23 @@ public:
                              const QString& filter) = 0;
 };
 
-// The real boxes (QMessageBox, QFileDialog), parented to `parent`.
-class WidgetDialogs;
+// The real boxes (QMessageBox, QFileDialog), application-modal and centred over `anchor`.
+// They are not children of the window, so the window's named looks do not restyle them.
+class WidgetDialogs final : public Dialogs {
+public:
+    explicit WidgetDialogs(QWidget* anchor = nullptr) : m_anchor(anchor) {}
+    void setAnchor(QWidget* anchor) { m_anchor = anchor; }
+
+    void warning(const QString& title, const QString& text) override;
+    void error(const QString& title, const QString& text) override;
+    void information(const QString& title, const QString& text) override;
+    bool okCancel(const QString& title, const QString& text) override;
+    QString openFile(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& proposedName,
+                     const QString& filter) override;
+
+private:
+    QPointer<QWidget> m_anchor;
+};
 
 } // namespace zelvo::wizard

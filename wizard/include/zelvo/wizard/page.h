@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -14,11 +15,23 @@ class QPushButton;
 
 namespace zelvo::wizard {
 
+// The pauses of the three ways to end, so tests can shrink them.
+struct WizardTiming {
+    std::chrono::milliseconds quitPollWait{3000}; // ask_quit, when the controllers poll still ran
+    std::chrono::milliseconds quitWait{1000};     // ask_quit, in every case
+    std::chrono::milliseconds actionWait{1000};   // CloseForAction
+    std::chrono::milliseconds errorWait{2000};    // CloseForError
+
+    // The defaults divided by `factor` (at least 1 ms each).
+    static WizardTiming shrunk(int factor);
+};
+
 // Shared by all pages; owned by the main window and alive as long as it.
 struct WizardContext {
     Link* link = nullptr;             // exchanges (WriteCmd, ...) and the device snapshot
     Dialogs* dialogs = nullptr;
     Timing timing;                    // waits and poll periods
+    WizardTiming waits;               // pauses before the tool ends
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     QPushButton* b1 = nullptr;        // Next
     QPushButton* b2 = nullptr;        // Prev

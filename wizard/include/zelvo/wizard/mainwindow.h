@@ -1,0 +1,130 @@
+#pragma once
+// The main window: start-up in its fixed order, the Next/Prev bar, the eight pages and the
+// three ways the tool ends.
+#include "zelvo/link/link.h"
+#include "zelvo/link/ports.h"
+#include "zelvo/wizard/dialogs.h"
+#include "zelvo/wizard/navigation.h"
+#include "zelvo/wizard/page.h"
+
+#include <QWidget>
+#include <atomic>
+#include <concepts>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+
+namespace zelvo::wizard {
+
+class PageS;
+class PageLogin;
+class Page3;
+class Page4;
+class Page5;
+class Page6;
+
+// How the process ends once the window is gone: after the window was closed by the user the
+// event loop may simply end; after CloseForAction / CloseForError nothing may run on, so the
+// process ends at once.
+enum class EndMode { LeaveEventLoop, Immediately };
+using EndProcess = std::function<void(int status, EndMode mode)>;
+
+// A page object and its poll-stop flag (null for pages without a poll).
+struct BuiltPage {
+    std::unique_ptr<Page> page;
+    std::atomic<bool>* stop = nullptr;
+};
+using PageMaker = std::function<BuiltPage(WizardContext&, QWidget* pageArea)>;
+
+template <class P> BuiltPage makePage(WizardContext& ctx, QWidget* pageArea) {
+    auto page = std::make_unique<P>(ctx, pageArea);
+    std::atomic<bool>* stop = nullptr;
+    if constexpr (requires { page->stop_threads.store(true); }) {
+        stop = &page->stop_threads;
+    }
+    return {std::move(page), stop};
+}
+
+struct StartupOptions {
+    const PortEnumerator* ports = nullptr; // null: the computer's serial ports
+    Dialogs* dialogs = nullptr;            // null: real message boxes and file choosers
+    Timing timing;
+    WizardTiming waits;
+    EndProcess endProcess;   // empty: leave the event loop, or end the process at once
+    ConsoleSink console;     // empty: standard output
+    PageMaker makePage1;     // empty: the plant configuration page
+    PageMaker makePage2;     // empty: the date and time page
+};
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(StartupOptions options = {});
+    ~MainWindow() override;
+
+    // The handler of the window's close request: asks, then stops the polls and ends.
+    void ask_quit();
+    // End the tool with a warning / an error box. Callable from any thread; the box, the
+    // waits and the end always run on the window's thread.
+    void CloseForAction(const QString& text);
+    void CloseForError(const QString& text);
+
+    WizardContext& context() { return m_ctx; }
+    Link& link() { return *m_link; }
+    Navigation* navigation() const { return m_nav.get(); }
+    QPushButton* nextButton() const { return m_ctx.b1; }
+    QPushButton* prevButton() const { return m_ctx.b2; }
+    QWidget* pageArea() const { return m_pageArea; }
+
+    // True once the pages exist and the first one is shown.
+    bool started() const { return m_started; }
+    bool closing() const { return m_closing; }
+
+    PageS* pageS() const { return m_pageS.get(); }
+    PageLogin* pageLogin() const { return m_pageLogin.get(); }
+    Page* page1() const { return m_page1.page.get(); }
+    Page* page2() const { return m_page2.page.get(); }
+    Page3* page3() const { return m_page3.get(); }
+    Page4* page4() const { return m_page4.get(); }
+    Page5* page5() const { return m_page5.get(); }
+    Page6* page6() const { return m_page6.get(); }
+    // The page currently shown, or null.
+    Page* visiblePage() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Ending { Action, Error };
+    void start();
+    void buildPages();
+    void closeWith(Ending ending, const QString& text);
+    void pause(std::chrono::milliseconds duration);
+    void destroyWindow();
+    void endProcess(int status, EndMode mode);
+
+    StartupOptions m_options;
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    WizardContext m_ctx;
+    std::unique_ptr<Link> m_link;
+    QWidget* m_mainFrame = nullptr;
+    QWidget* m_pageArea = nullptr;
+
+    std::unique_ptr<PageS> m_pageS;
+    std::unique_ptr<PageLogin> m_pageLogin;
+    BuiltPage m_page1;
+    BuiltPage m_page2;
+    std::unique_ptr<Page3> m_page3;
+    std::unique_ptr<Page4> m_page4;
+    std::unique_ptr<Page5> m_page5;
+    std::unique_ptr<Page6> m_page6;
+    std::unique_ptr<Navigation> m_nav;
+
+    bool m_pagesBuilt = false;
+    bool m_started = false;
+    bool m_closing = false;
+    bool m_allowClose = false;
+};
+
+} // namespace zelvo::wizard

@@ -1,0 +1,46 @@
+#pragma once
+// Next and Prev: which page each shows, from the page on show (`visible`) and what the pages
+// answer through their contract.
+#include "zelvo/wizard/page.h"
+
+#include <functional>
+
+namespace zelvo::wizard {
+
+class PageS;
+class PageLogin;
+class Page3;
+
+struct PageSet {
+    PageS* s = nullptr;
+    PageLogin* login = nullptr;
+    Page* p1 = nullptr;
+    Page* p2 = nullptr;
+    Page3* p3 = nullptr;
+    Page* p4 = nullptr;
+    Page* p5 = nullptr;
+    Page* p6 = nullptr;
+};
+
+class Navigation {
+public:
+    // `serialOpen` tells whether the tool works over USB; by default the link is asked.
+    Navigation(WizardContext& ctx, PageSet pages, std::function<bool()> serialOpen = {});
+
+    void nextb();
+    void prevb();
+
+    const PageSet& pages() const { return m_pages; }
+
+private:
+    bool serialOpen() const;
+    // Shows page 5, or page `fallback` when the Modbus page is skipped.
+    int showModbusOr(Page* fallback);
+
+    WizardContext& m_ctx;
+    PageSet m_pages;
+    std::function<bool()> m_serialOpen;
+    bool m_busy = false; // a page change in progress (its exchanges may run event loops)
+};
+
+} // namespace zelvo::wizard

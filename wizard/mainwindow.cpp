@@ -1,0 +1,316 @@
+#include "zelvo/wizard/mainwindow.h"
+
+#include "zelvo/wizard/icon.h"
+#include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page3.h"
+#include "zelvo/wizard/page4.h"
+#include "zelvo/wizard/page5.h"
+#include "zelvo/wizard/page6.h"
+#include "zelvo/wizard/page_login.h"
+#include "zelvo/wizard/page_placeholders12.h"
+#include "zelvo/wizard/page_s.h"
+
+// The plant configuration and date and time pages join the window as soon as they are part
+// of the build; until then stand-ins keep the navigation whole.
+#if __has_include("zelvo/wizard/page1.h")
+#include "zelvo/wizard/page1.h"
+#define ZELVO_HAVE_PAGE1 1
+#endif
+#if __has_include("zelvo/wizard/page2.h")
+#include "zelvo/wizard/page2.h"
+#define ZELVO_HAVE_PAGE2 1
+#endif
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zelvo::wizard {
+
+namespace {
+
+PageMaker defaultPage1Maker() {
+#ifdef ZELVO_HAVE_PAGE1
+    return makePage<Page1>;
+#else
+    return makePage<Page1Placeholder>;
+#endif
+}
+
+PageMaker defaultPage2Maker() {
+#ifdef ZELVO_HAVE_PAGE2
+    return makePage<Page2>;
+#else
+    return makePage<Page2Placeholder>;
+#endif
+}
+
+QPushButton* navButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(StartupOptions options) : m_options(std::move(options)) {
+    if (!m_options.dialogs) {
+        m_ownDialogs = std::make_unique<WidgetDialogs>(this);
+        m_options.dialogs = m_ownDialogs.get();
+    }
+    if (!m_options.console) {
+        m_options.console = defaultConsole();
+    }
+    m_ctx.dialogs = m_options.dialogs;
+    m_ctx.timing = m_options.timing;
+    m_ctx.waits = m_options.waits;
+    m_ctx.CloseForAction = [this](const QString& text) { CloseForAction(text); };
+    m_ctx.CloseForError = [this](const QString& text) { CloseForError(text); };
+    start();
+}
+
+MainWindow::~MainWindow() {
+    // A fault reported from now on has no window left to close.
+    if (m_link) {
+        m_link->setFatalHandler({});
+    }
+    for (std::atomic<bool>* stop :
+         {m_page1.stop, m_page2.stop, m_page3 ? &m_page3->stop_threads : nullptr}) {
+        if (stop) {
+            *stop = true;
+        }
+    }
+    // Pages go before the link they talk through.
+    m_nav.reset();
+    m_page6.reset();
+    m_page5.reset();
+    m_page4.reset();
+    m_page3.reset();
+    m_page2 = {};
+    m_page1 = {};
+    m_pageLogin.reset();
+    m_pageS.reset();
+}
+
+void MainWindow::start() {
+    // The icon is installed from memory: no temporary file is left behind.
+    QApplication::setWindowIcon(transparentIcon());
+
+    // The window and its named looks.
+    setObjectName(QStringLiteral("zelvoWindow"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(styleSheet());
+    resize(305, 690);
+    setWindowTitle(QStringLiteral("ZELVO V1091R06"));
+
+    // Main frame: row 0 the navigation bar, row 1 the page area.
+    m_mainFrame = new QFrame(this);
+    m_mainFrame->setObjectName(QStringLiteral("mainFrame"));
+    auto* mainGrid = new QGridLayout(m_mainFrame);
+    mainGrid->setContentsMargins(0, 0, 0, 0);
+    mainGrid->setSpacing(0);
+    auto* bar = new QFrame(m_mainFrame);
+    bar->setObjectName(QStringLiteral("navigationBar"));
+    auto* barGrid = new QGridLayout(bar);
+    barGrid->setContentsMargins(0, colpady, 0, colpady);
+    barGrid->setHorizontalSpacing(2 * colpadx);
+    m_ctx.b2 = navButton(QStringLiteral("Prev"), bar);
+    m_ctx.b1 = navButton(QStringLiteral("Next"), bar);
+    barGrid->addWidget(m_ctx.b2, 0, 0);
+    barGrid->addWidget(m_ctx.b1, 0, 1);
+    mainGrid->addWidget(bar, 0, 0, Qt::AlignHCenter);
+    m_pageArea = new QFrame(m_mainFrame);
+    m_pageArea->setObjectName(QStringLiteral("pageArea"));
+    auto* areaGrid = new QGridLayout(m_pageArea);
+    areaGrid->setContentsMargins(0, 0, 0, 0);
+    mainGrid->addWidget(m_pageArea, 1, 0);
+    mainGrid->setRowStretch(1, 1);
+
+    m_ctx.mutex = false;
+
+    // The gateway on USB, if one is plugged in.
+    m_link = std::make_unique<Link>(m_options.timing);
+    m_ctx.link = m_link.get();
+    m_link->setFatalHandler([this](const QString& message) { CloseForError(message); });
+    bool serial = false;
+    {
+        SystemPortEnumerator systemPorts;
+        const PortEnumerator& ports = m_options.ports ? *m_options.ports : systemPorts;
+        serial = m_link->InitSerial(ports);
+    }
+    if (serial) {
+        // The snapshot read over USB leaves Prev disabled until a page enables it.
+        m_ctx.b2->setEnabled(false);
+        if (!m_link->ReadDeviceUSB()) {
+            // CloseForError is on its way (or done): no page is ever shown.
+            return;
+        }
+    }
+    if (m_closing) {
+        return;
+    }
+
+    buildPages();
+    if (serial) {
+        m_ctx.visible = m_page1.page->show();
+    } else {
+        m_ctx.visible = m_pageS->show();
+    }
+
+    auto* windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(m_mainFrame);
+
+    connect(m_ctx.b1, &QPushButton::clicked, this, [this] { m_nav->nextb(); });
+    connect(m_ctx.b2, &QPushButton::clicked, this, [this] { m_nav->prevb(); });
+    m_started = true;
+}
+
+void MainWindow::buildPages() {
+    m_pageS = std::make_unique<PageS>(m_ctx, m_pageArea);
+    m_pageLogin = std::make_unique<PageLogin>(m_ctx, m_pageArea);
+    m_page1 = (m_options.makePage1 ? m_options.makePage1 : defaultPage1Maker())(m_ctx, m_pageArea);
+    m_page2 = (m_options.makePage2 ? m_options.makePage2 : defaultPage2Maker())(m_ctx, m_pageArea);
+    m_page3 = std::make_unique<Page3>(m_ctx, m_pageArea);
+    m_page4 = std::make_unique<Page4>(m_ctx, m_pageArea);
+    m_page5 = std::make_unique<Page5>(m_ctx, m_pageArea);
+    m_page6 = std::make_unique<Page6>(m_ctx, m_pageArea);
+    m_pagesBuilt = true;
+    m_nav = std::make_unique<Navigation>(
+        m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(),
+                       m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get(),
+                       m_page6.get()});
+}
+
+Page* MainWindow::visiblePage() const {
+    for (Page* page : {static_cast<Page*>(m_pageS.get()), static_cast<Page*>(m_pageLogin.get()),
+                       m_page1.page.get(), m_page2.page.get(), static_cast<Page*>(m_page3.get()),
+                       static_cast<Page*>(m_page4.get()), static_cast<Page*>(m_page5.get()),
+                       static_cast<Page*>(m_page6.get())}) {
+        if (page && !page->frame()->isHidden()) {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_allowClose) {
+        event->accept();
+        return;
+    }
+    // The question runs after the close request has been answered, not inside it.
+    event->ignore();
+    if (!m_closing) {
+        QMetaObject::invokeMethod(this, &MainWindow::ask_quit, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::ask_quit() {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &MainWindow::ask_quit, Qt::QueuedConnection);
+        return;
+    }
+    if (m_closing) {
+        return;
+    }
+    if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
+                                 QStringLiteral("The application will be closed"))) {
+        return;
+    }
+    m_closing = true;
+    for (std::atomic<bool>* stop : {m_page1.stop, m_page2.stop}) {
+        if (stop) {
+            *stop = true;
+        }
+    }
+    // A controllers poll that was not stopped may be in the middle of its five-second step.
+    if (m_page3 && !m_page3->stop_threads.exchange(true)) {
+        pause(m_ctx.waits.quitPollWait);
+    }
+    pause(m_ctx.waits.quitWait);
+    destroyWindow();
+    endProcess(0, EndMode::LeaveEventLoop);
+}
+
+void MainWindow::CloseForAction(const QString& text) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { closeWith(Ending::Action, text); }, Qt::QueuedConnection);
+        return;
+    }
+    closeWith(Ending::Action, text);
+}
+
+void MainWindow::CloseForError(const QString& text) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { closeWith(Ending::Error, text); }, Qt::QueuedConnection);
+        return;
+    }
+    closeWith(Ending::Error, text);
+}
+
+void MainWindow::closeWith(Ending ending, const QString& text) {
+    // Only the first way to end counts: a second fault while closing changes nothing.
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    if (ending == Ending::Action) {
+        m_ctx.dialogs->warning(QStringLiteral("Warning"), text);
+    } else {
+        m_ctx.dialogs->error(QStringLiteral("Error"), text);
+    }
+    if (m_pagesBuilt) {
+        for (std::atomic<bool>* stop : {m_page1.stop, m_page2.stop, &m_page3->stop_threads}) {
+            if (stop) {
+                *stop = true;
+            }
+        }
+    } else {
+        m_options.console(QStringLiteral("Fail thread"));
+    }
+    pause(ending == Ending::Action ? m_ctx.waits.actionWait : m_ctx.waits.errorWait);
+    destroyWindow();
+    // A fatal fault is not a normal end: the process reports it in its exit status.
+    endProcess(ending == Ending::Action ? 0 : 1, EndMode::Immediately);
+}
+
+void MainWindow::pause(std::chrono::milliseconds duration) {
+    // The window keeps painting but takes no input while a poll step under way finishes.
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MainWindow::destroyWindow() {
+    m_allowClose = true;
+    close();
+    deleteLater();
+}
+
+void MainWindow::endProcess(int status, EndMode mode) {
+    if (m_options.endProcess) {
+        m_options.endProcess(status, mode);
+        return;
+    }
+    if (mode == EndMode::LeaveEventLoop) {
+        QCoreApplication::exit(status);
+        return;
+    }
+    // The caller (a page action, a link exchange) must not carry on once the tool ended.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+} // namespace zelvo::wizard

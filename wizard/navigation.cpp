@@ -1,0 +1,142 @@
+#include "zelvo/wizard/navigation.h"
+
+#include "zelvo/wizard/page3.h"
+#include "zelvo/wizard/page_login.h"
+#include "zelvo/wizard/page_s.h"
+
+namespace zelvo::wizard {
+
+namespace {
+
+constexpr int kPageS = 0;
+constexpr int kPageLogin = -1;
+constexpr int kModbusPage = 5;
+
+// Clears a flag when a page change ends, however it ends.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyGuard() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+Navigation::Navigation(WizardContext& ctx, PageSet pages, std::function<bool()> serialOpen)
+    : m_ctx(ctx), m_pages(pages), m_serialOpen(std::move(serialOpen)) {}
+
+bool Navigation::serialOpen() const {
+    if (m_serialOpen) {
+        return m_serialOpen();
+    }
+    return m_ctx.link && m_ctx.link->serialOpen();
+}
+
+int Navigation::showModbusOr(Page* fallback) {
+    const int shown = m_pages.p5->show();
+    return shown == kModbusPage ? shown : fallback->show();
+}
+
+void Navigation::nextb() {
+    if (m_busy) {
+        return;
+    }
+    BusyGuard busy(m_busy);
+    switch (m_ctx.visible) {
+    case kPageS: {
+        const QString address = m_pages.s->hideSelection();
+        if (address.isEmpty()) {
+            m_ctx.dialogs->warning(QStringLiteral("Warning"), QStringLiteral("Select a device!"));
+            return;
+        }
+        m_ctx.IPselected = address;
+        if (m_pages.login->show() == 1) {
+            m_ctx.visible = m_pages.p1->show();
+        } else {
+            m_ctx.visible = kPageLogin;
+        }
+        return;
+    }
+    case kPageLogin:
+        if (m_pages.login->hide()) {
+            m_ctx.visible = m_pages.p1->show();
+        }
+        return;
+    case 1:
+        if (m_pages.p1->hide(Direction::Fort)) {
+            m_ctx.visible = m_pages.p2->show();
+        }
+        return;
+    case 2:
+        m_pages.p2->hide(Direction::Fort);
+        m_ctx.visible = m_pages.p3->show();
+        return;
+    case 3:
+        m_pages.p3->hide(Direction::Fort);
+        m_ctx.visible = m_pages.p4->show();
+        return;
+    case 4:
+        if (m_pages.p4->hide(Direction::Fort)) {
+            m_ctx.visible = showModbusOr(m_pages.p6);
+        }
+        return;
+    case 5:
+        if (m_pages.p5->hide(Direction::Fort)) {
+            m_ctx.visible = m_pages.p6->show();
+        }
+        return;
+    default: // 6: Next is disabled there
+        return;
+    }
+}
+
+void Navigation::prevb() {
+    if (m_busy) {
+        return;
+    }
+    BusyGuard busy(m_busy);
+    switch (m_ctx.visible) {
+    case kPageLogin:
+        if (!serialOpen()) {
+            m_pages.login->hidenops();
+            m_ctx.visible = m_pages.s->show();
+        }
+        return;
+    case 1:
+        // Over USB there is no way back from the plant page.
+        if (!serialOpen()) {
+            m_ctx.visible = m_pages.s->show();
+            m_pages.p1->hide(Direction::Back);
+            m_pages.p3->Clean();
+        }
+        return;
+    case 2:
+        m_pages.p2->hide(Direction::Back);
+        m_ctx.visible = m_pages.p1->show();
+        return;
+    case 3:
+        m_pages.p3->hide(Direction::Back);
+        m_ctx.visible = m_pages.p2->show();
+        return;
+    case 4:
+        if (m_pages.p4->hide(Direction::Back)) {
+            m_ctx.visible = m_pages.p3->show();
+        }
+        return;
+    case 5:
+        if (m_pages.p5->hide(Direction::Back)) {
+            m_ctx.visible = m_pages.p4->show();
+        }
+        return;
+    case 6:
+        m_pages.p6->hide(Direction::Back);
+        m_ctx.visible = showModbusOr(m_pages.p4);
+        return;
+    default: // 0: Prev is disabled there
+        return;
+    }
+}
+
+} // namespace zelvo::wizard

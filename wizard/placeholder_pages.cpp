@@ -1,0 +1,239 @@
+#include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page3.h"
+#include "zelvo/wizard/page4.h"
+#include "zelvo/wizard/page5.h"
+#include "zelvo/wizard/page6.h"
+#include "zelvo/wizard/page_login.h"
+#include "zelvo/wizard/page_placeholders12.h"
+#include "zelvo/wizard/page_s.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zelvo::wizard {
+
+PlaceholderPage::PlaceholderPage(WizardContext& ctx, QWidget* pageArea, const QString& title,
+                                 const QString& name)
+    : Page(ctx, pageArea), m_name(name) {
+    auto* grid = new QGridLayout(m_frame);
+    grid->setContentsMargins(colpadx, colpady, colpadx, colpady);
+    grid->setColumnMinimumWidth(0, colwidth);
+    int row = 0;
+    if (!title.isEmpty()) {
+        m_title = new QLabel(title, m_frame);
+        applyLook(m_title, Look::Standard, 30);
+        grid->addWidget(m_title, row++, 0, 1, 2);
+    }
+    auto* note = new QLabel(QStringLiteral("Not available yet."), m_frame);
+    applyLook(note, Look::FieldLabel, 30);
+    grid->addWidget(note, row, 0, 1, 2, Qt::AlignLeft);
+}
+
+void PlaceholderPage::logCall(const char* call) {
+    if (callLog) {
+        callLog->append(m_name + QLatin1Char('.') + QLatin1String(call));
+    }
+}
+
+void PlaceholderPage::showFrame() { m_frame->show(); }
+void PlaceholderPage::hideFrame() { m_frame->hide(); }
+
+// --- device selection ---
+
+PageS::PageS(WizardContext& ctx, QWidget* pageArea)
+    : PlaceholderPage(ctx, pageArea, QStringLiteral("Device selection"), QStringLiteral("S")) {}
+
+int PageS::show() {
+    logCall("show");
+    if (m_ctx.b2) {
+        m_ctx.b2->setEnabled(false);
+    }
+    m_searching = true;
+    showFrame();
+    return 0;
+}
+
+QString PageS::hideSelection() {
+    logCall("hide");
+    if (m_selected.isEmpty()) {
+        return {};
+    }
+    m_searching = false;
+    hideFrame();
+    return m_selected;
+}
+
+bool PageS::hide(Direction) { return !hideSelection().isEmpty(); }
+
+// --- plant login ---
+
+PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea)
+    : PlaceholderPage(ctx, pageArea, QStringLiteral("Plant Login"), QStringLiteral("Login")) {}
+
+bool PageLogin::login() {
+    ++m_attempts;
+    return m_accepted;
+}
+
+int PageLogin::show() {
+    logCall("show");
+    if (m_ctx.b2) {
+        m_ctx.b2->setEnabled(true);
+    }
+    if (login()) {
+        return 1;
+    }
+    showFrame();
+    return -1;
+}
+
+bool PageLogin::hide(Direction) {
+    logCall("hide");
+    if (!login()) {
+        return false;
+    }
+    hideFrame();
+    return true;
+}
+
+void PageLogin::hidenops() {
+    logCall("hidenops");
+    hideFrame();
+}
+
+// --- controllers ---
+
+Page3::Page3(WizardContext& ctx, QWidget* pageArea)
+    : PlaceholderPage(ctx, pageArea, QStringLiteral("3. Controllers"), QStringLiteral("3")) {}
+
+int Page3::show() {
+    logCall("show");
+    stop_threads = false;
+    showFrame();
+    return 3;
+}
+
+bool Page3::hide(Direction) {
+    logCall("hide");
+    stop_threads = true;
+    hideFrame();
+    return true;
+}
+
+void Page3::Clean() {
+    logCall("Clean");
+    ++m_cleans;
+}
+
+// --- IP address ---
+
+Page4::Page4(WizardContext& ctx, QWidget* pageArea)
+    : PlaceholderPage(ctx, pageArea, QStringLiteral("4. IP Address"), QStringLiteral("4")) {}
+
+int Page4::show() {
+    logCall("show");
+    showFrame();
+    return 4;
+}
+
+bool Page4::hide(Direction) {
+    logCall("hide");
+    if (!m_valid) {
+        return false;
+    }
+    hideFrame();
+    return true;
+}
+
+// --- Modbus ---
+
+Page5::Page5(WizardContext& ctx, QWidget* pageArea)
+    : PlaceholderPage(ctx, pageArea, QStringLiteral("5. Modbus"), QStringLiteral("5")) {}
+
+int Page5::show() {
+    logCall("show");
+    if (m_ctx.b1) {
+        m_ctx.b1->setEnabled(true);
+    }
+    if (!m_readable) {
+        return 0;
+    }
+    present = 1;
+    showFrame();
+    return 5;
+}
+
+bool Page5::hide(Direction) {
+    logCall("hide");
+    if (!m_valid) {
+        return false;
+    }
+    hideFrame();
+    return true;
+}
+
+// --- apply ---
+
+Page6::Page6(WizardContext& ctx, QWidget* pageArea)
+    : PlaceholderPage(ctx, pageArea, QString(), QStringLiteral("6")) {}
+
+int Page6::show() {
+    logCall("show");
+    if (m_ctx.b1) {
+        m_ctx.b1->setEnabled(false);
+    }
+    showFrame();
+    return 6;
+}
+
+bool Page6::hide(Direction) {
+    logCall("hide");
+    hideFrame();
+    return true;
+}
+
+// --- stand-ins for pages 1 and 2 ---
+
+Page1Placeholder::Page1Placeholder(WizardContext& ctx, QWidget* pageArea)
+    : PlaceholderPage(ctx, pageArea, QStringLiteral("1. Plant Configuration"),
+                      QStringLiteral("1")) {}
+
+int Page1Placeholder::show() {
+    logCall("show");
+    if (m_ctx.b2) {
+        m_ctx.b2->setEnabled(true);
+    }
+    stop_threads = false;
+    showFrame();
+    return 1;
+}
+
+bool Page1Placeholder::hide(Direction direction) {
+    logCall(direction == Direction::Back ? "hide(back)" : "hide(fort)");
+    if (direction == Direction::Fort && m_unsaved) {
+        return false;
+    }
+    stop_threads = true;
+    hideFrame();
+    return true;
+}
+
+Page2Placeholder::Page2Placeholder(WizardContext& ctx, QWidget* pageArea)
+    : PlaceholderPage(ctx, pageArea, QStringLiteral("2. Date and Time"), QStringLiteral("2")) {}
+
+int Page2Placeholder::show() {
+    logCall("show");
+    stop_threads = false;
+    showFrame();
+    return 2;
+}
+
+bool Page2Placeholder::hide(Direction) {
+    logCall("hide");
+    stop_threads = true;
+    hideFrame();
+    return true;
+}
+
+} // namespace zelvo::wizard
