@@ -1,0 +1,214 @@
+#pragma once
+// A simulated gateway on a pseudo-terminal, a link to it through an injected port list,
+// scripted dialogs and a context for one page: what the plant and date and time page tests
+// share.
+#include "zelvo/link/link.h"
+#include "zelvo/sim/gateway.h"
+#include "zelvo/wizard/dialogs.h"
+#include "zelvo/wizard/page.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QThread>
+#include <QWidget>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace zelvo::wizard::testing {
+
+// Answers every box and chooser from a script and records what was asked.
+class ScriptedDialogs final : public Dialogs {
+public:
+    struct Call {
+        QString kind; // "warning", "error", "information", "okCancel", "openFile", "saveFile"
+        QString title;
+        QString text; // the message, or the proposed file name of a save dialog
+        QString filter;
+    };
+    std::vector<Call> calls;
+    std::deque<bool> okAnswers;       // empty: OK
+    std::deque<QString> fileAnswers;  // empty: cancelled
+
+    void warning(const QString& title, const QString& text) override {
+        calls.push_back({"warning", title, text, {}});
+    }
+    void error(const QString& title, const QString& text) override {
+        calls.push_back({"error", title, text, {}});
+    }
+    void information(const QString& title, const QString& text) override {
+        calls.push_back({"information", title, text, {}});
+    }
+    bool okCancel(const QString& title, const QString& text) override {
+        calls.push_back({"okCancel", title, text, {}});
+        if (okAnswers.empty())
+            return true;
+        const bool answer = okAnswers.front();
+        okAnswers.pop_front();
+        return answer;
+    }
+    QString openFile(const QString& title, const QString& filter) override {
+        calls.push_back({"openFile", title, {}, filter});
+        return nextFile();
+    }
+    QString saveFile(const QString& title, const QString& proposedName,
+                     const QString& filter) override {
+        calls.push_back({"saveFile", title, proposedName, filter});
+        return nextFile();
+    }
+
+private:
+    QString nextFile() {
+        if (fileAnswers.empty())
+            return {};
+        QString answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+};
+
+// Waits while handling events until `done` holds or `limit` runs out (an upper bound only).
+template <typename Pred>
+bool waitUntil(Pred done, int limitMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Handles events for `ms` milliseconds.
+inline void spin(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+// One gateway and one link for a whole test suite; a fresh gateway state, snapshot, window
+// and context for every test.
+class Page12Fixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sim::Options options;
+        options.websocket = false;
+        s_gateway = std::make_unique<sim::SimulatedGateway>(options);
+        QString error;
+        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
+        Timing timing;
+        timing.serialReadTimeout = std::chrono::milliseconds(400);
+        timing.serialPause = std::chrono::milliseconds(1);
+        s_link = std::make_unique<Link>(timing);
+        s_link->setFatalHandler([](const QString& message) { s_fatal.push_back(message); });
+        s_link->setConsole([](const QString&) {});
+        const FixedPortEnumerator ports({{QStringLiteral("ttyACM0"), QString(),
+                                          QStringLiteral("USB VID:PID=0483:5740"),
+                                          s_gateway->ptyPath()}});
+        ASSERT_TRUE(s_link->InitSerial(ports));
+    }
+    static void TearDownTestSuite() {
+        s_link.reset();
+        s_gateway.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_link) << "no link to the simulated gateway";
+        s_fatal.clear();
+        useState(sim::SimulatedGateway::defaultState());
+        window = std::make_unique<QWidget>();
+        b1 = new QPushButton(QStringLiteral("Next"), window.get());
+        b2 = new QPushButton(QStringLiteral("Prev"), window.get());
+        area = new QWidget(window.get());
+        ctx.link = s_link.get();
+        ctx.dialogs = &dialogs;
+        // Polls wait long unless a test shortens them before building its page.
+        ctx.timing.statusPoll = std::chrono::minutes(10);
+        ctx.timing.clockPoll = std::chrono::minutes(10);
+        ctx.b1 = b1;
+        ctx.b2 = b2;
+        ctx.CloseForError = [this](const QString& text) { closedFor.push_back(text); };
+        ctx.CloseForAction = [this](const QString& text) { closedFor.push_back(text); };
+    }
+
+    void TearDown() override {
+        // A poll exchange may still be under way; let it land before the next test starts.
+        spin(20);
+        EXPECT_TRUE(s_fatal.empty()) << s_fatal.front().toStdString();
+    }
+
+    // Gives the gateway `state` and reads the snapshot from it anew.
+    void useState(const ojson& state) {
+        s_gateway->clearScenario();
+        s_gateway->setState(state);
+        ASSERT_TRUE(s_link->ReadDeviceUSB());
+        s_gateway->clearRequests();
+    }
+
+    static ojson stateWith(const char* section, const char* key, const ojson& value) {
+        ojson state = sim::SimulatedGateway::defaultState();
+        state[section][key] = value;
+        return state;
+    }
+
+    // The requests the gateway received, in order; the internet status requests (command 30)
+    // only when asked for.
+    static std::vector<ojson> sent(bool withStatus = false) {
+        std::vector<ojson> out;
+        for (const ojson& entry : s_gateway->requests()) {
+            const ojson& request = entry["request"];
+            if (!withStatus && request.is_object() && request.value("cmd", 0) == 30)
+                continue;
+            out.push_back(request);
+        }
+        return out;
+    }
+    static std::vector<int> sentCommands(bool withStatus = false) {
+        std::vector<int> out;
+        for (const ojson& request : sent(withStatus))
+            out.push_back(request.is_object() ? request.value("cmd", -1) : -1);
+        return out;
+    }
+    static std::vector<std::string> raw(int cmd) {
+        std::vector<std::string> out;
+        for (const ojson& entry : s_gateway->requests())
+            if (entry["request"].is_object() && entry["request"].value("cmd", 0) == cmd)
+                out.push_back(entry.value("raw", std::string()));
+        return out;
+    }
+    static int statusRequests() {
+        int n = 0;
+        for (int cmd : sentCommands(true))
+            n += cmd == 30 ? 1 : 0;
+        return n;
+    }
+    static std::vector<std::string> keys(const ojson& object) {
+        std::vector<std::string> out;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            out.push_back(it.key());
+        return out;
+    }
+
+    DeviceSnapshot& snapshot() { return s_link->snapshot(); }
+
+    static inline std::unique_ptr<sim::SimulatedGateway> s_gateway;
+    static inline std::unique_ptr<Link> s_link;
+    static inline std::vector<QString> s_fatal;
+
+    ScriptedDialogs dialogs;
+    WizardContext ctx;
+    std::unique_ptr<QWidget> window;
+    QPushButton* b1 = nullptr;
+    QPushButton* b2 = nullptr;
+    QWidget* area = nullptr;
+    std::vector<QString> closedFor;
+};
+
+} // namespace zelvo::wizard::testing

@@ -1,0 +1,117 @@
+#pragma once
+// The plant configuration page (page 1): plant identity, cloud broker, internet status.
+#include "zelvo/wizard/page.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace zelvo::wizard {
+
+// The status line for one internet status code (command 30).
+struct InternetStatus {
+    QString text;
+    bool red = true;
+};
+InternetStatus internetStatusFor(int code);
+
+// The code carried by a status reply, or nothing when it does not decode.
+std::optional<int> decodeStatusReply(const Reply& reply);
+
+// Whether a plant name is accepted: 1 to 20 bytes of UTF-8, no number sign, slash,
+// double quote or apostrophe.
+bool plantNameAccepted(const QString& name);
+
+// The file name proposed when exporting: "Zelvo <unit name> config.bin", with any path
+// separator or control character of the unit name replaced so it stays one file name.
+QString proposedExportName(const QString& unitName);
+
+class Page1;
+
+// The plant file upload pop-up: a top-level window of its own.
+class UploadPopup : public QWidget {
+public:
+    UploadPopup(Page1& page, QWidget* parent);
+
+    QLineEdit* entryplant = nullptr;
+    QLineEdit* entrypassword = nullptr; // masked
+    QPushButton* selectButton = nullptr;
+    QPushButton* uploadButton = nullptr;
+    // The chosen file as Base64 text; a new pop-up holds no file.
+    bool fileChosen = false;
+    QByteArray fileBase64;
+};
+
+class Page1 : public Page {
+public:
+    Page1(WizardContext& ctx, QWidget* pageArea);
+    ~Page1() override;
+
+    int show() override;
+    bool hide(Direction direction = Direction::Fort) override;
+
+    // One step of the internet status poll: posts command 30 to the link thread; the reply
+    // comes back on the GUI thread, sets the status line and schedules the next step.
+    void foo();
+    // Decodes a status reply, keeps its code and sets the status line (GUI thread).
+    void showStatus(const Reply& reply);
+
+    void SaveConfig();   // "Save Config."
+    void Erase();        // "Erase Config."
+    void ReadFileConf(); // "Upload plant file": opens the pop-up
+    void SaveFileConf(); // "Export plant file"
+    void askfile();      // "Select file" in the pop-up
+    void hidewin();      // "Upload config" in the pop-up
+
+    // True while the status poll is stopped (also set by the close operations).
+    std::atomic<bool> stop_threads{true};
+    // The last status code decoded; nothing until one was.
+    std::optional<int> cmd30;
+
+    // Widgets, named as on the page.
+    QLineEdit* plantname = nullptr;
+    QLineEdit* password = nullptr; // masked
+    QLineEdit* PlantCategory = nullptr;
+    QLineEdit* devicename = nullptr;
+    QLineEdit* serialcode = nullptr;
+    QCheckBox* sync = nullptr;    // "Sync server data"
+    QCheckBox* brocker = nullptr; // "Default brocker"
+    QLineEdit* brockername = nullptr;
+    QLabel* vendorLine = nullptr;
+    QLineEdit* plantIdLine = nullptr;  // read-only
+    QLineEdit* deviceIdLine = nullptr; // read-only
+    QLabel* buildLine = nullptr;
+    QLabel* resetLine = nullptr;
+    QLabel* macLine = nullptr;
+    QLabel* labserv = nullptr; // internet status
+    QPushButton* eraseButton = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* uploadButton = nullptr;
+    QPushButton* exportButton = nullptr;
+
+    UploadPopup* popup() const { return m_popup.data(); }
+    bool pollScheduled() const { return m_pollTimer.isActive(); }
+
+private:
+    void startPoll();
+    void stopPoll();
+    void scheduleNext(quint64 generation);
+    std::optional<ojson> readPlantRecord(); // command 19, replaces Jcmd19 when it decodes
+    bool differsFromRecord(bool withUnitAndSerial) const;
+
+    QTimer m_pollTimer;
+    quint64 m_generation = 0; // a new one per started poll; stale replies schedule nothing
+    bool m_onShow = false;
+    QPointer<UploadPopup> m_popup;
+};
+
+} // namespace zelvo::wizard

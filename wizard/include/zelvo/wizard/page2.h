@@ -1,0 +1,80 @@
+#pragma once
+// The date and time page (page 2): the gateway clock, daylight saving, time zone, cloud sync.
+#include "zelvo/wizard/page.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <array>
+#include <atomic>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace zelvo::wizard {
+
+// The daylight-saving rules; a rule's position is its `rtc_dst` value.
+extern const QStringList option_list;
+
+struct TimeZoneRow {
+    const char* label;
+    int minutes;
+};
+// The 34 time zones in menu order.
+extern const std::array<TimeZoneRow, 34> tab_ore;
+QStringList utc_list();
+
+// "UTC+05:45" for 345 minutes, "UTC-04:30" for -270.
+QString offsetText(long long minutes);
+// The minutes of a time-zone label of the table; nothing for any other text.
+std::optional<int> minutesOfLabel(const QString& label);
+
+// The clock line for a moment: English names whatever the desktop's language,
+// e.g. "Tue, 05 Mar 2024 14:07:09".
+QString clockText(const QDateTime& localTime);
+
+class Page2 : public Page {
+public:
+    Page2(WizardContext& ctx, QWidget* pageArea);
+    ~Page2() override;
+
+    int show() override;
+    // Always leaves; stops the clock redraw.
+    bool hide(Direction direction = Direction::Fort) override;
+
+    // The clock write (command 14): PC time, rule, time zone, cloud sync.
+    void configure();
+    // One tick of the clock redraw.
+    void foo();
+
+    // True while the clock redraw is stopped (also set by the close operations).
+    std::atomic<bool> stop_threads{true};
+
+    QLabel* clockLine = nullptr;
+    QComboBox* dstMenu = nullptr;
+    QComboBox* zoneMenu = nullptr;
+    QCheckBox* syncBox = nullptr; // "Enable sync with cloud"
+    QPushButton* setButton = nullptr;
+
+    // The choices as texts; empty until the first show.
+    QString dstChoice() const { return m_dstChoice; }
+    QString zoneChoice() const { return m_zoneChoice; }
+    void chooseDst(const QString& text);
+    void chooseZone(const QString& label);
+    bool redrawRunning() const { return m_tick.isActive(); }
+    int ticks() const { return m_ticks; } // clock lines drawn by the redraw so far
+
+private:
+    void drawClock();
+
+    QTimer m_tick;
+    int m_ticks = 0;
+    QString m_dstChoice;
+    QString m_zoneChoice;
+    // A reported time zone that has no row: sent back unchanged while it is the choice.
+    std::optional<long long> m_reportedZone;
+};
+
+} // namespace zelvo::wizard

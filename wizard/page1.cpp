@@ -1,0 +1,619 @@
+#include "zelvo/wizard/page1.h"
+
+#include "zelvo/wizard/looks.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSaveFile>
+#include <algorithm>
+#include <climits>
+
+namespace zelvo::wizard {
+
+namespace {
+
+constexpr const char* kNoController = "00000000000000000000000"; // 23 zeros: no device id
+constexpr const char* kTimePattern = "yyyy-MM-dd'T'HH:mm:ss";
+constexpr const char* kShownTimePattern = "ddd, dd MMM yyyy HH:mm:ss";
+
+// A record member as text: strings as they are, numbers and booleans as written,
+// anything else (missing, null, arrays) as empty text.
+QString textOf(const ojson& record, const char* key) {
+    if (!record.is_object())
+        return {};
+    const auto it = record.find(key);
+    if (it == record.end())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    if (it->is_number() || it->is_boolean())
+        return QString::fromStdString(it->dump());
+    return {};
+}
+
+bool truthy(const ojson& record, const char* key) {
+    if (!record.is_object())
+        return false;
+    const auto it = record.find(key);
+    if (it == record.end())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    if (it->is_number())
+        return it->get<double>() != 0.0;
+    return false;
+}
+
+// A member copied as received (null when the record lacks it).
+ojson copyOf(const ojson& record, const char* key) {
+    if (!record.is_object())
+        return nullptr;
+    const auto it = record.find(key);
+    return it == record.end() ? ojson(nullptr) : *it;
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+std::optional<ojson> parseJson(const Reply& reply) {
+    if (!reply)
+        return std::nullopt;
+    ojson value = ojson::parse(reply->toStdString(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+// The `arg` object of a record reply.
+std::optional<ojson> recordOf(const Reply& reply) {
+    auto value = parseJson(reply);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    const auto it = value->find("arg");
+    if (it == value->end() || !it->is_object())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<long long> integerMember(const ojson& object, const char* key) {
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer())
+        return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<unsigned long long>();
+        return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
+                                                                    : static_cast<long long>(value);
+    }
+    return it->get<long long>();
+}
+
+QGridLayout* gridOf(QWidget* frame) {
+    if (!frame->layout())
+        return new QGridLayout(frame);
+    auto* inner = new QWidget(frame);
+    frame->layout()->addWidget(inner);
+    return new QGridLayout(inner);
+}
+
+QFrame* separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QPushButton* button(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* parent, int widthChars = 0) {
+    auto* label = new QLabel(text, parent);
+    applyLook(label, Look::FieldLabel, widthChars);
+    return label;
+}
+
+QLineEdit* entry(QWidget* parent, bool masked = false) {
+    auto* e = new QLineEdit(parent);
+    applyLook(e, Look::Standard);
+    if (masked)
+        e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+void fillIfEmpty(QLineEdit* e, const QString& text) {
+    if (e->text().isEmpty())
+        e->setText(text);
+}
+
+// Marks an entry refused or accepted; returns whether it was accepted.
+bool mark(QLineEdit* e, bool accepted) {
+    applyLook(e, accepted ? Look::Standard : Look::Invalid);
+    return accepted;
+}
+
+} // namespace
+
+InternetStatus internetStatusFor(int code) {
+    switch (code) {
+    case 0:
+        return {QStringLiteral("Internet Status: Connected to Zelvo"), false};
+    case -1:
+        return {QStringLiteral("Internet Not Connected"), true};
+    case -2:
+        return {QStringLiteral("Ethernet cable not connected"), true};
+    case -3:
+        return {QStringLiteral("IP address error"), true};
+    default:
+        return {QStringLiteral("boo"), true};
+    }
+}
+
+std::optional<int> decodeStatusReply(const Reply& reply) {
+    const auto value = parseJson(reply);
+    if (!value)
+        return std::nullopt;
+    const auto code = integerMember(*value, "response");
+    if (!code)
+        return std::nullopt;
+    // Codes beyond an int are "any other value" all the same.
+    return static_cast<int>(std::clamp<long long>(*code, INT_MIN, INT_MAX));
+}
+
+bool plantNameAccepted(const QString& name) {
+    if (name.isEmpty() || name.toUtf8().size() > 20)
+        return false;
+    for (const QChar c : name)
+        if (c == u'#' || c == u'/' || c == u'"' || c == u'\'')
+            return false;
+    return true;
+}
+
+QString proposedExportName(const QString& unitName) {
+    QString safe = unitName;
+    for (QChar& c : safe)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    return QStringLiteral("Zelvo ") + safe + QStringLiteral(" config.bin");
+}
+
+// --- upload pop-up -------------------------------------------------------------------------
+
+UploadPopup::UploadPopup(Page1& page, QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("uploadPopup"));
+    setStyleSheet(QStringLiteral("#uploadPopup { background-color: white; }"));
+    setWindowTitle(QStringLiteral("Upload plant file"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(2 * colpadx);
+    grid->setVerticalSpacing(2 * colpady);
+    grid->addWidget(fieldLabel(QStringLiteral("Plant name: "), this), 0, 0);
+    entryplant = entry(this);
+    grid->addWidget(entryplant, 0, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("Plant password: "), this), 1, 0);
+    entrypassword = entry(this, true);
+    grid->addWidget(entrypassword, 1, 1);
+
+    selectButton = button(QStringLiteral("Select file"), this);
+    uploadButton = button(QStringLiteral("Upload config"), this);
+    auto* buttons = new QWidget(this);
+    auto* row = new QGridLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2 * 20);
+    row->addWidget(selectButton, 0, 0);
+    row->addWidget(uploadButton, 0, 1);
+    grid->addWidget(buttons, 2, 0, 1, 2);
+    grid->setContentsMargins(20, 20, 20, 20);
+
+    QObject::connect(selectButton, &QPushButton::clicked, &page, [&page] { page.askfile(); });
+    QObject::connect(uploadButton, &QPushButton::clicked, &page, [&page] { page.hidewin(); });
+}
+
+// --- page ----------------------------------------------------------------------------------
+
+Page1::Page1(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
+    QGridLayout* grid = gridOf(m_frame);
+    QWidget* host = grid->parentWidget();
+    grid->setColumnMinimumWidth(0, colwidth / 2);
+    grid->setColumnMinimumWidth(1, colwidth / 2);
+    grid->setHorizontalSpacing(2 * colpadx);
+    grid->setVerticalSpacing(2 * colpady);
+
+    auto* title = new QLabel(QStringLiteral("1. Plant Configuration"), host);
+    applyLook(title, Look::Standard, 30);
+    grid->addWidget(title, 0, 0, 1, 2);
+    grid->addWidget(separator(host), 1, 0, 1, 2);
+
+    const auto captioned = [&](int row, const char* caption, QLineEdit* e) {
+        grid->addWidget(fieldLabel(QString::fromLatin1(caption), host), row, 0);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    plantname = captioned(2, "Plant Name:", entry(host));
+    password = captioned(3, "Password:", entry(host, true));
+    PlantCategory = captioned(4, "Plant Category:", entry(host));
+    devicename = captioned(5, "Device Name:", entry(host));
+    serialcode = captioned(6, "Serial Code:", entry(host));
+
+    sync = new QCheckBox(QStringLiteral("Sync server data"), host);
+    sync->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(sync, 7, 0);
+    vendorLine = fieldLabel(QString(), host);
+    grid->addWidget(vendorLine, 7, 1);
+    brocker = new QCheckBox(QStringLiteral("Default brocker"), host);
+    brocker->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(brocker, 8, 0);
+    brockername = entry(host);
+    grid->addWidget(brockername, 8, 1);
+
+    // Read-only entries so the identifiers can be selected and copied.
+    const auto idLine = [&](int row) {
+        auto* e = new QLineEdit(host);
+        e->setReadOnly(true);
+        e->setFrame(false);
+        applyLook(e, Look::FieldLabel, 40);
+        grid->addWidget(e, row, 0, 1, 2);
+        return e;
+    };
+    plantIdLine = idLine(9);
+    deviceIdLine = idLine(10);
+    const auto valueLine = [&](int row) {
+        auto* label = fieldLabel(QString(), host, 40);
+        grid->addWidget(label, row, 0, 1, 2);
+        return label;
+    };
+    buildLine = valueLine(11);
+    resetLine = valueLine(12);
+    macLine = valueLine(13);
+    labserv = valueLine(14);
+    grid->addWidget(separator(host), 15, 0, 1, 2);
+
+    auto* block = new QWidget(host);
+    auto* buttons = new QGridLayout(block);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setHorizontalSpacing(2 * colpadx);
+    buttons->setVerticalSpacing(2 * 10);
+    eraseButton = button(QStringLiteral("Erase Config."), block);
+    saveButton = button(QStringLiteral("Save Config."), block);
+    uploadButton = button(QStringLiteral("Upload plant file"), block);
+    exportButton = button(QStringLiteral("Export plant file"), block);
+    buttons->addWidget(eraseButton, 0, 0);
+    buttons->addWidget(saveButton, 0, 1);
+    buttons->addWidget(uploadButton, 1, 0);
+    buttons->addWidget(exportButton, 1, 1);
+    grid->addWidget(block, 16, 0, 1, 2);
+    grid->setRowStretch(17, 1);
+
+    connect(eraseButton, &QPushButton::clicked, this, [this] { Erase(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { SaveConfig(); });
+    connect(uploadButton, &QPushButton::clicked, this, [this] { ReadFileConf(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { SaveFileConf(); });
+
+    m_pollTimer.setSingleShot(true);
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] { foo(); });
+    m_frame->hide();
+}
+
+Page1::~Page1() {
+    stop_threads = true;
+    m_pollTimer.stop();
+    delete m_popup.data();
+}
+
+int Page1::show() {
+    if (m_ctx.b2)
+        m_ctx.b2->setEnabled(true);
+    if (stop_threads)
+        startPoll();
+
+    const DeviceSnapshot& s = m_ctx.link->snapshot();
+    const ojson& j19 = s.Jcmd19;
+
+    fillIfEmpty(plantname, textOf(j19, "plant_name"));
+    fillIfEmpty(password, textOf(j19, "plant_password"));
+    fillIfEmpty(PlantCategory, textOf(j19, "plant_cat"));
+    fillIfEmpty(devicename, textOf(j19, "unit_name"));
+    fillIfEmpty(serialcode, textOf(j19, "plant_part_num"));
+
+    const QString vendor = textOf(j19, "vendor_id");
+    if (!vendor.isEmpty())
+        vendorLine->setText(QStringLiteral("Vendor ID: ") + vendor);
+    fillIfEmpty(brockername, textOf(s.Jcmd26, "custom_broker"));
+
+    plantIdLine->setText(QStringLiteral("Plant ID: ") + textOf(j19, "plant_id"));
+    const QString controllerId = textOf(j19, "curr_controller_id");
+    if (controllerId != QLatin1String(kNoController))
+        deviceIdLine->setText(QStringLiteral("Device ID: ") + controllerId);
+
+    buildLine->setText(QStringLiteral("Build: ") + textOf(s.Jcmd10, "build"));
+    macLine->setText(QStringLiteral("Mac address: ") + textOf(s.Jcmd21, "wlan_bssid"));
+    // A reset time in another form is shown as the gateway gave it.
+    const QString resetText = textOf(s.Jcmd10, "reset_time");
+    const QDateTime reset = QDateTime::fromString(resetText, QLatin1String(kTimePattern));
+    resetLine->setText(QStringLiteral("Last reset: ") +
+                       (reset.isValid()
+                            ? QLocale::c().toString(reset, QLatin1String(kShownTimePattern))
+                            : resetText));
+
+    sync->setChecked(truthy(s.Jcmd26, "mqtt_send_all_reg"));
+    brocker->setChecked(truthy(s.Jcmd26, "use_default_broker"));
+
+    m_frame->show();
+    m_onShow = true;
+    return 1;
+}
+
+bool Page1::hide(Direction direction) {
+    if (direction == Direction::Back) {
+        // Toward another gateway: nothing of this one may stay behind in the page.
+        for (QLineEdit* e : {plantname, password, PlantCategory, serialcode, devicename,
+                             brockername})
+            e->clear();
+        vendorLine->clear();
+        deviceIdLine->clear();
+        cmd30.reset();
+    } else {
+        const bool required =
+            !plantname->text().isEmpty() && !password->text().isEmpty() &&
+            !devicename->text().isEmpty();
+        if (differsFromRecord(true) || !required) {
+            m_ctx.dialogs->error(QString(), QStringLiteral("Save canfiguration before leaving!"));
+            return false;
+        }
+    }
+    m_frame->hide();
+    m_onShow = false;
+    stopPoll();
+    return true;
+}
+
+bool Page1::differsFromRecord(bool withUnitAndSerial) const {
+    const ojson& j19 = m_ctx.link->snapshot().Jcmd19;
+    if (plantname->text() != textOf(j19, "plant_name") ||
+        password->text() != textOf(j19, "plant_password"))
+        return true;
+    if (!withUnitAndSerial)
+        return false;
+    return PlantCategory->text() != textOf(j19, "plant_cat") ||
+           devicename->text() != textOf(j19, "unit_name") ||
+           serialcode->text() != textOf(j19, "plant_part_num");
+}
+
+// --- status poll ---------------------------------------------------------------------------
+
+void Page1::startPoll() {
+    m_pollTimer.stop();
+    stop_threads = false;
+    const quint64 generation = ++m_generation;
+    // The first step runs at once and to its end, before the page is shown.
+    showStatus(m_ctx.link->WriteCmd(fixedRequest(30)));
+    scheduleNext(generation);
+}
+
+void Page1::stopPoll() {
+    stop_threads = true;
+    m_pollTimer.stop();
+}
+
+void Page1::scheduleNext(quint64 generation) {
+    if (!stop_threads && generation == m_generation)
+        m_pollTimer.start(m_ctx.timing.statusPoll);
+}
+
+void Page1::foo() {
+    if (stop_threads)
+        return;
+    const quint64 generation = m_generation;
+    m_ctx.link->WriteCmdAsync(fixedRequest(30), this, [this, generation](Reply reply) {
+        // A reply for a poll of an earlier visit: the poll running now owns the line.
+        if (generation != m_generation)
+            return;
+        showStatus(reply);
+        scheduleNext(generation);
+    });
+}
+
+void Page1::showStatus(const Reply& reply) {
+    if (const auto code = decodeStatusReply(reply))
+        cmd30 = code;
+    // Before any code was decoded the status is unknown, shown as any unknown code is.
+    const InternetStatus status = internetStatusFor(cmd30.value_or(INT_MIN));
+    labserv->setText(status.text);
+    labserv->setStyleSheet(status.red ? QStringLiteral("QLabel { color: red; }")
+                                      : QStringLiteral("QLabel { color: black; }"));
+}
+
+// --- actions -------------------------------------------------------------------------------
+
+std::optional<ojson> Page1::readPlantRecord() {
+    auto record = recordOf(m_ctx.link->WriteCmd(fixedRequest(19)));
+    if (record)
+        m_ctx.link->snapshot().Jcmd19 = *record;
+    return record;
+}
+
+void Page1::SaveConfig() {
+    DeviceSnapshot& s = m_ctx.link->snapshot();
+
+    ojson cloud = ojson::object();
+    cloud["cloud_enabled"] = copyOf(s.Jcmd26, "cloud_enabled");
+    cloud["use_default_broker"] = brocker->isChecked();
+    cloud["custom_broker"] = utf8(brockername->text());
+    cloud["mqtt_send_haccp"] = copyOf(s.Jcmd26, "mqtt_send_haccp");
+    cloud["mqtt_send_all_reg"] = sync->isChecked();
+    cloud["mqtt_send_alive"] = copyOf(s.Jcmd26, "mqtt_send_alive");
+    cloud["mqtt_send_first_connection"] = copyOf(s.Jcmd26, "mqtt_send_first_connection");
+    cloud["mqtt_send_reconnected"] = true;
+    const ojson cmd27 = makeCommand(27, cloud);
+
+    if (!s.Jcmd26.is_object())
+        s.Jcmd26 = ojson::object();
+    s.Jcmd26["mqtt_send_all_reg"] = sync->isChecked();
+    s.Jcmd26["use_default_broker"] = brocker->isChecked();
+
+    ojson plant = ojson::object();
+    plant["plant_name"] = utf8(plantname->text());
+    plant["plant_password"] = utf8(password->text());
+    plant["plant_cat"] = utf8(PlantCategory->text());
+    plant["plant_part_num"] = utf8(serialcode->text());
+    plant["plant_id"] = utf8(textOf(s.Jcmd19, "plant_id"));
+    const QString vendor = textOf(s.Jcmd19, "vendor_id");
+    if (!vendor.isEmpty())
+        plant["vendor_id"] = utf8(vendor);
+    plant["unit_name"] = utf8(devicename->text());
+
+    // All three are tested and marked in one press.
+    bool accepted = mark(plantname, plantNameAccepted(plantname->text()));
+    accepted = mark(password, !password->text().isEmpty()) && accepted;
+    accepted = mark(devicename, !devicename->text().isEmpty()) && accepted;
+    if (!accepted)
+        return;
+
+    // A new name or password makes a new plant: the gateway gives it a new id.
+    const bool newPlant = differsFromRecord(false);
+    if (newPlant)
+        plant["plant_id"] = "";
+
+    m_ctx.link->WriteCmd(wireBytes(makeCommand(20, plant)));
+    m_ctx.link->WriteCmd(wireBytes(cmd27));
+    if (!readPlantRecord())
+        return;
+    plantname->clear();
+    password->clear();
+    PlantCategory->clear();
+    show();
+    if (newPlant)
+        SaveFileConf();
+}
+
+void Page1::Erase() {
+    DeviceSnapshot& s = m_ctx.link->snapshot();
+    // The erase request is addressed through the first controller; without one there is
+    // nothing to address it to, and the page must not pretend the data are gone.
+    if (s.Jcmd11Full.entries.empty()) {
+        m_ctx.dialogs->error(QStringLiteral("Error"),
+                             QStringLiteral("No controller listed: the plant data cannot be erased"));
+        return;
+    }
+    if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
+                                 QStringLiteral("The plant data will be erased")))
+        return;
+    m_ctx.link->WriteCmd(wireBytes(UpdateDevice(s.Jcmd11Full, 0, kErasePlantData, 0)));
+    if (!readPlantRecord())
+        return;
+    for (QLineEdit* e : {plantname, password, PlantCategory, devicename, serialcode})
+        e->clear();
+    vendorLine->clear();
+    m_ctx.link->snapshot().Jcmd19["vendor_id"] = "";
+    show();
+}
+
+void Page1::SaveFileConf() {
+    const ojson& j19 = m_ctx.link->snapshot().Jcmd19;
+    if (differsFromRecord(false)) {
+        m_ctx.dialogs->warning(QString(), QStringLiteral("Save configuration befor exporting"));
+        return;
+    }
+    const auto record = recordOf(m_ctx.link->WriteCmd(fixedRequest(35)));
+    if (!record)
+        return;
+    const auto it = record->find("plant_file");
+    if (it == record->end() || !it->is_string())
+        return;
+    QByteArray text = QByteArray::fromStdString(it->get<std::string>());
+    text.replace(' ', "").replace('\r', "").replace('\n', "").replace('\t', "");
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return;
+
+    QString path = m_ctx.dialogs->saveFile(QString(), proposedExportName(textOf(j19, "unit_name")),
+                                           QString());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".bin");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*decoded) != decoded.decoded.size() ||
+        !file.commit()) {
+        m_ctx.dialogs->error(QStringLiteral("Error"),
+                             QStringLiteral("The plant file could not be written to ") + path);
+    }
+}
+
+void Page1::ReadFileConf() {
+    if (m_popup) {
+        m_popup->raise();
+        m_popup->activateWindow();
+        return;
+    }
+    m_popup = new UploadPopup(*this, m_frame->window());
+    m_popup->move(saveButton->mapToGlobal(QPoint(0, 0)) - QPoint(0, 25));
+    m_popup->show();
+}
+
+void Page1::askfile() {
+    if (!m_popup)
+        return;
+    const QString path = m_ctx.dialogs->openFile(
+        QStringLiteral("Select file"), QStringLiteral("config files (*.bin);;all files (*.*)"));
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            m_popup->fileBase64 = file.readAll().toBase64();
+            m_popup->fileChosen = true;
+        } else {
+            m_ctx.dialogs->error(QStringLiteral("Error"),
+                                 QStringLiteral("The file could not be read: ") + path);
+        }
+    }
+    if (m_popup) {
+        m_popup->raise();
+        m_popup->activateWindow();
+    }
+}
+
+void Page1::hidewin() {
+    if (!m_popup)
+        return;
+    QPointer<UploadPopup> popup = m_popup;
+    if (popup->fileChosen) {
+        ojson arg = ojson::object();
+        arg["plant_name"] = utf8(popup->entryplant->text());
+        arg["plant_password"] = utf8(popup->entrypassword->text());
+        arg["plant_file"] = popup->fileBase64.toStdString();
+        const auto reply = parseJson(m_ctx.link->WriteCmd(wireBytes(makeCommand(34, arg))));
+        std::optional<long long> authStatus;
+        if (reply && reply->is_object())
+            if (const auto it = reply->find("arg"); it != reply->end())
+                authStatus = integerMember(*it, "auth_status");
+        if (authStatus && *authStatus == 0) {
+            if (readPlantRecord()) {
+                plantname->clear();
+                password->clear();
+                PlantCategory->clear();
+                // The pop-up may outlive the page's visit; the next show refills then.
+                if (m_onShow)
+                    show();
+            }
+        } else if (authStatus) {
+            m_ctx.dialogs->error(QStringLiteral("Error"), QStringLiteral("Wrong password or name"));
+        }
+    }
+    if (popup)
+        popup->close();
+}
+
+} // namespace zelvo::wizard
