@@ -446,8 +446,10 @@ struct Link::Impl {
                 print(QStringLiteral("fail"));
                 continue;
             }
-            // Bytes that came before this request cannot belong to its reply.
-            port.readAll();
+            // Bytes that came before this request (a reply that outlived its try) cannot
+            // belong to its reply: drop them, buffered or still in the driver.
+            port.clear(QSerialPort::Input);
+            port.clearError();
             if (port.write(requestLine) != requestLine.size() ||
                 !flushWrite(port)) {
                 port.clearError();
