@@ -431,8 +431,11 @@ void Page1::showStatus(const Reply& reply) {
     // Before any code was decoded the status is unknown, shown as any unknown code is.
     const InternetStatus status = internetStatusFor(cmd30.value_or(INT_MIN));
     labserv->setText(status.text);
-    labserv->setStyleSheet(status.red ? QStringLiteral("QLabel { color: red; }")
-                                      : QStringLiteral("QLabel { color: black; }"));
+    if (m_statusRed != status.red) { // restyling costs a re-polish: only on a change
+        m_statusRed = status.red;
+        labserv->setStyleSheet(status.red ? QStringLiteral("QLabel { color: red; }")
+                                          : QStringLiteral("QLabel { color: black; }"));
+    }
 }
 
 // --- actions -------------------------------------------------------------------------------

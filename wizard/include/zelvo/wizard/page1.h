@@ -111,6 +111,7 @@ private:
     QTimer m_pollTimer;
     quint64 m_generation = 0; // a new one per started poll; stale replies schedule nothing
     bool m_onShow = false;
+    std::optional<bool> m_statusRed; // the colour the status line has been given
     QPointer<UploadPopup> m_popup;
 };
 
