@@ -17,7 +17,7 @@ enum class Fault {
     None,
     Silent,          // never answers (serial: no echo either)
     ShortReply,      // reply line of 2 bytes ("\r\n")
-    BadUtf8,         // reply holds invalid UTF-8
+    BadUtf8,         // reply holds invalid UTF-8 (WebSocket: sent as a binary message)
     NotJson,         // reply is not JSON
     ResponseCode,    // status replies carry `code` instead of 0
     RefuseLogin,     // command 33 answers auth_status 1
@@ -31,11 +31,27 @@ struct Scenario {
     int code = -1;     // for ResponseCode
     int times = -1;    // how many replies it affects; -1: until changed
     int delayMs = 0;   // for SlowReply
+
+    bool operator==(const Scenario&) const = default;
 };
 
 // "silent", "short-reply", "bad-utf8", "not-json", "response:-1@37", "refuse-login",
-// "drop-connection", "slow:200", optionally with "@CMD" and "x N" (times), e.g. "short-reply@13x1".
+// "drop-connection", "slow:200", optionally with "@CMD" and "xN" (times), e.g.
+// "short-reply@13x1". "none" gives Fault::None. Anything else: nullopt.
 std::optional<Scenario> parseScenario(const QString& text);
+// The scenario as parseScenario reads it back.
+QString toText(const Scenario& scenario);
+QString toText(Fault fault);
+
+// Codes of the status reply to command 38 (profile and language table chunks).
+enum class TransferStatus {
+    Ok = 0,
+    BadRequest = -1,     // members missing or of the wrong type, unknown `Dest`, bad Base64
+    OutOfOrder = 2,      // not the chunk that was due (index, count, checksum or target changed)
+    BadChunkSize = 3,    // empty, above 200 bytes, or a short chunk before the last
+    BadChecksum = 4,     // the reassembled table does not match `checksum`
+};
+QString toText(TransferStatus status);
 
 struct Options {
     bool serial = true;            // open a pty
@@ -44,6 +60,9 @@ struct Options {
     quint16 wsPort = 0;            // 0: any free port
     QString stateFile;             // empty: the built-in gateway
     QString logFile;               // empty: no log file (requests are still kept in memory)
+    QString ptyLink;               // non-empty: a symbolic link to the pty made at start
+    int restartMs = 2000;          // how long a restart (command 31) keeps the gateway away
+    std::vector<Scenario> scenarios; // active from the start
 };
 
 class SimulatedGateway {
@@ -53,24 +72,36 @@ public:
     SimulatedGateway(const SimulatedGateway&) = delete;
     SimulatedGateway& operator=(const SimulatedGateway&) = delete;
 
-    bool start(QString* error = nullptr); // starts the thread and the endpoints
-    void stop();
+    // Starts the thread and the endpoints. Needs a QCoreApplication. Calling it on a
+    // running gateway does nothing and returns true.
+    bool start(QString* error = nullptr);
+    void stop(); // idempotent; the destructor calls it
 
     QString ptyPath() const;   // the slave side, for the tool to open
     quint16 wsPort() const;
     QString wsUrl() const;     // ws://127.0.0.1:PORT/websocket/setup_connect.cgi
 
-    void setScenario(const Scenario& scenario); // thread-safe, takes effect at once
+    // Scenarios are checked in order; the first one matching a request applies to it.
+    // All of these are thread-safe and take effect with the next request.
+    void setScenario(const Scenario& scenario); // replaces every active scenario
+    void setScenarios(const std::vector<Scenario>& scenarios);
+    void addScenario(const Scenario& scenario);
     void clearScenario();
+    std::vector<Scenario> scenarios() const; // what is still active (times not used up)
 
     // Every request received, in order: {"link":"serial"|"ws","conn":N,"request":<parsed or
-    // raw text>}. `conn` numbers WebSocket connections from 1; serial lines use 0.
+    // raw text>,"raw":<exact text received>}. `conn` numbers WebSocket connections from 1;
+    // serial lines use 0. The serial `raw` runs from "js " to the line end included.
     std::vector<ojson> requests() const;
     void clearRequests();
 
-    ojson state() const;          // a copy of the whole gateway state
+    ojson state() const;          // a copy of the whole gateway state (clock as of now)
     void setState(const ojson& state);
     static ojson defaultState();
+    // Reads a gateway state from a JSON file; nullopt (and `error`) when it cannot.
+    static std::optional<ojson> loadStateFile(const QString& path, QString* error = nullptr);
+
+    bool restarting() const; // between a restart request and the gateway coming back
 
 private:
     struct Impl;
