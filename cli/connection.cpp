@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -40,9 +41,8 @@ bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optiona
 
 } // namespace
 
-void printError(const QString& message) {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(kProgram), message.toLocal8Bit().constData());
-    std::fflush(stderr);
+void printError(std::ostream& err, const QString& message) {
+    err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
 }
 
 std::optional<QUrl> gatewayUri(const QString& hostPort) {
@@ -253,42 +253,43 @@ QString readPassword() {
     return password;
 }
 
-std::unique_ptr<Link> makeLink(const Timing& timing) {
+std::unique_ptr<Link> makeLink(const Timing& timing, Streams io) {
     auto link = std::make_unique<Link>(timing);
-    link->setConsole([](const QString& line) {
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-        std::fflush(stderr);
+    std::ostream* err = &io.err;
+    std::ostream* out = &io.out;
+    link->setConsole([err](const QString& line) {
+        *err << line.toLocal8Bit().toStdString() << std::endl;
     });
     // The window shows the message and ends; the command line prints it and ends at once,
     // from whichever thread reports it, so no further exchange is tried.
-    link->setFatalHandler([](const QString& message) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        std::fflush(stderr);
+    link->setFatalHandler([out, err](const QString& message) {
+        out->flush();
+        *err << message.toLocal8Bit().toStdString() << std::endl;
+        std::fflush(nullptr);
         std::_Exit(kExitLink);
     });
     return link;
 }
 
-int openConnection(Link& link, const ConnectionOptions& options) {
+int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err) {
     switch (options.kind) {
     case ConnectionOptions::Kind::SerialAuto: {
         // One enumeration, one choice: the port the window would take, and no other.
         const auto port = pickGatewayPort(enumeratePorts());
         if (!port) {
-            printError(QStringLiteral("no gateway on a serial port (no port with \"28E9\" or "
+            printError(err, QStringLiteral("no gateway on a serial port (no port with \"28E9\" or "
                                       "\"0483\" in its hardware id)"));
             return kExitLink;
         }
         if (!link.InitSerial(FixedPortEnumerator({*port}))) {
-            printError(QStringLiteral("cannot open the gateway's port %1").arg(port->name));
+            printError(err, QStringLiteral("cannot open the gateway's port %1").arg(port->name));
             return kExitLink;
         }
         return kExitOk;
     }
     case ConnectionOptions::Kind::SerialPath:
         if (!link.openSerialPath(options.serialPath)) {
-            printError(QStringLiteral("cannot open the port %1").arg(options.serialPath));
+            printError(err, QStringLiteral("cannot open the port %1").arg(options.serialPath));
             return kExitLink;
         }
         return kExitOk;
@@ -296,18 +297,18 @@ int openConnection(Link& link, const ConnectionOptions& options) {
         const QString password = readPassword();
         const QString where = options.uri.toString();
         if (!link.WsDeviceDiscover(options.uri, options.plant, password)) {
-            printError(QStringLiteral("no login exchange with %1 (cannot connect, no reply "
+            printError(err, QStringLiteral("no login exchange with %1 (cannot connect, no reply "
                                       "within the time-out, or a reply that is not JSON)")
                            .arg(where));
             return kExitLink;
         }
         if (link.snapshot().Jcmd19Ln.isEmpty()) {
-            printError(QStringLiteral("login refused by %1").arg(where));
+            printError(err, QStringLiteral("login refused by %1").arg(where));
             return kExitRefused;
         }
         // An undecodable snapshot goes to the fatal handler and ends the process.
         if (!link.ReadDevice()) {
-            printError(QStringLiteral("the snapshot from %1 does not decode").arg(where));
+            printError(err, QStringLiteral("the snapshot from %1 does not decode").arg(where));
             return kExitLink;
         }
         return kExitOk;
@@ -315,7 +316,7 @@ int openConnection(Link& link, const ConnectionOptions& options) {
     case ConnectionOptions::Kind::None:
         break;
     }
-    printError(QStringLiteral("no connection given"));
+    printError(err, QStringLiteral("no connection given"));
     return kExitUsage;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // How the command-line client reaches a gateway: the CONNECTION options, the password and
 // opening the link the same way the window does at start-up or at login.
+#include "commands.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/link/timing.h"
@@ -10,17 +11,14 @@
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace zelvo::cli {
 
-// Exit statuses shared by every link sub-command.
-enum ExitStatus : int {
-    kExitOk = 0,
-    kExitRefused = 1, // the gateway refused (login refused)
-    kExitUsage = 2,   // usage error; the usage goes to stderr
-    kExitLink = 3,    // link failure; the reason goes to stderr
-};
+// Exit statuses of the link sub-commands, besides kExitOk and kExitUsage.
+constexpr int kExitRefused = kExitFailure; // the gateway refused (login refused)
+constexpr int kExitLink = 3;               // link failure; the reason goes to stderr
 
 struct ConnectionOptions {
     enum class Kind { None, SerialAuto, SerialPath, WebSocket };
@@ -50,17 +48,17 @@ std::optional<Timing> timingFromEnvironment(QString* error);
 // terminal, else empty. Never taken from the command line, never printed.
 QString readPassword();
 
-// A link set up for the command line: "fail" diagnostics on stderr, a fatal link fault
-// printed on stderr and ending the process with kExitLink.
-std::unique_ptr<Link> makeLink(const Timing& timing);
+// A link set up for the command line: "fail" diagnostics on `io.err`, a fatal link fault
+// printed on `io.err` and ending the process with kExitLink.
+std::unique_ptr<Link> makeLink(const Timing& timing, Streams io);
 
 // Opens the connection as the window does. Serial: the port is opened and prepared
 // (break, extra line read). WebSocket: the login with the snapshot read on the same
 // connection, then the snapshot parsed. Returns kExitOk, or the exit status after the
 // reason went to stderr.
-int openConnection(Link& link, const ConnectionOptions& options);
+int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err);
 
-// Prints one line on stderr, prefixed with the program name.
-void printError(const QString& message);
+// Prints one line on `err`, prefixed with the program name.
+void printError(std::ostream& err, const QString& message);
 
 } // namespace zelvo::cli

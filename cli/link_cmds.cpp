@@ -3,59 +3,64 @@
 #include "connection.h"
 #include "zelvo/link/wire.h"
 
-#include <QCoreApplication>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 namespace zelvo::cli {
 
+const char* const kPortsUsage = "ports";
+const char* const kConnectionUsage = "CONNECTION snapshot\n"
+                                     "       zelvo-cli CONNECTION send JSON";
+const char* const kConnectionSummary =
+    "read the device snapshot, or send one command and print the reply";
+
+const char* const kConnectionHelp =
+    "CONNECTION:\n"
+    "  --serial auto                    the gateway's USB serial port, as the window picks it\n"
+    "  --serial PATH                    that serial port (a device or a pseudo-terminal)\n"
+    "  --ws HOST[:PORT] [--plant NAME]  a gateway on the network (port 80 by default); logs in\n"
+    "                                   to plant NAME with the password from ZELVO_PASSWORD,\n"
+    "                                   or a prompt when standard input is a terminal\n"
+    "JSON: one command envelope, e.g. '{\"cmd\":13}' or\n"
+    "      '{\"cmd\":31,\"arg\":{\"emulate_hard_reset\":true}}'\n";
+
 namespace {
 
-// Members of the plant record that hold a secret; the snapshot shows them masked.
-constexpr const char* kSecretMembers[] = {"plant_password"};
+// Secrets held in the records: the snapshot shows them masked (a set one as kMask, an empty
+// one as empty), so that a printed or logged snapshot gives no password away.
+struct SecretMember {
+    const char* record;
+    const char* member;
+};
+constexpr SecretMember kSecretMembers[] = {{"Jcmd19", "plant_password"}, {"Jcmd21", "wlan_psk"}};
 constexpr const char* kMask = "********";
 
-int usageError(const QString& message) {
-    printError(message);
-    std::fprintf(stderr, "%s", linkUsage().toLocal8Bit().constData());
-    std::fflush(stderr);
+int usageError(Streams io, const QString& message) {
+    printError(io.err, message);
+    io.err << "usage: zelvo-cli " << kPortsUsage << "\n"
+           << "       zelvo-cli " << kConnectionUsage << "\n"
+           << kConnectionHelp;
+    io.err.flush();
     return kExitUsage;
-}
-
-void writeOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
-// The link waits in local event loops and runs a thread of its own: it needs the
-// application object, which the dispatcher may not have made.
-std::unique_ptr<QCoreApplication> ensureApplication() {
-    if (QCoreApplication::instance()) {
-        return nullptr;
-    }
-    static int argc = 1;
-    static char name[] = "zelvo-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 ojson snapshotJson(const DeviceSnapshot& snap) {
     ojson out = ojson::object();
     out["Jcmd10"] = snap.Jcmd10;
     out["Jcmd13"] = snap.Jcmd13;
-    ojson plant = snap.Jcmd19;
-    if (plant.is_object()) {
-        for (const char* member : kSecretMembers) {
-            auto it = plant.find(member);
-            if (it != plant.end() && !(it->is_string() && it->get_ref<const std::string&>().empty())) {
-                *it = kMask;
-            }
-        }
-    }
-    out["Jcmd19"] = plant;
+    out["Jcmd19"] = snap.Jcmd19;
     out["Jcmd21"] = snap.Jcmd21;
     out["Jcmd26"] = snap.Jcmd26;
+    for (const auto& secret : kSecretMembers) {
+        ojson& record = out[secret.record];
+        if (!record.is_object()) {
+            continue;
+        }
+        const auto it = record.find(secret.member);
+        if (it != record.end() && !(it->is_string() && it->get_ref<const std::string&>().empty())) {
+            *it = kMask;
+        }
+    }
     out["controllers"] = ojson::array();
     for (const auto& entry : snap.Jcmd11Full.entries) {
         out["controllers"].push_back(entry);
@@ -109,22 +114,6 @@ std::optional<QByteArray> requestFromArgument(const QString& text, QString& erro
 
 } // namespace
 
-QString linkUsage() {
-    return QStringLiteral(
-        "usage: zelvo-cli ports\n"
-        "       zelvo-cli CONNECTION snapshot\n"
-        "       zelvo-cli CONNECTION send JSON\n"
-        "CONNECTION:\n"
-        "  --serial auto               the gateway's USB serial port, chosen as the window does\n"
-        "  --serial PATH               that serial port (a device or a pseudo-terminal)\n"
-        "  --ws HOST[:PORT] [--plant NAME]\n"
-        "                              a gateway on the network; logs in to plant NAME with the\n"
-        "                              password from ZELVO_PASSWORD or a prompt\n"
-        "JSON: one command envelope, e.g. '{\"cmd\":13}' or "
-        "'{\"cmd\":31,\"arg\":{\"emulate_hard_reset\":true}}'\n"
-        "exit status: 0 done, 1 refused by the gateway, 2 usage error, 3 link failure\n");
-}
-
 bool isConnectionOption(const QString& word) {
     for (const char* name : {"--serial", "--ws", "--plant"}) {
         const QLatin1String n(name);
@@ -135,11 +124,10 @@ bool isConnectionOption(const QString& word) {
     return false;
 }
 
-int runPorts(const QStringList& args) {
+int runPorts(const QStringList& args, Streams io) {
     if (!args.isEmpty()) {
-        return usageError(QStringLiteral("ports takes no arguments"));
+        return usageError(io, QStringLiteral("ports takes no arguments"));
     }
-    const auto app = ensureApplication();
     const auto ports = sortedPorts(enumeratePorts());
     const auto picked = pickGatewayPort(ports);
     QString out;
@@ -150,67 +138,67 @@ int runPorts(const QStringList& args) {
         out += port.name + QLatin1Char('\t') + port.description + QLatin1Char('\t') +
                port.hardwareId + QLatin1Char('\n');
     }
-    writeOut(out.toStdString());
+    io.out << out.toStdString() << std::flush;
     return kExitOk;
 }
 
-int runConnectionCommand(const QStringList& argsIn) {
+int runConnection(const QStringList& argsIn, Streams io) {
     QStringList args = argsIn;
     ConnectionOptions connection;
     if (const auto error = takeConnection(args, connection)) {
-        return usageError(*error);
+        return usageError(io, *error);
     }
     if (args.isEmpty()) {
-        return usageError(QStringLiteral("no sub-command given (snapshot or send)"));
+        return usageError(io, QStringLiteral("no sub-command given (snapshot or send)"));
     }
     const QString command = args.takeFirst();
     std::optional<QByteArray> request;
     if (command == QLatin1String("snapshot")) {
         if (!args.isEmpty()) {
-            return usageError(QStringLiteral("snapshot takes no arguments"));
+            return usageError(io, QStringLiteral("snapshot takes no arguments"));
         }
     } else if (command == QLatin1String("send")) {
         if (args.size() != 1) {
-            return usageError(QStringLiteral("send takes one JSON argument"));
+            return usageError(io, QStringLiteral("send takes one JSON argument"));
         }
         QString error;
         request = requestFromArgument(args.first(), error);
         if (!request) {
-            return usageError(QStringLiteral("send: ") + error);
+            return usageError(io, QStringLiteral("send: ") + error);
         }
     } else {
-        return usageError(QStringLiteral("unknown sub-command \"%1\"").arg(command));
+        return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command));
     }
     QString timingError;
     const auto timing = timingFromEnvironment(&timingError);
     if (!timing) {
-        return usageError(timingError);
+        return usageError(io, timingError);
     }
 
-    const auto app = ensureApplication();
-    auto link = makeLink(*timing);
-    if (const int status = openConnection(*link, connection); status != kExitOk) {
+    auto link = makeLink(*timing, io);
+    if (const int status = openConnection(*link, connection, io.err); status != kExitOk) {
         return status;
     }
 
     if (request) {
         const Reply reply = link->WriteCmd(*request);
         if (!reply) {
-            printError(QStringLiteral("no reply from the gateway"));
+            printError(io.err, QStringLiteral("no reply from the gateway"));
             return kExitLink;
         }
-        writeOut(reply->toStdString());
+        io.out << reply->toStdString() << std::flush;
         return kExitOk;
     }
 
     // The WebSocket login has read and parsed the snapshot already; the serial port reads
     // it now, in its own order.
     if (connection.kind != ConnectionOptions::Kind::WebSocket && !link->ReadDeviceUSB()) {
-        printError(QStringLiteral("the snapshot does not decode"));
+        printError(io.err, QStringLiteral("the snapshot does not decode"));
         return kExitLink;
     }
-    writeOut(snapshotJson(link->snapshot()).dump(2, ' ', false, ojson::error_handler_t::replace) +
-             "\n");
+    io.out << snapshotJson(link->snapshot()).dump(2, ' ', false, ojson::error_handler_t::replace)
+           << "\n"
+           << std::flush;
     return kExitOk;
 }
 

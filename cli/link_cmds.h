@@ -3,22 +3,26 @@
 //   zelvo-cli ports
 //   zelvo-cli CONNECTION snapshot
 //   zelvo-cli CONNECTION send JSON
+#include "commands.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace zelvo::cli {
 
-// The usage lines of these sub-commands and of CONNECTION, for the program's usage text.
-QString linkUsage();
-
 // `ports`: `args` are the words after "ports".
-int runPorts(const QStringList& args);
+int runPorts(const QStringList& args, Streams io);
+extern const char* const kPortsUsage;
 
-// CONNECTION snapshot | CONNECTION send JSON: `args` are all words of the command line
-// after the program name (CONNECTION options may come before or after the sub-command).
-int runConnectionCommand(const QStringList& args);
+// CONNECTION snapshot | CONNECTION send JSON: `args` are all words of the command line after
+// the program name (CONNECTION options may come before or after the sub-command).
+int runConnection(const QStringList& args, Streams io);
+extern const char* const kConnectionUsage;
+extern const char* const kConnectionSummary;
+// What CONNECTION and JSON stand for, for --help.
+extern const char* const kConnectionHelp;
 
-// True when `word` starts a CONNECTION command (the dispatcher routes it here).
+// True when `word` is a CONNECTION option, so that the command line is one for runConnection.
 bool isConnectionOption(const QString& word);
 
 } // namespace zelvo::cli

@@ -1,6 +1,7 @@
 // zelvo-cli: the command-line client. Sub-commands are listed in one table; adding one is a new
 // file with its run function and one line here.
 #include "commands.h"
+#include "link_cmds.h"
 
 #include <QCoreApplication>
 #include <iostream>
@@ -11,6 +12,8 @@ namespace {
 
 const SubCommand kCommands[] = {
     {"profile", kProfileUsage, "compile a profile workbook into its tables", &runProfile},
+    {"ports", kPortsUsage, "list the serial ports; \"* \" marks the gateway's", &runPorts},
+    {"CONNECTION", kConnectionUsage, kConnectionSummary, &runConnection},
 };
 
 void printUsage(std::ostream& os) {
@@ -24,7 +27,8 @@ void printHelp(std::ostream& os) {
     os << "\ncommands:\n";
     for (const SubCommand& c : kCommands)
         os << "  " << c.name << "  " << c.summary << "\n";
-    os << "\nexit codes: 0 success, 1 failure, 2 usage error\n";
+    os << "\n" << kConnectionHelp;
+    os << "\nexit codes: 0 success, 1 failure (or login refused), 2 usage error, 3 link failure\n";
 }
 
 } // namespace
@@ -48,6 +52,8 @@ int main(int argc, char** argv) {
         std::cout << "zelvo-cli " << ZELVO_VERSION << "\n";
         return kExitOk;
     }
+    if (isConnectionOption(first))
+        return runConnection(QStringList{first} + args, io);
     for (const SubCommand& c : kCommands)
         if (first == QLatin1String(c.name))
             return c.run(args, io);

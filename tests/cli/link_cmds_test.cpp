@@ -248,14 +248,23 @@ TEST_F(CliAgainstGateway, SerialSnapshotReadsInTheLinksOrderAndPrintsTheRecords)
     }
 }
 
-TEST_F(CliAgainstGateway, SnapshotMasksThePlantPasswordAndKeepsEverythingElse) {
+TEST_F(CliAgainstGateway, SnapshotMasksSecretsAndKeepsEverythingElse) {
+    ojson state = gateway.state();
+    state["network"]["wlan_psk"] = "wifi-secret-42";
+    gateway.setState(state);
     const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
     const ojson snap = checkSnapshotOutput(r);
     const std::string password = plantPassword().toStdString();
     ASSERT_FALSE(password.empty());
     EXPECT_FALSE(contains(r.out, password)) << r.out;
+    EXPECT_FALSE(contains(r.out, "wifi-secret-42")) << r.out;
     EXPECT_EQ(snap["Jcmd19"]["plant_password"], "********");
-    EXPECT_EQ(snap["Jcmd19"]["plant_name"], plantName().toStdString());
+    EXPECT_EQ(snap["Jcmd21"]["wlan_psk"], "********");
+    // Everything else as held, in its order.
+    ojson plant = state["plant"];
+    plant["plant_password"] = "********";
+    EXPECT_EQ(snap["Jcmd19"], plant);
+    EXPECT_EQ(keys(snap["Jcmd19"]), keys(plant));
 }
 
 TEST_F(CliAgainstGateway, SnapshotKeepsUnknownMembersAndControllerOrder) {
@@ -267,7 +276,7 @@ TEST_F(CliAgainstGateway, SnapshotKeepsUnknownMembersAndControllerOrder) {
     ASSERT_TRUE(snap["Jcmd10"].contains("zz_unknown")) << r.out;
     EXPECT_EQ(keys(snap["Jcmd10"]["zz_unknown"]), (std::vector<std::string>{"b", "a"}));
 
-    const auto& controllers = gateway.state()["controllers"];
+    const ojson controllers = gateway.state()["controllers"];
     ASSERT_EQ(snap["controllers"].size(), controllers.size());
     for (size_t i = 0; i < controllers.size(); ++i) {
         EXPECT_EQ(snap["controllers"][i]["unit_name"], controllers[i]["unit_name"]) << i;
@@ -306,6 +315,7 @@ TEST_F(CliAgainstGateway, WebSocketSnapshotLogsInThenReadsOnTheSameConnection) {
     EXPECT_FALSE(contains(r.out, password));
     EXPECT_FALSE(contains(r.err, password));
     EXPECT_EQ(snap["controllers"].size(), gateway.state()["controllers"].size());
+    EXPECT_EQ(snap["Jcmd21"]["wlan_psk"], "") << "an empty secret stays empty";
 }
 
 // --- send ------------------------------------------------------------------------------
