@@ -61,6 +61,13 @@ QString shown(const Cell& c) {
     return {};
 }
 
+// "the cell is empty; expected X." or "<cell> is not X."
+QString problem(const Cell& c, const QString& expected) {
+    if (c.isMissing())
+        return QStringLiteral("the cell is empty; expected %1.").arg(expected);
+    return QStringLiteral("%1 is not %2.").arg(shown(c), expected);
+}
+
 // An optional sign and decimal digits, with blanks allowed around them.
 std::optional<std::int64_t> wholeFromText(const QString& text) {
     const QString t = text.trimmed();
@@ -311,8 +318,8 @@ CompiledTable LoadMyProfile::build() {
         for (const Item& item : lists[s]) {
             const QString where = at(kInterface, item.sheetRow, kSections[s]);
             if (!item.cell.isText())
-                return unfit(where + QStringLiteral(": %1; expected a variable name or \"---\".")
-                                         .arg(shown(item.cell)));
+                return unfit(where + QStringLiteral(": ") +
+                             problem(item.cell, QStringLiteral("a variable name or \"---\"")));
             std::vector<const SheetRow*> rows;
             for (const SheetRow* r : usable)
                 if (r->cells[size_t(*nameCol)].is(item.cell.text))
@@ -406,8 +413,8 @@ std::optional<QByteArray> LoadMyProfile::fillrow(const std::vector<const SheetRo
             return 0;
         std::optional<int> v = c->isText() ? lookup(table, c->text) : std::nullopt;
         if (!v) {
-            ok = unfit(where(title) + QStringLiteral(": %1 is not one of %2.")
-                                          .arg(shown(*c), keysText(table)));
+            ok = unfit(where(title) + QStringLiteral(": ") +
+                       problem(*c, QStringLiteral("one of ") + keysText(table)));
             return 0;
         }
         return *v;
@@ -421,9 +428,9 @@ std::optional<QByteArray> LoadMyProfile::fillrow(const std::vector<const SheetRo
             // Name the cell as the workbook shows it, before the ".0" pieces were deleted.
             const Cell& original =
                 sheet.rows[size_t(row.position)].cells[size_t(*sheet.column(title))];
-            ok = unfit(where(title) + QStringLiteral(": %1 is not a whole number (expected "
-                                                     "digits, optionally led by a sign).")
-                                          .arg(shown(original)));
+            ok = unfit(where(title) + QStringLiteral(": ") +
+                       problem(original, QStringLiteral("a whole number (digits, optionally led "
+                                                        "by a sign)")));
             return 0;
         }
         return *v;
@@ -536,8 +543,8 @@ std::optional<QByteArray> LoadMyProfile::InfoSerial(const Sheet& device) {
             auto it = std::find_if(parity.begin(), parity.end(),
                                    [&](const QString& p) { return v.is(p); });
             if (it == parity.end()) {
-                unfit(where + QStringLiteral(": %1 is not one of \"none\", \"even\", \"odd\".")
-                                  .arg(shown(v)));
+                unfit(where + QStringLiteral(": ") +
+                      problem(v, QStringLiteral("one of \"none\", \"even\", \"odd\"")));
                 return std::nullopt;
             }
             words.push_back(it - parity.begin());
@@ -545,7 +552,7 @@ std::optional<QByteArray> LoadMyProfile::InfoSerial(const Sheet& device) {
         }
         auto n = wholeFromTyped(v);
         if (!n) {
-            unfit(where + QStringLiteral(": %1 is not a whole number.").arg(shown(v)));
+            unfit(where + QStringLiteral(": ") + problem(v, QStringLiteral("a whole number")));
             return std::nullopt;
         }
         words.push_back(key == QLatin1String("Stop bit") ? *n - 1 : *n);

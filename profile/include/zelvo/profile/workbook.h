@@ -112,7 +112,7 @@ struct ReadLimits {
     std::int64_t maxFileBytes = 256ll << 20;     // the archive on disk
     std::int64_t maxInflatedBytes = 64ll << 20;  // all parts read, counted as inflated
     std::int64_t maxEntries = 10000;             // entries in the archive
-    std::int64_t maxCells = 2'000'000;           // rows x columns of one delivered sheet
+    std::int64_t maxCells = 500'000;             // rows x columns of one delivered sheet
     int maxRows = 1 << 20;                       // rows of a sheet holding content
     int maxColumns = 1 << 14;                    // columns of a sheet holding content
 };
