@@ -126,7 +126,8 @@ std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out)
         return QStringLiteral("give either --serial or --ws, not both");
     }
     if (!serial && !ws) {
-        return QStringLiteral("no connection given (--serial auto, --serial PATH or --ws HOST[:PORT])");
+        return QStringLiteral(
+            "no connection given (--serial auto, --serial PATH or --ws HOST[:PORT])");
     }
     if (plant && !ws) {
         return QStringLiteral("--plant goes with --ws");
@@ -136,7 +137,7 @@ std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out)
             return QStringLiteral("--serial needs a port path or auto");
         }
         out.kind = *serial == QLatin1String("auto") ? ConnectionOptions::Kind::SerialAuto
-                                                     : ConnectionOptions::Kind::SerialPath;
+                                                    : ConnectionOptions::Kind::SerialPath;
         out.serialPath = *serial;
         return std::nullopt;
     }
@@ -257,9 +258,8 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io) {
     auto link = std::make_unique<Link>(timing);
     std::ostream* err = &io.err;
     std::ostream* out = &io.out;
-    link->setConsole([err](const QString& line) {
-        *err << line.toLocal8Bit().toStdString() << std::endl;
-    });
+    link->setConsole(
+        [err](const QString& line) { *err << line.toLocal8Bit().toStdString() << std::endl; });
     // The window shows the message and ends; the command line prints it and ends at once,
     // from whichever thread reports it, so no further exchange is tried.
     link->setFatalHandler([out, err](const QString& message) {
@@ -278,7 +278,7 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
         const auto port = pickGatewayPort(enumeratePorts());
         if (!port) {
             printError(err, QStringLiteral("no gateway on a serial port (no port with \"28E9\" or "
-                                      "\"0483\" in its hardware id)"));
+                                           "\"0483\" in its hardware id)"));
             return kExitLink;
         }
         if (!link.InitSerial(FixedPortEnumerator({*port}))) {
@@ -298,8 +298,8 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
         const QString where = options.uri.toString();
         if (!link.WsDeviceDiscover(options.uri, options.plant, password)) {
             printError(err, QStringLiteral("no login exchange with %1 (cannot connect, no reply "
-                                      "within the time-out, or a reply that is not JSON)")
-                           .arg(where));
+                                           "within the time-out, or a reply that is not JSON)")
+                                .arg(where));
             return kExitLink;
         }
         if (link.snapshot().Jcmd19Ln.isEmpty()) {

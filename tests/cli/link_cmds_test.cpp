@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,9 @@ QProcessEnvironment environment(const Env& env) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.remove(QStringLiteral("ZELVO_PASSWORD"));
     e.remove(QStringLiteral("ZELVO_TEST_PORTS"));
-    // Waits divided by 5: a line read gives up after 300 ms instead of 1.5 s.
-    e.insert(QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("5"));
+    // Waits divided by 3: a line read that gets nothing (the extra reads while the port is
+    // prepared) gives up after 500 ms instead of 1.5 s; still ample for a reply to arrive.
+    e.insert(QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("3"));
     for (const auto& [key, value] : env) {
         if (value.isNull()) {
             e.remove(key);
@@ -141,6 +143,10 @@ struct PortsCase {
     const char* expected; // the client's output
 };
 
+void PrintTo(const PortsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PortsTest : public ::testing::TestWithParam<PortsCase> {};
 
 TEST_P(PortsTest, ListsInNameOrderAndMarksTheWindowsChoice) {
@@ -152,7 +158,8 @@ TEST_P(PortsTest, ListsInNameOrderAndMarksTheWindowsChoice) {
     f.write(GetParam().list);
     f.close();
 
-    const CliResult r = cli({QStringLiteral("ports")}, {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
+    const CliResult r =
+        cli({QStringLiteral("ports")}, {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
     EXPECT_EQ(r.status, 0) << describe(r);
     EXPECT_EQ(r.out, GetParam().expected);
     EXPECT_EQ(r.err, "");
@@ -183,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- snapshot --------------------------------------------------------------------------
 
-const std::vector<std::string> kSnapshotMembers = {
-    "Jcmd10", "Jcmd13", "Jcmd19", "Jcmd21", "Jcmd26", "controllers", "groups", "deltatime"};
+const std::vector<std::string> kSnapshotMembers = {"Jcmd10", "Jcmd13",      "Jcmd19", "Jcmd21",
+                                                   "Jcmd26", "controllers", "groups", "deltatime"};
 
 // Checks the printed snapshot's form; returns it parsed.
 ojson checkSnapshotOutput(const CliResult& r) {
@@ -224,15 +231,17 @@ ojson argOf(const std::string& reply) {
 }
 
 TEST_F(CliAgainstGateway, SerialSnapshotReadsInTheLinksOrderAndPrintsTheRecords) {
-    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
+    const CliResult r =
+        cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
     const ojson snap = checkSnapshotOutput(r);
     EXPECT_EQ(commands("serial"), (std::vector<int>{26, 10, 19, 11, 21, 13}));
 
     // The records are the gateway's replies as held: compare with what `send` gets back.
     for (const auto& [cmd, member] : std::vector<std::pair<int, std::string>>{
              {10, "Jcmd10"}, {13, "Jcmd13"}, {21, "Jcmd21"}, {26, "Jcmd26"}}) {
-        const CliResult one = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
-                             QStringLiteral("{\"cmd\":%1}").arg(cmd)});
+        const CliResult one =
+            cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+                 QStringLiteral("{\"cmd\":%1}").arg(cmd)});
         ASSERT_EQ(one.status, 0) << describe(one);
         ojson expected = argOf(one.out);
         if (member == "Jcmd13") {
@@ -252,7 +261,8 @@ TEST_F(CliAgainstGateway, SnapshotMasksSecretsAndKeepsEverythingElse) {
     ojson state = gateway.state();
     state["network"]["wlan_psk"] = "wifi-secret-42";
     gateway.setState(state);
-    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
+    const CliResult r =
+        cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
     const ojson snap = checkSnapshotOutput(r);
     const std::string password = plantPassword().toStdString();
     ASSERT_FALSE(password.empty());
@@ -271,7 +281,8 @@ TEST_F(CliAgainstGateway, SnapshotKeepsUnknownMembersAndControllerOrder) {
     ojson state = gateway.state();
     state["system"]["zz_unknown"] = {{"b", 2}, {"a", 1}};
     gateway.setState(state);
-    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
+    const CliResult r =
+        cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
     const ojson snap = checkSnapshotOutput(r);
     ASSERT_TRUE(snap["Jcmd10"].contains("zz_unknown")) << r.out;
     EXPECT_EQ(keys(snap["Jcmd10"]["zz_unknown"]), (std::vector<std::string>{"b", "a"}));
@@ -295,16 +306,17 @@ TEST_F(CliAgainstGateway, SerialAutoTakesThePortTheWindowWouldPick) {
                 .arg(gateway.ptyPath())
                 .toUtf8());
     f.close();
-    const CliResult r = cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
-                      {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
+    const CliResult r =
+        cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
+            {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
     checkSnapshotOutput(r);
 }
 
 TEST_F(CliAgainstGateway, WebSocketSnapshotLogsInThenReadsOnTheSameConnection) {
     const std::string password = plantPassword().toStdString();
-    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
-                       QStringLiteral("snapshot")},
-                      {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"),
+                             plantName(), QStringLiteral("snapshot")},
+                            {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
     const ojson snap = checkSnapshotOutput(r);
     EXPECT_EQ(commands("ws", 1), (std::vector<int>{33, 13, 10, 19, 21, 30, 26, 11}));
     EXPECT_EQ(commands("ws").size(), 8u) << "one connection only";
@@ -322,7 +334,7 @@ TEST_F(CliAgainstGateway, WebSocketSnapshotLogsInThenReadsOnTheSameConnection) {
 
 TEST_F(CliAgainstGateway, SerialSendFixedRequestPrintsTheReplyLineAsReturned) {
     const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
-                       QStringLiteral("{\"cmd\": 13}")});
+                             QStringLiteral("{\"cmd\": 13}")});
     EXPECT_EQ(r.status, 0) << describe(r);
     const auto requests = gateway.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -335,10 +347,11 @@ TEST_F(CliAgainstGateway, SerialSendFixedRequestPrintsTheReplyLineAsReturned) {
 }
 
 TEST_F(CliAgainstGateway, SendBuiltRequestKeepsTheCommandLinesMemberOrder) {
-    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
-                       QStringLiteral("{\"cmd\":14,\"arg\":{\"rtc_value\":\"2024-05-06T07:08:09\","
-                                      "\"rtc_weekday\":1,\"rtc_dst\":0,"
-                                      "\"sync_clock_with_cloud\":false}}")});
+    const CliResult r =
+        cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+             QStringLiteral("{\"cmd\":14,\"arg\":{\"rtc_value\":\"2024-05-06T07:08:09\","
+                            "\"rtc_weekday\":1,\"rtc_dst\":0,"
+                            "\"sync_clock_with_cloud\":false}}")});
     EXPECT_EQ(r.status, 0) << describe(r);
     const auto requests = gateway.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -348,18 +361,20 @@ TEST_F(CliAgainstGateway, SendBuiltRequestKeepsTheCommandLinesMemberOrder) {
 }
 
 TEST_F(CliAgainstGateway, SendEscapesNonAsciiTheWireWritersWay) {
-    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
-                       QStringLiteral("{\"cmd\":20,\"arg\":{\"plant_name\":\"caf\u00e9 \\\"q\\\"\"}}")});
+    const CliResult r =
+        cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+             QStringLiteral("{\"cmd\":20,\"arg\":{\"plant_name\":\"caf\u00e9 \\\"q\\\"\"}}")});
     EXPECT_EQ(r.status, 0) << describe(r);
     const auto requests = gateway.requests();
     ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests[0]["raw"], "js {\"cmd\": 20, \"arg\": {\"plant_name\": \"caf\\u00e9 \\\"q\\\"\"}}\r");
+    EXPECT_EQ(requests[0]["raw"],
+              "js {\"cmd\": 20, \"arg\": {\"plant_name\": \"caf\\u00e9 \\\"q\\\"\"}}\r");
 }
 
 TEST_F(CliAgainstGateway, WebSocketSendGoesOnAFreshConnectionAfterTheLogin) {
-    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
-                       QStringLiteral("send"), QStringLiteral("{\"cmd\":36}")},
-                      {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"),
+                             plantName(), QStringLiteral("send"), QStringLiteral("{\"cmd\":36}")},
+                            {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
     EXPECT_EQ(r.status, 0) << describe(r);
     EXPECT_EQ(commands("ws", 1).front(), 33);
     EXPECT_EQ(commands("ws", 2), (std::vector<int>{36}));
@@ -373,7 +388,7 @@ TEST_F(CliAgainstGateway, WebSocketSendGoesOnAFreshConnectionAfterTheLogin) {
 TEST_F(CliAgainstGateway, SerialRetryPrintsFailOnStderrOnly) {
     scenario(QStringLiteral("bad-utf8@13x1"));
     const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
-                       QStringLiteral("{\"cmd\":13}")});
+                             QStringLiteral("{\"cmd\":13}")});
     EXPECT_EQ(r.status, 0) << describe(r);
     EXPECT_TRUE(contains(r.err, "fail")) << describe(r);
     EXPECT_TRUE(argOf(r.out).contains("rtc_value")) << r.out;
@@ -383,9 +398,10 @@ TEST_F(CliAgainstGateway, SerialRetryPrintsFailOnStderrOnly) {
 // --- exit statuses ---------------------------------------------------------------------
 
 TEST_F(CliAgainstGateway, RefusedLoginExitsOneWithNothingOnStdout) {
-    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
-                       QStringLiteral("snapshot")},
-                      {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("not-the-password")}});
+    const CliResult r =
+        cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
+             QStringLiteral("snapshot")},
+            {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("not-the-password")}});
     EXPECT_EQ(r.status, 1) << describe(r);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(contains(r.err, "refused")) << r.err;
@@ -399,6 +415,10 @@ struct UsageCase {
     std::vector<const char*> args;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UsageTest : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageTest, ExitsTwoWithTheUsageOnStderr) {
@@ -406,7 +426,8 @@ TEST_P(UsageTest, ExitsTwoWithTheUsageOnStderr) {
     for (const char* a : GetParam().args) {
         args << QString::fromUtf8(a);
     }
-    const CliResult r = cli(args, {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("pw-never-shown")}});
+    const CliResult r =
+        cli(args, {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("pw-never-shown")}});
     EXPECT_EQ(r.status, 2) << describe(r);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(contains(r.err, "usage:")) << r.err;
@@ -416,8 +437,7 @@ TEST_P(UsageTest, ExitsTwoWithTheUsageOnStderr) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageTest,
     ::testing::Values(
-        UsageCase{"NoArguments", {}},
-        UsageCase{"UnknownCommand", {"frobnicate"}},
+        UsageCase{"NoArguments", {}}, UsageCase{"UnknownCommand", {"frobnicate"}},
         UsageCase{"PortsWithArgument", {"ports", "x"}},
         UsageCase{"NoSubCommand", {"--serial", "/dev/null"}},
         UsageCase{"UnknownSubCommand", {"--serial", "/dev/null", "dump"}},
@@ -428,13 +448,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SendNotAnObject", {"--serial", "/dev/null", "send", "[13]"}},
         UsageCase{"SendNoCmd", {"--serial", "/dev/null", "send", "{\"arg\":{}}"}},
         UsageCase{"SendCmdNotANumber", {"--serial", "/dev/null", "send", "{\"cmd\":\"13\"}"}},
-        UsageCase{"SendArgNotAnObject", {"--serial", "/dev/null", "send", "{\"cmd\":31,\"arg\":1}"}},
+        UsageCase{"SendArgNotAnObject",
+                  {"--serial", "/dev/null", "send", "{\"cmd\":31,\"arg\":1}"}},
         UsageCase{"SendOtherMember", {"--serial", "/dev/null", "send", "{\"cmd\":13,\"x\":1}"}},
         UsageCase{"BothLinks", {"--serial", "/dev/null", "--ws", "127.0.0.1", "snapshot"}},
         UsageCase{"TwoSerials", {"--serial", "/dev/null", "--serial", "auto", "snapshot"}},
         UsageCase{"PlantWithSerial", {"--serial", "/dev/null", "--plant", "x", "snapshot"}},
         UsageCase{"PlantWithoutLink", {"--plant", "x", "snapshot"}},
-        UsageCase{"PasswordOption", {"--ws", "127.0.0.1", "--password", "pw-never-shown", "snapshot"}},
+        UsageCase{"PasswordOption",
+                  {"--ws", "127.0.0.1", "--password", "pw-never-shown", "snapshot"}},
         UsageCase{"WsWithPath", {"--ws", "127.0.0.1/other?x=1", "snapshot"}},
         UsageCase{"WsWithUserInfo", {"--ws", "user@127.0.0.1", "snapshot"}},
         UsageCase{"WsBadPort", {"--ws", "127.0.0.1:70000", "snapshot"}},
@@ -444,8 +466,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Cli, HelpAndVersionExitZero) {
     const CliResult help = cli({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0) << describe(help);
-    for (const char* line : {"zelvo-cli ports", "zelvo-cli CONNECTION snapshot",
-                             "zelvo-cli CONNECTION send JSON", "--serial auto", "--ws HOST[:PORT]"}) {
+    for (const char* line :
+         {"zelvo-cli ports", "zelvo-cli CONNECTION snapshot", "zelvo-cli CONNECTION send JSON",
+          "--serial auto", "--ws HOST[:PORT]"}) {
         EXPECT_TRUE(contains(help.out, line)) << line << "\n" << help.out;
     }
     const CliResult version = cli({QStringLiteral("--version")});
@@ -456,8 +479,8 @@ TEST(Cli, HelpAndVersionExitZero) {
 TEST_F(CliAgainstGateway, SerialThatNeverAnswersIsFatalErrorOne) {
     scenario(QStringLiteral("silent"));
     const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
-                       QStringLiteral("{\"cmd\":13}")},
-                      {{QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("50")}});
+                             QStringLiteral("{\"cmd\":13}")},
+                            {{QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("50")}});
     EXPECT_EQ(r.status, 3) << describe(r);
     EXPECT_TRUE(contains(r.err, "Fatal Error 1")) << r.err;
     EXPECT_EQ(r.out, "");
@@ -467,7 +490,8 @@ TEST_F(CliAgainstGateway, SerialThatNeverAnswersIsFatalErrorOne) {
 
 TEST_F(CliAgainstGateway, SnapshotThatDoesNotDecodeIsFatalErrorTwo) {
     scenario(QStringLiteral("not-json@19"));
-    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
+    const CliResult r =
+        cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
     EXPECT_EQ(r.status, 3) << describe(r);
     EXPECT_TRUE(contains(r.err, "Fatal Error 2")) << r.err;
     EXPECT_EQ(r.out, "");
@@ -475,9 +499,9 @@ TEST_F(CliAgainstGateway, SnapshotThatDoesNotDecodeIsFatalErrorTwo) {
 
 TEST_F(CliAgainstGateway, WebSocketSnapshotThatDoesNotDecodeIsFatalErrorTwo) {
     scenario(QStringLiteral("not-json@21"));
-    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
-                       QStringLiteral("snapshot")},
-                      {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"),
+                             plantName(), QStringLiteral("snapshot")},
+                            {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
     EXPECT_EQ(r.status, 3) << describe(r);
     EXPECT_TRUE(contains(r.err, "Fatal Error 2")) << r.err;
     EXPECT_EQ(r.out, "");
@@ -489,6 +513,10 @@ struct LinkFailureCase {
     bool serial;          // else WebSocket
     bool badTarget;       // a port or address where no gateway is
 };
+
+void PrintTo(const LinkFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LinkFailureTest : public CliAgainstGateway,
                         public ::testing::WithParamInterface<LinkFailureCase> {};
@@ -513,7 +541,7 @@ TEST_P(LinkFailureTest, ExitsThreeWithAOneLineReason) {
     }
     args << QStringLiteral("send") << QStringLiteral("{\"cmd\":13}");
     const CliResult r = cli(args, {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("pw")},
-                             {QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("50")}});
+                                   {QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("50")}});
     EXPECT_EQ(r.status, 3) << describe(r);
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
@@ -536,8 +564,9 @@ TEST(Cli, SerialAutoWithoutAGatewayPortExitsThree) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("ttyS0\tn/a\t\nttyUSB0\tFTDI\tUSB VID:PID=0403:6001\n");
     f.close();
-    const CliResult r = cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
-                      {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
+    const CliResult r =
+        cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
+            {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
     EXPECT_EQ(r.status, 3) << describe(r);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(contains(r.err, "no gateway")) << r.err;
@@ -553,8 +582,9 @@ TEST(Cli, SerialAutoWhosePortCannotOpenExitsThreeWithoutTryingTheNext) {
     f.write("ttyACM0\tGateway\tUSB VID:PID=0483:5740\t/nonexistent/ttyACM0\n"
             "ttyACM1\tGateway\tUSB VID:PID=0483:5740\t/dev/null\n");
     f.close();
-    const CliResult r = cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
-                      {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
+    const CliResult r =
+        cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
+            {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
     EXPECT_EQ(r.status, 3) << describe(r);
     EXPECT_TRUE(contains(r.err, "ttyACM0")) << r.err;
     EXPECT_FALSE(contains(r.err, "ttyACM1")) << r.err;
