@@ -14,24 +14,38 @@ constexpr const char* kClockPattern = "yyyy-MM-ddTHH:mm:ss";
 constexpr int kChunkBytes = 200;
 constexpr int64_t kTwoTo32 = 4294967296LL;
 
-ojson recordReply(int cmd, const ojson& arg) { return ojson{{"cmd", cmd}, {"arg", arg}}; }
-ojson statusReply(int cmd, int code) { return ojson{{"cmd", cmd}, {"response", code}}; }
+ojson recordReply(int cmd, const ojson& arg) {
+    return ojson{{"cmd", cmd}, {"arg", arg}};
+}
+ojson statusReply(int cmd, int code) {
+    return ojson{{"cmd", cmd}, {"response", code}};
+}
 ojson authReply(int cmd, int status) {
     return ojson{{"cmd", cmd}, {"arg", {{"auth_status", status}}}};
 }
 
-bool isAuthCommand(int cmd) { return cmd == 33 || cmd == 34; }
+bool isAuthCommand(int cmd) {
+    return cmd == 33 || cmd == 34;
+}
 
 bool isInt(const ojson& o, const char* key) {
     return o.contains(key) && o[key].is_number_integer();
 }
-bool isString(const ojson& o, const char* key) { return o.contains(key) && o[key].is_string(); }
-bool isBool(const ojson& o, const char* key) { return o.contains(key) && o[key].is_boolean(); }
+bool isString(const ojson& o, const char* key) {
+    return o.contains(key) && o[key].is_string();
+}
+bool isBool(const ojson& o, const char* key) {
+    return o.contains(key) && o[key].is_boolean();
+}
 
 // A port code as the gateway keeps it: a signed 32-bit number.
-int64_t gatewayPort(int64_t value) { return value >= (kTwoTo32 / 2) ? value - kTwoTo32 : value; }
+int64_t gatewayPort(int64_t value) {
+    return value >= (kTwoTo32 / 2) ? value - kTwoTo32 : value;
+}
 // The same code read as unsigned, as the tool groups it.
-int64_t unsignedPort(int64_t value) { return value < 0 ? value + kTwoTo32 : value; }
+int64_t unsignedPort(int64_t value) {
+    return value < 0 ? value + kTwoTo32 : value;
+}
 int portGroup(int64_t port) {
     const int64_t p = unsignedPort(port);
     return (p >= 0 && p <= 3) ? static_cast<int>(p) : 4;
@@ -102,14 +116,18 @@ std::vector<int> controllerOrder(const ojson& controllers) {
     return order;
 }
 
-GatewayCore::GatewayCore() { setState(SimulatedGateway::defaultState()); }
+GatewayCore::GatewayCore() {
+    setState(SimulatedGateway::defaultState());
+}
 
 void GatewayCore::resetClock(const QDateTime& value) {
     m_clockBase = value;
     m_clockRun.start();
 }
 
-QDateTime GatewayCore::clockNow() const { return m_clockBase.addMSecs(m_clockRun.elapsed()); }
+QDateTime GatewayCore::clockNow() const {
+    return m_clockBase.addMSecs(m_clockRun.elapsed());
+}
 
 void GatewayCore::setState(const ojson& state) {
     std::lock_guard lock(m_mutex);
@@ -144,7 +162,8 @@ void GatewayCore::setState(const ojson& state) {
 ojson GatewayCore::state() const {
     std::lock_guard lock(m_mutex);
     ojson copy = m_state;
-    copy["clock"]["rtc_value"] = clockNow().toString(QString::fromLatin1(kClockPattern)).toStdString();
+    copy["clock"]["rtc_value"] =
+        clockNow().toString(QString::fromLatin1(kClockPattern)).toStdString();
     return copy;
 }
 
@@ -174,7 +193,8 @@ bool GatewayCore::openLog(const QString& path, QString* error) {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         if (error) {
-            *error = QStringLiteral("cannot write the log file %1: %2").arg(path, file->errorString());
+            *error =
+                QStringLiteral("cannot write the log file %1: %2").arg(path, file->errorString());
         }
         return false;
     }
@@ -319,8 +339,7 @@ ojson GatewayCore::handleCommand(int cmd, const ojson& arg, bool& restart) {
         return recordReply(cmd, m_state["system"]);
     case 13: {
         ojson clock = m_state["clock"];
-        clock["rtc_value"] =
-            clockNow().toString(QString::fromLatin1(kClockPattern)).toStdString();
+        clock["rtc_value"] = clockNow().toString(QString::fromLatin1(kClockPattern)).toStdString();
         return recordReply(cmd, clock);
     }
     case 19:
@@ -382,9 +401,8 @@ std::vector<QByteArray> GatewayCore::cmd11Chunks() const {
     }
     for (int i = 0; i < n; ++i) {
         // `controllers` is the last member, so every chunk ends in "}}".
-        chunks.push_back(dumpCompact(recordReply(11, ojson{{"chunk_num", n},
-                                                           {"chunk_index", i + 1},
-                                                           {"controllers", {list[i]}}})));
+        chunks.push_back(dumpCompact(recordReply(
+            11, ojson{{"chunk_num", n}, {"chunk_index", i + 1}, {"controllers", {list[i]}}})));
     }
     return chunks;
 }
@@ -504,8 +522,9 @@ ojson GatewayCore::cmd14(const ojson& arg) {
     if (!arg.is_object() || !isString(arg, "rtc_value") || !isInt(arg, "rtc_dst")) {
         return -1;
     }
-    const QDateTime value = QDateTime::fromString(
-        QString::fromStdString(arg["rtc_value"].get<std::string>()), QString::fromLatin1(kClockPattern));
+    const QDateTime value =
+        QDateTime::fromString(QString::fromStdString(arg["rtc_value"].get<std::string>()),
+                              QString::fromLatin1(kClockPattern));
     const auto dst = arg["rtc_dst"].get<int64_t>();
     if (!value.isValid() || dst < 0 || dst > 3) {
         return -1;
@@ -530,8 +549,8 @@ ojson GatewayCore::cmd20(const ojson& arg) {
     if (!arg.is_object()) {
         return -1;
     }
-    for (const char* key : {"plant_name", "plant_password", "plant_cat", "plant_part_num",
-                            "plant_id", "unit_name"}) {
+    for (const char* key :
+         {"plant_name", "plant_password", "plant_cat", "plant_part_num", "plant_id", "unit_name"}) {
         if (!isString(arg, key)) {
             return -1;
         }
@@ -540,8 +559,8 @@ ojson GatewayCore::cmd20(const ojson& arg) {
         return -1;
     }
     ojson& plant = m_state["plant"];
-    for (const char* key : {"plant_name", "plant_password", "plant_cat", "plant_part_num",
-                            "unit_name"}) {
+    for (const char* key :
+         {"plant_name", "plant_password", "plant_cat", "plant_part_num", "unit_name"}) {
         plant[key] = arg[key];
     }
     if (arg.contains("vendor_id")) {
@@ -550,9 +569,8 @@ ojson GatewayCore::cmd20(const ojson& arg) {
     std::string id = arg["plant_id"].get<std::string>();
     if (id.empty()) {
         // A new plant identity: the gateway makes a new plant id from name and password.
-        const QByteArray seed = QByteArray::fromStdString(arg["plant_name"].get<std::string>() +
-                                                          '\n' +
-                                                          arg["plant_password"].get<std::string>());
+        const QByteArray seed = QByteArray::fromStdString(
+            arg["plant_name"].get<std::string>() + '\n' + arg["plant_password"].get<std::string>());
         id = "P-" + QCryptographicHash::hash(seed, QCryptographicHash::Sha256)
                         .toHex()
                         .left(8)
@@ -601,8 +619,7 @@ ojson GatewayCore::cmd22(const ojson& arg) {
 }
 
 ojson GatewayCore::cmd27(const ojson& arg) {
-    if (!arg.is_object() || !isBool(arg, "use_default_broker") ||
-        !isString(arg, "custom_broker")) {
+    if (!arg.is_object() || !isBool(arg, "use_default_broker") || !isString(arg, "custom_broker")) {
         return -1;
     }
     ojson& cloud = m_state["cloud"];
@@ -734,8 +751,8 @@ ojson GatewayCore::cmd38(const ojson& arg) {
     const std::string dataText = arg["data"].get<std::string>();
 
     Transfer& t = m_transfers[dest];
-    const bool sameTable = t.chunkNum == num && t.checksum == checksum && t.name == name &&
-                           t.deviceAddr == addr;
+    const bool sameTable =
+        t.chunkNum == num && t.checksum == checksum && t.name == name && t.deviceAddr == addr;
     if (index == t.lastIndex && sameTable && dataText == t.lastData) {
         return code(TransferStatus::Ok); // the same chunk again (its answer was lost)
     }

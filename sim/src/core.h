@@ -17,12 +17,12 @@ enum class LinkKind { Serial, Ws };
 
 // What a transport does with one request.
 struct Outcome {
-    int command = -1;                 // -1: the request had no command number
-    std::vector<QByteArray> messages; // reply texts without line end; command 11: one per chunk
+    int command = -1;                   // -1: the request had no command number
+    std::vector<QByteArray> messages;   // reply texts without line end; command 11: one per chunk
     Fault transportFault = Fault::None; // Silent, ShortReply, BadUtf8, NotJson or DropConnection
-    int delayMs = 0;                  // SlowReply
-    bool restart = false;             // the reply is to a restart request
-    bool loginAccepted = false;       // command 33 with auth_status 0
+    int delayMs = 0;                    // SlowReply
+    bool restart = false;               // the reply is to a restart request
+    bool loginAccepted = false;         // command 33 with auth_status 0
 };
 
 class GatewayCore {
@@ -78,8 +78,8 @@ private:
 
     mutable std::mutex m_mutex;
     ojson m_state;
-    QDateTime m_clockBase;     // the gateway clock when it was last set
-    QElapsedTimer m_clockRun;  // time since then
+    QDateTime m_clockBase;    // the gateway clock when it was last set
+    QElapsedTimer m_clockRun; // time since then
     std::vector<Scenario> m_scenarios;
     std::vector<ojson> m_requests;
     std::unique_ptr<QFile> m_log;

@@ -92,14 +92,10 @@ ojson SimulatedGateway::defaultState() {
                   {"rtc_dst", 1},
                   {"time_zone", 60},
                   {"sync_clock_with_cloud", true}};
-    s["plant"] = {{"plant_name", "Demo plant"},
-                  {"plant_password", "demo1234"},
-                  {"plant_cat", "Dairy"},
-                  {"unit_name", "Boiler room"},
-                  {"plant_part_num", "SN-0001"},
-                  {"plant_id", "P-7F3A9C21"},
-                  {"vendor_id", "V-1001"},
-                  {"curr_controller_id", "0A1B2C3D4E5F60718293A4B"}};
+    s["plant"] = {{"plant_name", "Demo plant"},  {"plant_password", "demo1234"},
+                  {"plant_cat", "Dairy"},        {"unit_name", "Boiler room"},
+                  {"plant_part_num", "SN-0001"}, {"plant_id", "P-7F3A9C21"},
+                  {"vendor_id", "V-1001"},       {"curr_controller_id", "0A1B2C3D4E5F60718293A4B"}};
     s["network"] = {{"wlan_essid", ""},
                     {"wlan_bssid", "3C:71:BF:12:34:56"},
                     {"wlan_psk", ""},

@@ -21,13 +21,14 @@ namespace zelvo::sim::detail {
 namespace {
 
 constexpr std::chrono::milliseconds kHandshakeTimeout{5000};
-constexpr qsizetype kMaxRequestLine = 8192;        // HTTP request line of the handshake
-constexpr qsizetype kMaxSerialLine = 1024 * 1024;  // serial bytes without a line end
+constexpr qsizetype kMaxRequestLine = 8192;       // HTTP request line of the handshake
+constexpr qsizetype kMaxSerialLine = 1024 * 1024; // serial bytes without a line end
 constexpr qint64 kMaxWsMessage = 4 * 1024 * 1024;
 constexpr std::chrono::milliseconds kSerialRetry{100};
 
 QString errnoText(const char* what) {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 QByteArray badUtf8Reply(int cmd) {
@@ -42,7 +43,9 @@ const QByteArray kNotJson("ERROR 500: internal gateway error");
 Endpoints::Endpoints(GatewayCore& core, Options options)
     : m_core(core), m_options(std::move(options)) {}
 
-Endpoints::~Endpoints() { closePty(); }
+Endpoints::~Endpoints() {
+    closePty();
+}
 
 bool Endpoints::startAll(QString* error) {
     m_monotonic.start();

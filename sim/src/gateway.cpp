@@ -23,13 +23,16 @@ SimulatedGateway::SimulatedGateway(Options options) : d(std::make_unique<Impl>()
     d->core.setScenarios(d->options.scenarios);
 }
 
-SimulatedGateway::~SimulatedGateway() { stop(); }
+SimulatedGateway::~SimulatedGateway() {
+    stop();
+}
 
 std::optional<ojson> SimulatedGateway::loadStateFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) {
-            *error = QStringLiteral("cannot read the state file %1: %2").arg(path, file.errorString());
+            *error =
+                QStringLiteral("cannot read the state file %1: %2").arg(path, file.errorString());
         }
         return std::nullopt;
     }
@@ -114,7 +117,8 @@ QString SimulatedGateway::wsUrl() const {
         return {};
     }
     QString host = d->options.wsAddress.toString();
-    if (d->options.wsAddress == QHostAddress::Any || d->options.wsAddress == QHostAddress::AnyIPv4) {
+    if (d->options.wsAddress == QHostAddress::Any ||
+        d->options.wsAddress == QHostAddress::AnyIPv4) {
         host = QStringLiteral("127.0.0.1");
     } else if (d->options.wsAddress.protocol() == QAbstractSocket::IPv6Protocol) {
         host = QStringLiteral("[%1]").arg(host);
@@ -122,20 +126,38 @@ QString SimulatedGateway::wsUrl() const {
     return QStringLiteral("ws://%1:%2%3").arg(host).arg(port).arg(QLatin1String(detail::kWsPath));
 }
 
-void SimulatedGateway::setScenario(const Scenario& scenario) { d->core.setScenarios({scenario}); }
+void SimulatedGateway::setScenario(const Scenario& scenario) {
+    d->core.setScenarios({scenario});
+}
 void SimulatedGateway::setScenarios(const std::vector<Scenario>& scenarios) {
     d->core.setScenarios(scenarios);
 }
-void SimulatedGateway::addScenario(const Scenario& scenario) { d->core.addScenario(scenario); }
-void SimulatedGateway::clearScenario() { d->core.setScenarios({}); }
-std::vector<Scenario> SimulatedGateway::scenarios() const { return d->core.scenarios(); }
+void SimulatedGateway::addScenario(const Scenario& scenario) {
+    d->core.addScenario(scenario);
+}
+void SimulatedGateway::clearScenario() {
+    d->core.setScenarios({});
+}
+std::vector<Scenario> SimulatedGateway::scenarios() const {
+    return d->core.scenarios();
+}
 
-std::vector<ojson> SimulatedGateway::requests() const { return d->core.requests(); }
-void SimulatedGateway::clearRequests() { d->core.clearRequests(); }
+std::vector<ojson> SimulatedGateway::requests() const {
+    return d->core.requests();
+}
+void SimulatedGateway::clearRequests() {
+    d->core.clearRequests();
+}
 
-ojson SimulatedGateway::state() const { return d->core.state(); }
-void SimulatedGateway::setState(const ojson& state) { d->core.setState(state); }
+ojson SimulatedGateway::state() const {
+    return d->core.state();
+}
+void SimulatedGateway::setState(const ojson& state) {
+    d->core.setState(state);
+}
 
-bool SimulatedGateway::restarting() const { return d->core.restarting(); }
+bool SimulatedGateway::restarting() const {
+    return d->core.restarting();
+}
 
 } // namespace zelvo::sim

@@ -15,22 +15,22 @@ using ojson = nlohmann::ordered_json;
 
 enum class Fault {
     None,
-    Silent,          // never answers (serial: no echo either)
-    ShortReply,      // reply line of 2 bytes ("\r\n")
-    BadUtf8,         // reply holds invalid UTF-8 (WebSocket: sent as a binary message)
-    NotJson,         // reply is not JSON
-    ResponseCode,    // status replies carry `code` instead of 0
-    RefuseLogin,     // command 33 answers auth_status 1
-    DropConnection,  // the connection (or serial reply) is dropped before the reply
-    SlowReply,       // replies come after `delayMs`
+    Silent,         // never answers (serial: no echo either)
+    ShortReply,     // reply line of 2 bytes ("\r\n")
+    BadUtf8,        // reply holds invalid UTF-8 (WebSocket: sent as a binary message)
+    NotJson,        // reply is not JSON
+    ResponseCode,   // status replies carry `code` instead of 0
+    RefuseLogin,    // command 33 answers auth_status 1
+    DropConnection, // the connection (or serial reply) is dropped before the reply
+    SlowReply,      // replies come after `delayMs`
 };
 
 struct Scenario {
     Fault fault = Fault::None;
-    int command = -1;  // -1: every command; else only this command number
-    int code = -1;     // for ResponseCode
-    int times = -1;    // how many replies it affects; -1: until changed
-    int delayMs = 0;   // for SlowReply
+    int command = -1; // -1: every command; else only this command number
+    int code = -1;    // for ResponseCode
+    int times = -1;   // how many replies it affects; -1: until changed
+    int delayMs = 0;  // for SlowReply
 
     bool operator==(const Scenario&) const = default;
 };
@@ -46,22 +46,22 @@ QString toText(Fault fault);
 // Codes of the status reply to command 38 (profile and language table chunks).
 enum class TransferStatus {
     Ok = 0,
-    BadRequest = -1,     // members missing or of the wrong type, unknown `Dest`, bad Base64
-    OutOfOrder = 2,      // not the chunk that was due (index, count, checksum or target changed)
-    BadChunkSize = 3,    // empty, above 200 bytes, or a short chunk before the last
-    BadChecksum = 4,     // the reassembled table does not match `checksum`
+    BadRequest = -1,  // members missing or of the wrong type, unknown `Dest`, bad Base64
+    OutOfOrder = 2,   // not the chunk that was due (index, count, checksum or target changed)
+    BadChunkSize = 3, // empty, above 200 bytes, or a short chunk before the last
+    BadChecksum = 4,  // the reassembled table does not match `checksum`
 };
 QString toText(TransferStatus status);
 
 struct Options {
-    bool serial = true;            // open a pty
-    bool websocket = true;         // listen for WebSocket connections
+    bool serial = true;    // open a pty
+    bool websocket = true; // listen for WebSocket connections
     QHostAddress wsAddress = QHostAddress::LocalHost;
-    quint16 wsPort = 0;            // 0: any free port
-    QString stateFile;             // empty: the built-in gateway
-    QString logFile;               // empty: no log file (requests are still kept in memory)
-    QString ptyLink;               // non-empty: a symbolic link to the pty made at start
-    int restartMs = 2000;          // how long a restart (command 31) keeps the gateway away
+    quint16 wsPort = 0;              // 0: any free port
+    QString stateFile;               // empty: the built-in gateway
+    QString logFile;                 // empty: no log file (requests are still kept in memory)
+    QString ptyLink;                 // non-empty: a symbolic link to the pty made at start
+    int restartMs = 2000;            // how long a restart (command 31) keeps the gateway away
     std::vector<Scenario> scenarios; // active from the start
 };
 
@@ -77,9 +77,9 @@ public:
     bool start(QString* error = nullptr);
     void stop(); // idempotent; the destructor calls it
 
-    QString ptyPath() const;   // the slave side, for the tool to open
+    QString ptyPath() const; // the slave side, for the tool to open
     quint16 wsPort() const;
-    QString wsUrl() const;     // ws://127.0.0.1:PORT/websocket/setup_connect.cgi
+    QString wsUrl() const; // ws://127.0.0.1:PORT/websocket/setup_connect.cgi
 
     // Scenarios are checked in order; the first one matching a request applies to it.
     // All of these are thread-safe and take effect with the next request.
@@ -95,7 +95,7 @@ public:
     std::vector<ojson> requests() const;
     void clearRequests();
 
-    ojson state() const;          // a copy of the whole gateway state (clock as of now)
+    ojson state() const; // a copy of the whole gateway state (clock as of now)
     void setState(const ojson& state);
     static ojson defaultState();
     // Reads a gateway state from a JSON file; nullopt (and `error`) when it cannot.
