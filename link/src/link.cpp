@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QNetworkProxy>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +15,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace zelvo {
 
@@ -30,6 +34,34 @@ bool onEventThread() {
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
+// Wakes a thread's event loop through a file descriptor. Unlike a posted Qt event, the
+// hand-over is plain system calls, so every tool that checks threads can follow it.
+class Wakeup {
+public:
+    Wakeup() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Wakeup() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Wakeup(const Wakeup&) = delete;
+    Wakeup& operator=(const Wakeup&) = delete;
+
+    bool valid() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    void signal() {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_fd, &one, sizeof one);
+    }
+    void clear() {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(m_fd, &count, sizeof count);
+    }
+
+private:
+    int m_fd;
+};
+
 // One result handed from the link thread to a waiting caller. A caller on the thread
 // running the application's event loop keeps that loop turning (painting, timers) but
 // takes no user input; any other caller simply blocks.
@@ -38,26 +70,33 @@ public:
     void finish(T value) {
         std::lock_guard lock(m_mutex);
         m_result = std::move(value);
-        if (m_loop != nullptr) {
-            QEventLoop* loop = m_loop;
-            QMetaObject::invokeMethod(loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
+        if (m_wake != nullptr) {
+            m_wake->signal();
         }
         m_cond.notify_all();
     }
 
     T wait() {
         if (onEventThread()) {
-            QEventLoop loop;
-            {
-                std::lock_guard lock(m_mutex);
-                if (!m_result) {
-                    m_loop = &loop;
+            Wakeup wake;
+            if (wake.valid()) {
+                QEventLoop loop;
+                QSocketNotifier notifier(wake.fd(), QSocketNotifier::Read);
+                QObject::connect(&notifier, &QSocketNotifier::activated, &loop,
+                                 &QEventLoop::quit);
+                bool pending = false;
+                {
+                    std::lock_guard lock(m_mutex);
+                    pending = !m_result.has_value();
+                    if (pending) {
+                        m_wake = &wake;
+                    }
                 }
-            }
-            if (m_loop != nullptr) {
-                loop.exec(QEventLoop::ExcludeUserInputEvents);
-                std::lock_guard lock(m_mutex);
-                m_loop = nullptr;
+                if (pending) {
+                    loop.exec(QEventLoop::ExcludeUserInputEvents);
+                    std::lock_guard lock(m_mutex);
+                    m_wake = nullptr;
+                }
             }
         }
         // Also reached when the application's loop is quitting and nested loops no longer
@@ -71,7 +110,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     std::optional<T> m_result;
-    QEventLoop* m_loop = nullptr;
+    Wakeup* m_wake = nullptr;
 };
 
 // Result of one network login with its snapshot read.
@@ -227,56 +266,101 @@ private:
 
 } // namespace
 
-// Lives on the link thread and runs the queued exchanges strictly one after another. A
-// WebSocket operation turns a local event loop; the queue is kept by hand so that an
-// exchange posted meanwhile waits for its turn instead of starting inside that loop.
-class LinkWorker : public QObject {
+// The link thread: sets up, turns its event loop, tears down, and says so through a
+// standard condition so that whoever ends it sees everything it did.
+class LinkThread final : public QThread {
 public:
-    using Job = std::function<void()>;
+    LinkThread(std::function<void()> setUp, std::function<void()> tearDown)
+        : m_setUp(std::move(setUp)), m_tearDown(std::move(tearDown)) {}
 
-    void post(Job job) {
+    // `quit` must already have been asked for from the thread itself.
+    void waitUntilDone() {
         {
-            std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
+            std::unique_lock lock(m_mutex);
+            m_cond.wait(lock, [this] { return m_done; });
         }
-        QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+        wait();
     }
 
-    QSerialPort* port = nullptr; // created and used on the link thread only
+protected:
+    void run() override {
+        m_setUp();
+        exec();
+        m_tearDown();
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_cond.notify_all();
+    }
 
 private:
-    void drain() {
-        if (m_running) {
-            return; // the outer drain picks the job up when the current one is done
-        }
-        m_running = true;
-        for (;;) {
-            Job job;
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_jobs.empty()) {
-                    break;
-                }
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            job();
-        }
-        m_running = false;
-    }
-
+    std::function<void()> m_setUp, m_tearDown;
     std::mutex m_mutex;
-    std::deque<Job> m_jobs;
-    bool m_running = false; // link thread only
+    std::condition_variable m_cond;
+    bool m_done = false;
 };
 
 struct Link::Impl {
     explicit Impl(Timing t) : timing(t) {}
 
     Timing timing;
-    QThread thread;
-    LinkWorker* worker = nullptr;
+    std::unique_ptr<LinkThread> thread;
     std::atomic<bool> serialIsOpen{false};
+
+    // The exchanges waiting for the link, run strictly one after another on its thread. A
+    // WebSocket operation turns a local event loop; the queue is kept by hand so that an
+    // exchange posted meanwhile waits for its turn instead of starting inside that loop.
+    using Job = std::function<void()>;
+    std::mutex jobMutex;
+    std::deque<Job> jobs;
+    Wakeup jobWake;
+    bool draining = false;                // link thread only
+    QSocketNotifier* jobNotifier = nullptr; // link thread only
+    QSerialPort* serialDevice = nullptr;  // created and used on the link thread only
+
+    void post(Job job) {
+        {
+            std::lock_guard lock(jobMutex);
+            jobs.push_back(std::move(job));
+        }
+        jobWake.signal();
+    }
+
+    void drain() {
+        jobWake.clear();
+        if (draining) {
+            return; // the outer drain picks the job up when the current one is done
+        }
+        draining = true;
+        for (;;) {
+            Job job;
+            {
+                std::lock_guard lock(jobMutex);
+                if (jobs.empty()) {
+                    break;
+                }
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+        draining = false;
+    }
+
+    void setUp() {
+        jobNotifier = new QSocketNotifier(jobWake.fd(), QSocketNotifier::Read);
+        QObject::connect(jobNotifier, &QSocketNotifier::activated, [this] { drain(); });
+        drain(); // whatever came before the notifier existed
+    }
+
+    void tearDown() {
+        delete jobNotifier;
+        jobNotifier = nullptr;
+        delete serialDevice;
+        serialDevice = nullptr;
+        serialIsOpen = false;
+        std::lock_guard lock(jobMutex);
+        jobs.clear(); // asynchronous requests posted while the link was going away
+    }
 
     mutable std::mutex settingsMutex;
     FatalHandler fatal;
@@ -287,7 +371,7 @@ struct Link::Impl {
 
     // --- calling into the link thread ---
 
-    bool onLinkThread() const { return QThread::currentThread() == &thread; }
+    bool onLinkThread() const { return QThread::currentThread() == thread.get(); }
 
     template <class F> auto call(F fn) -> decltype(fn()) {
         using T = decltype(fn());
@@ -296,7 +380,7 @@ struct Link::Impl {
             return fn(); // never wait for ourselves
         }
         auto waiter = std::make_shared<Waiter<T>>();
-        worker->post([waiter, fn = std::move(fn)]() mutable { waiter->finish(fn()); });
+        post([waiter, fn = std::move(fn)]() mutable { waiter->finish(fn()); });
         return waiter->wait();
     }
 
@@ -329,22 +413,60 @@ struct Link::Impl {
         return uri;
     }
 
-    // Runs `work` on the link thread and hands its result to `done` on `context`'s thread.
-    // The result travels through the destruction of a relay object, so that a context
-    // deleted meanwhile simply never hears of it.
+    // Runs `work` on the link thread and hands its result to `done` on `context`'s thread;
+    // a context deleted meanwhile simply never hears of it. The result crosses threads
+    // under a standard mutex and wakes the context's loop through a descriptor of its own.
     void postAsync(QObject* context, std::function<void(Reply)> done,
                    std::function<Reply()> work) {
-        auto result = std::make_shared<Reply>();
+        struct Result {
+            std::mutex mutex;
+            std::optional<Reply> reply;
+            Wakeup wake;
+        };
+        auto result = std::make_shared<Result>();
         QObject* relay = nullptr;
         if (context != nullptr && done) {
-            relay = new QObject;
-            QObject::connect(
-                relay, &QObject::destroyed, context,
-                [result, done = std::move(done)] { done(*result); }, Qt::QueuedConnection);
-            relay->moveToThread(&thread);
+            if (context->thread() == QThread::currentThread() && result->wake.valid()) {
+                auto* notifier =
+                    new QSocketNotifier(result->wake.fd(), QSocketNotifier::Read, context);
+                QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                                 [result, notifier, done = std::move(done)] {
+                                     std::optional<Reply> reply;
+                                     {
+                                         std::lock_guard lock(result->mutex);
+                                         reply.swap(result->reply);
+                                     }
+                                     if (!reply) {
+                                         return;
+                                     }
+                                     notifier->setEnabled(false);
+                                     notifier->deleteLater();
+                                     done(std::move(*reply));
+                                 });
+            } else {
+                // Asked from another thread than the context's: a queued call carries it.
+                relay = new QObject;
+                QObject::connect(
+                    relay, &QObject::destroyed, context,
+                    [result, done = std::move(done)] {
+                        std::optional<Reply> reply;
+                        {
+                            std::lock_guard lock(result->mutex);
+                            reply.swap(result->reply);
+                        }
+                        done(reply ? std::move(*reply) : Reply{});
+                    },
+                    Qt::QueuedConnection);
+                relay->moveToThread(thread.get());
+            }
         }
-        worker->post([result, relay, work = std::move(work)] {
-            *result = work();
+        post([result, relay, work = std::move(work)] {
+            Reply reply = work();
+            {
+                std::lock_guard lock(result->mutex);
+                result->reply = std::move(reply);
+                result->wake.signal();
+            }
             delete relay;
         });
     }
@@ -362,10 +484,10 @@ struct Link::Impl {
     // --- serial, on the link thread ---
 
     QSerialPort& serialPort() {
-        if (worker->port == nullptr) {
-            worker->port = new QSerialPort(worker);
+        if (serialDevice == nullptr) {
+            serialDevice = new QSerialPort;
         }
-        return *worker->port;
+        return *serialDevice;
     }
 
     enum class LineStatus { Ok, Error };
@@ -588,22 +710,18 @@ struct Link::Impl {
 };
 
 Link::Link(Timing timing) : d(std::make_unique<Impl>(timing)) {
-    d->thread.setObjectName(QStringLiteral("zelvo-link"));
-    d->worker = new LinkWorker;
-    d->worker->moveToThread(&d->thread);
-    d->thread.start();
+    if (!d->jobWake.valid()) {
+        qFatal("zelvo link: cannot create the wake-up descriptor of the link thread");
+    }
+    d->thread = std::make_unique<LinkThread>([this] { d->setUp(); }, [this] { d->tearDown(); });
+    d->thread->setObjectName(QStringLiteral("zelvo-link"));
+    d->thread->start();
 }
 
 Link::~Link() {
-    d->call([this] {
-        delete d->worker->port;
-        d->worker->port = nullptr;
-        d->serialIsOpen = false;
-        return true;
-    });
-    d->thread.quit();
-    d->thread.wait();
-    delete d->worker;
+    // Ends the loop from inside, after every exchange posted before.
+    d->post([] { QThread::currentThread()->quit(); });
+    d->thread->waitUntilDone();
 }
 
 void Link::setFatalHandler(FatalHandler handler) {

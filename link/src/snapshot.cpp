@@ -127,7 +127,15 @@ std::optional<ControllerList> JsonDecodeChunk(const QString& text, const Console
             return std::nullopt;
         }
         auto controllers = arg->find("controllers");
-        if (controllers == arg->end() || !controllers->is_array() || controllers->empty()) {
+        if (controllers == arg->end() || !controllers->is_array()) {
+            return std::nullopt;
+        }
+        if (controllers->empty()) {
+            // A gateway without controllers answers one chunk that counts none.
+            auto count = arg->find("chunk_num");
+            if (count != arg->end() && count->is_number_integer() && count->get<qint64>() == 0) {
+                continue;
+            }
             return std::nullopt;
         }
         ojson entry = std::move(controllers->front());

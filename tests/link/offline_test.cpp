@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 namespace zelvo {
@@ -90,6 +92,28 @@ TEST(Offline, CallsFromOtherThreadsAndAsyncCallsComeBack) {
     }
     EXPECT_TRUE(called);
     EXPECT_FALSE(async.has_value());
+}
+
+TEST(Offline, AsyncCallFromAnotherThreadAnswersOnTheContextsThread) {
+    Link link(fastNet());
+    QObject context; // lives on this (the event) thread
+    std::atomic<bool> called{false};
+    bool onContextThread = false;
+    std::thread poster([&] {
+        link.WriteCmdAsync(fixedRequest(30), &context, [&](Reply r) {
+            onContextThread = QThread::currentThread() == context.thread();
+            EXPECT_FALSE(r.has_value());
+            called = true;
+        });
+    });
+    poster.join();
+    QElapsedTimer clock;
+    clock.start();
+    while (!called && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(onContextThread);
 }
 
 TEST(Offline, AsyncResultForADeletedContextIsDropped) {

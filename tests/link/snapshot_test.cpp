@@ -47,6 +47,9 @@ TEST(JsonDecodeChunk, SplitsAtTheEndOfEachTopLevelObject) {
          QStringLiteral(R"({"cmd":11,"arg":{"chunk_num":1,"controllers":[{"unit_name":"first","com_port":1},{"unit_name":"second","com_port":2}]}})"),
          {"first"}},
         {"empty text", QString(), {}},
+        {"a gateway without controllers",
+         QStringLiteral(R"({"cmd":11,"arg":{"chunk_num":0,"chunk_index":0,"controllers":[]}})" "\r\n"),
+         {}},
         {"line end only", QStringLiteral("\r\n"), {}},
     };
     for (const Case& c : cases) {
