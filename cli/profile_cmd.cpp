@@ -102,10 +102,10 @@ int build(const QStringList& args, Streams io) {
     }
     if (!writeFile(languageOut, language.bytes, io))
         return kExitFailure;
-    io.out << "profile " << profileOut.toStdString() << ": " << profile.bytes.size()
-           << " bytes, " << compiler.profileRows() << " rows; language "
-           << languageOut.toStdString() << ": " << language.bytes.size() << " bytes, "
-           << compiler.languages() << " languages x " << compiler.texts() << " texts\n";
+    io.out << "profile " << profileOut.toStdString() << ": " << profile.bytes.size() << " bytes, "
+           << compiler.profileRows() << " rows; language " << languageOut.toStdString() << ": "
+           << language.bytes.size() << " bytes, " << compiler.languages() << " languages x "
+           << compiler.texts() << " texts\n";
     return kExitOk;
 }
 

@@ -82,6 +82,13 @@ Expected<QByteArray> ZipArchive::read(const QString& name) {
     // Read in chunks and count what actually comes out: the sizes the archive states are not
     // trusted.
     QByteArray out;
+    // The stated size only sizes the first allocation (never beyond what the budget allows).
+    zip_stat_t st;
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+        out.reserve(
+            qsizetype(std::min<std::int64_t>(
+                          std::int64_t(std::min<zip_uint64_t>(st.size, 1ull << 40)), m_budget) +
+                      1));
     constexpr std::int64_t chunk = 64 * 1024;
     for (;;) {
         if (m_budget <= 0) {
@@ -98,8 +105,7 @@ Expected<QByteArray> ZipArchive::read(const QString& name) {
         if (got < 0) {
             QString text = QString::fromUtf8(zip_file_strerror(f));
             zip_fclose(f);
-            return m_ctx.error(
-                QStringLiteral("the part \"%1\" is damaged: %2").arg(name, text));
+            return m_ctx.error(QStringLiteral("the part \"%1\" is damaged: %2").arg(name, text));
         }
         out.resize(old + got);
         m_budget -= got;
@@ -159,7 +165,9 @@ pugi::xml_node childByLocal(const pugi::xml_node& node, const char* local) {
     return {};
 }
 
-QString fromUtf8(const char* text) { return QString::fromUtf8(text); }
+QString fromUtf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 Expected<Sheet> buildSheet(const QString& name, const std::vector<CellBlock>& blocks,
                            const ErrorContext& ctx, const ReadLimits& limits) {

@@ -62,9 +62,9 @@ QString fromUtf8(const char* text);
 
 // Cells holding a value, as blocks (an .ods repeat makes a block of several rows or columns).
 struct CellBlock {
-    std::int64_t row = 0;      // 0-based; row 0 is the title row
+    std::int64_t row = 0; // 0-based; row 0 is the title row
     std::int64_t rowCount = 1;
-    std::int64_t column = 0;   // 0-based
+    std::int64_t column = 0; // 0-based
     std::int64_t columnCount = 1;
     Cell cell;
 };

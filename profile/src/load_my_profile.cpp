@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QHash>
 #include <QStringList>
 #include <array>
 #include <cmath>
@@ -22,9 +23,9 @@ const QString kLanguage = QStringLiteral("Language");
 const QString kName = QStringLiteral("Name");
 const QString kSkip = QStringLiteral("---");
 
-const std::array<QString, 5> kSections = {
-    QStringLiteral("Real Time"), QStringLiteral("Service"), QStringLiteral("Alarms"),
-    QStringLiteral("Parameters"), QStringLiteral("Data Logger")};
+const std::array<QString, 5> kSections = {QStringLiteral("Real Time"), QStringLiteral("Service"),
+                                          QStringLiteral("Alarms"), QStringLiteral("Parameters"),
+                                          QStringLiteral("Data Logger")};
 // The columns whose ".0" pieces are deleted before the numbers are read.
 const std::array<QString, 5> kNumericColumns = {
     QStringLiteral("MODBUS_HR"), QStringLiteral("MIN_VALUE"), QStringLiteral("MAX_VALUE"),
@@ -46,7 +47,10 @@ QString noColumn(const Sheet& s, const QString& title) {
 }
 
 QString at(const QString& sheet, int sheetRow, const QString& column) {
-    return QStringLiteral("Sheet \"%1\", row %2, column \"%3\"").arg(sheet).arg(sheetRow).arg(column);
+    return QStringLiteral("Sheet \"%1\", row %2, column \"%3\"")
+        .arg(sheet)
+        .arg(sheetRow)
+        .arg(column);
 }
 
 QString shown(const Cell& c) {
@@ -110,7 +114,8 @@ bool onlyDigits(const QString& t) {
     return true;
 }
 
-const char* kFitHint = "does not fit a 16-bit word (0 to 65535, or a negative value down to -65536)";
+const char* kFitHint =
+    "does not fit a 16-bit word (0 to 65535, or a negative value down to -65536)";
 
 QByteArray packed(std::initializer_list<std::int64_t> words) {
     return *LoadMyProfile::printrow(std::vector<std::int64_t>(words));
@@ -161,8 +166,8 @@ bool LoadMyProfile::unfit(const QString& detail) {
     return false;
 }
 
-CompiledTable LoadMyProfile::fail(const QString& title, const QString& text,
-                                  const QString& detail, bool warning) {
+CompiledTable LoadMyProfile::fail(const QString& title, const QString& text, const QString& detail,
+                                  bool warning) {
     m_failure = ProfileFailure{title, text, detail};
     if (warning)
         m_dialogs.showWarning(title, text, detail);
@@ -201,7 +206,10 @@ CompiledTable LoadMyProfile::Load() {
     m_type = workbookExtension(path);
     m_reader.reset();
     CompiledTable table = build();
-    m_reader.reset(); // the language table reads the file afresh
+    // The language table is read from the same opened workbook, so both tables come from one
+    // state of the file even when it is saved again while the profile is being sent.
+    if (table.isEmpty())
+        m_reader.reset();
     return table;
 }
 
@@ -285,6 +293,11 @@ CompiledTable LoadMyProfile::build() {
             leftOut.emplace(r.cells[size_t(*nameCol)].text, r.sheetRow());
     }
 
+    // The usable rows by name, in row order.
+    QHash<QString, std::vector<const SheetRow*>> byName;
+    for (const SheetRow* r : usable)
+        byName[r->cells[size_t(*nameCol)].text].push_back(r);
+
     auto fileError = [&](const QString& detail) {
         return fail(QString(), kFileError, detail, true);
     };
@@ -321,9 +334,8 @@ CompiledTable LoadMyProfile::build() {
                 return unfit(where + QStringLiteral(": ") +
                              problem(item.cell, QStringLiteral("a variable name or \"---\"")));
             std::vector<const SheetRow*> rows;
-            for (const SheetRow* r : usable)
-                if (r->cells[size_t(*nameCol)].is(item.cell.text))
-                    rows.push_back(r);
+            if (auto it = byName.find(item.cell.text); it != byName.end())
+                rows = it.value();
             if (rows.empty()) {
                 auto it = leftOut.find(item.cell.text);
                 if (it != leftOut.end())
@@ -372,8 +384,7 @@ CompiledTable LoadMyProfile::build() {
     QByteArray logger;
     if (!section(4, logger))
         return fileError(m_detail);
-    m_hash = QString::fromLatin1(
-        QCryptographicHash::hash(logger, QCryptographicHash::Md5).toHex());
+    m_hash = QString::fromLatin1(QCryptographicHash::hash(logger, QCryptographicHash::Md5).toHex());
     auto info = InfoDevice(device.value());
     if (!info)
         return fileError(m_detail);
@@ -467,14 +478,21 @@ std::optional<QByteArray> LoadMyProfile::fillrow(const std::vector<const SheetRo
     if (!ok)
         return std::nullopt;
 
-    const std::vector<std::int64_t> words{
-        (func << 13) | (psw << 10) | (rw << 8) | mask, hr, min, max, dec | un | (kind * 128), log,
-        name[0], name[1], desc, emum};
+    const std::vector<std::int64_t> words{(func << 13) | (psw << 10) | (rw << 8) | mask,
+                                          hr,
+                                          min,
+                                          max,
+                                          dec | un | (kind * 128),
+                                          log,
+                                          name[0],
+                                          name[1],
+                                          desc,
+                                          emum};
     int bad = -1;
     auto bytes = printrow(words, &bad);
     if (!bytes) {
         static const std::array<const char*, 10> kWordColumn = {
-            "MODBUS_FUNC", "MODBUS_HR",        "MIN_VALUE",        "MAX_VALUE",  "MASK",
+            "MODBUS_FUNC",   "MODBUS_HR",        "MIN_VALUE",        "MAX_VALUE",  "MASK",
             "TYPE_DATA_LOG", "Short_descrition", "Short_descrition", "UNIDB_DESC", "UNIDB_EMUM"};
         QString why = QStringLiteral("%1 %2.").arg(words[size_t(bad)]).arg(QLatin1String(kFitHint));
         if (bad == 6 || bad == 7)
@@ -516,14 +534,13 @@ std::optional<QByteArray> LoadMyProfile::InfoSerial(const Sheet& device) {
         unfit(noColumn(device, d.desc ? QStringLiteral("Value") : QStringLiteral("Description")));
         return std::nullopt;
     }
-    const std::array<QString, 7> keys = {
-        QStringLiteral("Baud rate"),
-        QStringLiteral("Parity"),
-        QStringLiteral("Stop bit"),
-        QStringLiteral("Delay between polls (msecs)"),
-        QStringLiteral("Slave response timeout (msecs)"),
-        QStringLiteral("Sample time data logging (minutes)"),
-        QStringLiteral("Password")};
+    const std::array<QString, 7> keys = {QStringLiteral("Baud rate"),
+                                         QStringLiteral("Parity"),
+                                         QStringLiteral("Stop bit"),
+                                         QStringLiteral("Delay between polls (msecs)"),
+                                         QStringLiteral("Slave response timeout (msecs)"),
+                                         QStringLiteral("Sample time data logging (minutes)"),
+                                         QStringLiteral("Password")};
     std::vector<std::int64_t> words;
     std::vector<const SheetRow*> rows;
     for (const QString& key : keys) {
@@ -535,8 +552,8 @@ std::optional<QByteArray> LoadMyProfile::InfoSerial(const Sheet& device) {
         }
         rows.push_back(r);
         const Cell& v = r->cells[size_t(*d.value)];
-        const QString where =
-            at(device.name, r->sheetRow(), QStringLiteral("Value")) + QStringLiteral(" (\"%1\")").arg(key);
+        const QString where = at(device.name, r->sheetRow(), QStringLiteral("Value")) +
+                              QStringLiteral(" (\"%1\")").arg(key);
         if (key == QLatin1String("Parity")) {
             static const std::array<QString, 3> parity = {
                 QStringLiteral("none"), QStringLiteral("even"), QStringLiteral("odd")};
@@ -606,7 +623,6 @@ CompiledTable LoadMyProfile::LoadLanguage() {
     auto error = [&](const QString& detail) {
         return fail(QStringLiteral("Error"), kLanguageUnreadable, detail, false);
     };
-    m_reader.reset();
     auto read = readSheet(kLanguage, true);
     m_reader.reset();
     if (!read)

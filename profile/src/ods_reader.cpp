@@ -53,8 +53,8 @@ struct Names {
         lineBreak = x + "line-break";
     }
     std::string body, spreadsheet, valueType, value, stringValue, booleanValue, dateValue,
-        timeValue, annotation, table, tableName, row, headerRows, rowGroup, rows, cell,
-        coveredCell, rowsRepeated, columnsRepeated, p, h, s, c, tab, lineBreak;
+        timeValue, annotation, table, tableName, row, headerRows, rowGroup, rows, cell, coveredCell,
+        rowsRepeated, columnsRepeated, p, h, s, c, tab, lineBreak;
 };
 
 bool named(const pugi::xml_node& n, const std::string& name) {
@@ -109,8 +109,8 @@ private:
                 characters(c.value());
             } else if (c.type() == pugi::node_element) {
                 if (named(c, m_n.s)) {
-                    std::int64_t count = std::clamp<std::int64_t>(
-                        c.attribute(m_n.c.c_str()).as_llong(1), 1, 10000);
+                    std::int64_t count =
+                        std::clamp<std::int64_t>(c.attribute(m_n.c.c_str()).as_llong(1), 1, 10000);
                     literal(QString(count, ' '));
                 } else if (named(c, m_n.tab)) {
                     literal(QStringLiteral("\t"));
@@ -146,7 +146,8 @@ QString durationText(const QString& iso) {
     if (!m.hasMatch())
         return iso;
     std::int64_t hours = m.captured(1).toLongLong() * 24 + m.captured(2).toLongLong();
-    std::int64_t total = hours * 3600 + m.captured(3).toLongLong() * 60 + m.captured(4).toLongLong();
+    std::int64_t total =
+        hours * 3600 + m.captured(3).toLongLong() * 60 + m.captured(4).toLongLong();
     return QStringLiteral("%1:%2:%3")
         .arg(total / 3600, 2, 10, QChar('0'))
         .arg(total / 60 % 60, 2, 10, QChar('0'))
@@ -332,9 +333,8 @@ private:
 
 } // namespace
 
-Expected<std::unique_ptr<WorkbookReader>> makeOdsReader(std::unique_ptr<ZipArchive> zip,
-                                                        const ErrorContext& ctx,
-                                                        const ReadLimits& limits) {
+Expected<std::unique_ptr<WorkbookReader>>
+makeOdsReader(std::unique_ptr<ZipArchive> zip, const ErrorContext& ctx, const ReadLimits& limits) {
     auto reader = std::make_unique<OdsReader>(std::move(zip), ctx, limits);
     if (auto e = reader->init())
         return *e;

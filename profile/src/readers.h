@@ -3,12 +3,10 @@
 
 namespace zelvo::detail {
 
-Expected<std::unique_ptr<WorkbookReader>> makeXlsxReader(std::unique_ptr<ZipArchive> zip,
-                                                         const ErrorContext& ctx,
-                                                         const ReadLimits& limits);
-Expected<std::unique_ptr<WorkbookReader>> makeOdsReader(std::unique_ptr<ZipArchive> zip,
-                                                        const ErrorContext& ctx,
-                                                        const ReadLimits& limits);
+Expected<std::unique_ptr<WorkbookReader>>
+makeXlsxReader(std::unique_ptr<ZipArchive> zip, const ErrorContext& ctx, const ReadLimits& limits);
+Expected<std::unique_ptr<WorkbookReader>>
+makeOdsReader(std::unique_ptr<ZipArchive> zip, const ErrorContext& ctx, const ReadLimits& limits);
 
 // Text of a date serial number (days since 1899-12-30, or since 1904-01-01 when `date1904`):
 // "YYYY-MM-DD" for whole days, "HH:MM:SS" when `timeOnly` or below one day, else

@@ -15,25 +15,65 @@ constexpr LookupEntry kModbusrtu[] = {
 constexpr LookupEntry kVisib[] = {{"READ", 0}, {"READ/WRITE", 1}, {"HIDDEN", 2}};
 
 constexpr LookupEntry kMaskbits[] = {
-    {"INT32", 0},  {"UINT32", 1},  {"Float (AB CD)", 2},     {"Float (BA DC)", 3},
-    {"Float (CD AB)", 4},          {"Float (DC BA)", 5},     {"INT16", 6},
-    {"UINT16", 7}, {"UINT8 (high byte)", 8},                 {"UINT8 (low byte)", 9},
-    {"INT8 (high byte)", 10},      {"INT8 (low byte)", 11},  {"Bit 0", 12},
-    {"Bit 1", 13}, {"Bit 2", 14},  {"Bit 3", 15},            {"Bit 4", 16},
-    {"Bit 5", 17}, {"Bit 6", 18},  {"Bit 7", 19},            {"Bit 8", 20},
-    {"Bit 9", 21}, {"Bit 10", 22}, {"Bit 11", 23},           {"Bit 12", 24},
-    {"Bit 13", 25}, {"Bit 14", 26}, {"Bit 15", 27},
+    {"INT32", 0},
+    {"UINT32", 1},
+    {"Float (AB CD)", 2},
+    {"Float (BA DC)", 3},
+    {"Float (CD AB)", 4},
+    {"Float (DC BA)", 5},
+    {"INT16", 6},
+    {"UINT16", 7},
+    {"UINT8 (high byte)", 8},
+    {"UINT8 (low byte)", 9},
+    {"INT8 (high byte)", 10},
+    {"INT8 (low byte)", 11},
+    {"Bit 0", 12},
+    {"Bit 1", 13},
+    {"Bit 2", 14},
+    {"Bit 3", 15},
+    {"Bit 4", 16},
+    {"Bit 5", 17},
+    {"Bit 6", 18},
+    {"Bit 7", 19},
+    {"Bit 8", 20},
+    {"Bit 9", 21},
+    {"Bit 10", 22},
+    {"Bit 11", 23},
+    {"Bit 12", 24},
+    {"Bit 13", 25},
+    {"Bit 14", 26},
+    {"Bit 15", 27},
 };
 
 constexpr LookupEntry kZelvotype[] = {
-    {"INT32", 5},  {"UINT32", 4},  {"Float (AB CD)", 4},    {"Float (BA DC)", 4},
-    {"Float (CD AB)", 4},          {"Float (DC BA)", 4},    {"INT16", 3},
-    {"UINT16", 2}, {"UINT8 (high byte)", 3},                {"UINT8 (low byte)", 3},
-    {"INT8 (high byte)", 3},       {"INT8 (low byte)", 3},  {"Bit 0", 2},
-    {"Bit 1", 2},  {"Bit 2", 2},   {"Bit 3", 2},            {"Bit 4", 2},
-    {"Bit 5", 2},  {"Bit 6", 2},   {"Bit 7", 2},            {"Bit 8", 2},
-    {"Bit 9", 2},  {"Bit 10", 2},  {"Bit 11", 2},           {"Bit 12", 2},
-    {"Bit 13", 2}, {"Bit 14", 2},  {"Bit 15", 2},
+    {"INT32", 5},
+    {"UINT32", 4},
+    {"Float (AB CD)", 4},
+    {"Float (BA DC)", 4},
+    {"Float (CD AB)", 4},
+    {"Float (DC BA)", 4},
+    {"INT16", 3},
+    {"UINT16", 2},
+    {"UINT8 (high byte)", 3},
+    {"UINT8 (low byte)", 3},
+    {"INT8 (high byte)", 3},
+    {"INT8 (low byte)", 3},
+    {"Bit 0", 2},
+    {"Bit 1", 2},
+    {"Bit 2", 2},
+    {"Bit 3", 2},
+    {"Bit 4", 2},
+    {"Bit 5", 2},
+    {"Bit 6", 2},
+    {"Bit 7", 2},
+    {"Bit 8", 2},
+    {"Bit 9", 2},
+    {"Bit 10", 2},
+    {"Bit 11", 2},
+    {"Bit 12", 2},
+    {"Bit 13", 2},
+    {"Bit 14", 2},
+    {"Bit 15", 2},
 };
 
 constexpr LookupEntry kDecimalp[] = {
@@ -92,17 +132,31 @@ constexpr LookupEntry kTypedlog[] = {
 
 } // namespace
 
-std::span<const LookupEntry> modbusrtu() { return kModbusrtu; }
-std::span<const LookupEntry> visib() { return kVisib; }
-std::span<const LookupEntry> Maskbits() { return kMaskbits; }
-std::span<const LookupEntry> zelvotype() { return kZelvotype; }
-std::span<const LookupEntry> decimalp() { return kDecimalp; }
-std::span<const LookupEntry> unit() { return kUnit; }
-std::span<const LookupEntry> typedlog() { return kTypedlog; }
+std::span<const LookupEntry> modbusrtu() {
+    return kModbusrtu;
+}
+std::span<const LookupEntry> visib() {
+    return kVisib;
+}
+std::span<const LookupEntry> Maskbits() {
+    return kMaskbits;
+}
+std::span<const LookupEntry> zelvotype() {
+    return kZelvotype;
+}
+std::span<const LookupEntry> decimalp() {
+    return kDecimalp;
+}
+std::span<const LookupEntry> unit() {
+    return kUnit;
+}
+std::span<const LookupEntry> typedlog() {
+    return kTypedlog;
+}
 
 std::optional<int> lookup(std::span<const LookupEntry> table, const QString& text) {
     for (const LookupEntry& e : table)
-        if (text == QString::fromUtf8(e.text))
+        if (text == QLatin1String(e.text)) // every key is plain ASCII
             return e.code;
     return std::nullopt;
 }

@@ -16,7 +16,9 @@ constexpr const char* kOfficeDocumentType = "/officeDocument";
 constexpr const char* kSharedStringsType = "/sharedStrings";
 constexpr const char* kStylesType = "/styles";
 
-bool endsWith(const QString& s, const char* tail) { return s.endsWith(QLatin1String(tail)); }
+bool endsWith(const QString& s, const char* tail) {
+    return s.endsWith(QLatin1String(tail));
+}
 
 bool isLocal(const pugi::xml_node& n, const char* local) {
     return n.type() == pugi::node_element && std::strcmp(localName(n), local) == 0;
@@ -238,11 +240,10 @@ private:
     std::vector<DateKind> m_styleKinds; // by cell style index
 };
 
-Expected<std::map<QString, Relationship>>
-XlsxReader::readRelationships(const QString& sourcePart) {
+Expected<std::map<QString, Relationship>> XlsxReader::readRelationships(const QString& sourcePart) {
     std::map<QString, Relationship> rels;
-    const QString relsPart = sourcePart.isEmpty() ? QStringLiteral("_rels/.rels")
-                                                  : relsPartOf(sourcePart);
+    const QString relsPart =
+        sourcePart.isEmpty() ? QStringLiteral("_rels/.rels") : relsPartOf(sourcePart);
     if (!m_zip->contains(relsPart))
         return rels;
     auto bytes = m_zip->read(relsPart);
@@ -390,9 +391,9 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
         if (pugi::xml_attribute r = row.attribute("r")) {
             std::int64_t n = r.as_llong(0);
             if (n < 1)
-                return m_ctx.error(QStringLiteral("a row has the bad number \"%1\"")
-                                       .arg(fromUtf8(r.value())),
-                                   name);
+                return m_ctx.error(
+                    QStringLiteral("a row has the bad number \"%1\"").arg(fromUtf8(r.value())),
+                    name);
             rowNumber = n;
         } else {
             ++rowNumber;
@@ -445,8 +446,8 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
                     if (!parseNumber(vText, b))
                         return fail(QStringLiteral("the truth value \"%1\" is not 0 or 1")
                                         .arg(fromUtf8(vText)));
-                    cell = Cell::makeText(b != 0 ? QStringLiteral("TRUE")
-                                                 : QStringLiteral("FALSE"));
+                    cell =
+                        Cell::makeText(b != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
                 }
             } else if (type == QLatin1String("e")) {
                 // An error value (#DIV/0!, #N/A, ...) holds no value.
@@ -454,8 +455,7 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
                 if (v && *vText) {
                     double num = 0;
                     if (!parseNumber(vText, num))
-                        return fail(
-                            QStringLiteral("\"%1\" is not a number").arg(fromUtf8(vText)));
+                        return fail(QStringLiteral("\"%1\" is not a number").arg(fromUtf8(vText)));
                     int style = c.attribute("s").as_int(0);
                     DateKind kind = style >= 0 && size_t(style) < m_styleKinds.size()
                                         ? m_styleKinds[size_t(style)]
@@ -463,8 +463,8 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
                     if (kind == DateKind::None)
                         cell = Cell::makeNumber(num);
                     else
-                        cell = Cell::makeText(
-                            serialDateText(num, m_date1904, kind == DateKind::Time));
+                        cell =
+                            Cell::makeText(serialDateText(num, m_date1904, kind == DateKind::Time));
                 }
             } else {
                 return fail(QStringLiteral("unknown cell type \"%1\"").arg(type));
@@ -510,9 +510,8 @@ QString serialDateText(double serial, bool date1904, bool timeOnly) {
     return date + 'T' + hms(rest / 3600, rest / 60 % 60, rest % 60);
 }
 
-Expected<std::unique_ptr<WorkbookReader>> makeXlsxReader(std::unique_ptr<ZipArchive> zip,
-                                                         const ErrorContext& ctx,
-                                                         const ReadLimits& limits) {
+Expected<std::unique_ptr<WorkbookReader>>
+makeXlsxReader(std::unique_ptr<ZipArchive> zip, const ErrorContext& ctx, const ReadLimits& limits) {
     auto reader = std::make_unique<XlsxReader>(std::move(zip), ctx, limits);
     if (auto e = reader->init())
         return *e;

@@ -37,15 +37,20 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray golden(const char* name) { return readFile(QStringLiteral(ZELVO_TEST_DATA "/") + name); }
+QByteArray golden(const char* name) {
+    return readFile(QStringLiteral(ZELVO_TEST_DATA "/") + name);
+}
 
 TEST(CliProfileBuild, GoldenWorkbooksWithDefaultNames) {
     for (const char* name : {"example-profile.xlsx", "example-profile.ods"}) {
         QTemporaryDir dir;
-        const CliRun r = cli({"profile", "build", QStringLiteral(ZELVO_TEST_DATA "/") + name}, dir.path());
+        const CliRun r =
+            cli({"profile", "build", QStringLiteral(ZELVO_TEST_DATA "/") + name}, dir.path());
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(readFile(dir.filePath("example-profile.profile.bin")), golden("example-profile.profile.bin"));
-        EXPECT_EQ(readFile(dir.filePath("example-profile.language.bin")), golden("example-profile.language.bin"));
+        EXPECT_EQ(readFile(dir.filePath("example-profile.profile.bin")),
+                  golden("example-profile.profile.bin"));
+        EXPECT_EQ(readFile(dir.filePath("example-profile.language.bin")),
+                  golden("example-profile.language.bin"));
         EXPECT_EQ(r.out.count('\n'), 1);
         EXPECT_TRUE(r.out.contains("440 bytes, 22 rows")) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("326 bytes, 2 languages x 3 texts")) << r.out.toStdString();
@@ -57,7 +62,8 @@ TEST(CliProfileBuild, OutputNamesFromOptions) {
     QTemporaryDir dir;
     const QString wb = dir.filePath("pump.v2.xlsx");
     ASSERT_TRUE(writeFile(wb, writeXlsx(smallBook().sheets)));
-    const CliRun r = cli({"profile", "build", wb, "-l", "lang.bin", "-o", dir.filePath("p.bin")}, dir.path());
+    const CliRun r =
+        cli({"profile", "build", wb, "-l", "lang.bin", "-o", dir.filePath("p.bin")}, dir.path());
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(readFile(dir.filePath("p.bin")).size(), 260);
     EXPECT_EQ(readFile(dir.filePath("lang.bin")).size(), 6 + 80);
@@ -81,14 +87,16 @@ TEST(CliProfileBuild, ProfileFailureWritesNothing) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.startsWith(profile::kFileError + "\n")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("Sheet \"Device\", row 2, column \"Value\" (\"Baud rate\"): 115200 does not fit"));
+    EXPECT_TRUE(r.err.contains(
+        "Sheet \"Device\", row 2, column \"Value\" (\"Baud rate\"): 115200 does not fit"));
     EXPECT_FALSE(QFile::exists(dir.filePath("bad.profile.bin")));
     EXPECT_FALSE(QFile::exists(dir.filePath("bad.language.bin")));
 
     const CliRun missing = cli({"profile", "build", "nothing.xlsx"}, dir.path());
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.err.contains(profile::kUnreadable));
-    EXPECT_TRUE(missing.err.contains("\"nothing.xlsx\": cannot open the file")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains("\"nothing.xlsx\": cannot open the file"))
+        << missing.err.toStdString();
 }
 
 TEST(CliProfileBuild, LanguageFailureKeepsTheProfile) {
@@ -106,9 +114,13 @@ TEST(CliProfileBuild, LanguageFailureKeepsTheProfile) {
 
 TEST(CliProfileBuild, UsageErrors) {
     QTemporaryDir dir;
-    const std::vector<QStringList> cases = {
-        {"profile"}, {"profile", "make"}, {"profile", "build"}, {"profile", "build", "a.xlsx", "b.xlsx"},
-        {"profile", "build", "a.xlsx", "-o"}, {"profile", "build", "a.xlsx", "--fast"}, {"no-such-command"}};
+    const std::vector<QStringList> cases = {{"profile"},
+                                            {"profile", "make"},
+                                            {"profile", "build"},
+                                            {"profile", "build", "a.xlsx", "b.xlsx"},
+                                            {"profile", "build", "a.xlsx", "-o"},
+                                            {"profile", "build", "a.xlsx", "--fast"},
+                                            {"no-such-command"}};
     for (const QStringList& args : cases) {
         const CliRun r = cli(args, dir.path());
         EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();

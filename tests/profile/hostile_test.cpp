@@ -71,16 +71,19 @@ TEST(Hostile, DoctypeIsRefused) {
     auto xlsx = unzipEntries(writeXlsx({{"S", {{"a"}}}}));
     for (auto& [name, data] : xlsx)
         if (name == "xl/sharedStrings.xml")
-            data = kBillionLaughs + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                                    "<si><t>&lol3;</t></si></sst>";
-    EXPECT_TRUE(errorOf(zipEntries(xlsx), WorkbookFormat::Xlsx).contains("\"xl/sharedStrings.xml\" carries a DOCTYPE"));
+            data = kBillionLaughs +
+                   "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                   "<si><t>&lol3;</t></si></sst>";
+    EXPECT_TRUE(errorOf(zipEntries(xlsx), WorkbookFormat::Xlsx)
+                    .contains("\"xl/sharedStrings.xml\" carries a DOCTYPE"));
 }
 
 TEST(Hostile, RepeatedRowsAndColumns) {
     auto ods = [](const QByteArray& rows) {
         return odsWithTablesXml("<table:table table:name=\"S\"><table:table-row><table:table-cell "
                                 "office:value-type=\"string\"><text:p>t</text:p></table:table-cell>"
-                                "</table:table-row>" + rows + "</table:table>");
+                                "</table:table-row>" +
+                                rows + "</table:table>");
     };
     const QByteArray value = "office:value-type=\"float\" office:value=\"1\"";
     // Empty repeats cost nothing, however many.
@@ -95,23 +98,29 @@ TEST(Hostile, RepeatedRowsAndColumns) {
     EXPECT_EQ(s->columnCount(), 1);
     EXPECT_TRUE(s->rows.empty());
     // A value repeated over a million rows or all columns is refused before anything is allocated.
-    EXPECT_EQ(errorOf(ods("<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell " + value +
-                          " table:number-columns-repeated=\"3\"/></table:table-row>"),
-                      WorkbookFormat::Ods),
-              "OpenDocument spreadsheet \"h\", sheet \"S\", row 2: one cell is repeated over 1000000 rows by 3 "
-              "columns, more than the 500000 cells allowed");
-    EXPECT_TRUE(errorOf(ods("<table:table-row><table:table-cell " + value +
-                            " table:number-columns-repeated=\"2147483647\"/></table:table-row>"),
-                        WorkbookFormat::Ods)
-                    .contains("content reaches column 2147483647, beyond the 16384 columns allowed"));
-    EXPECT_TRUE(errorOf(ods(empty + "<table:table-row><table:table-cell " + value + "/></table:table-row>"),
-                        WorkbookFormat::Ods)
-                    .contains("beyond the 1048576 rows allowed"));
+    EXPECT_EQ(
+        errorOf(ods("<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell " +
+                    value + " table:number-columns-repeated=\"3\"/></table:table-row>"),
+                WorkbookFormat::Ods),
+        "OpenDocument spreadsheet \"h\", sheet \"S\", row 2: one cell is repeated over 1000000 "
+        "rows by 3 "
+        "columns, more than the 500000 cells allowed");
+    EXPECT_TRUE(
+        errorOf(ods("<table:table-row><table:table-cell " + value +
+                    " table:number-columns-repeated=\"2147483647\"/></table:table-row>"),
+                WorkbookFormat::Ods)
+            .contains("content reaches column 2147483647, beyond the 16384 columns allowed"));
+    EXPECT_TRUE(
+        errorOf(ods(empty + "<table:table-row><table:table-cell " + value + "/></table:table-row>"),
+                WorkbookFormat::Ods)
+            .contains("beyond the 1048576 rows allowed"));
     // One value far down and right in an .xlsx sheet.
-    EXPECT_EQ(errorOf(xlsxWithSheetXml("S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
-                                            "<c r=\"XFD1048576\"><v>1</v></c></row>"),
+    EXPECT_EQ(errorOf(xlsxWithSheetXml(
+                          "S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
+                               "<c r=\"XFD1048576\"><v>1</v></c></row>"),
                       WorkbookFormat::Xlsx),
-              "Office Open XML workbook \"h\", sheet \"S\": content spans 1048576 rows by 16384 columns, more "
+              "Office Open XML workbook \"h\", sheet \"S\": content spans 1048576 rows by 16384 "
+              "columns, more "
               "than the 500000 cells allowed");
 }
 
@@ -125,11 +134,14 @@ TEST(Hostile, TruncatedAndDamagedArchives) {
         }
     }
     EXPECT_EQ(errorOf("plain text, not a zip archive", WorkbookFormat::Xlsx),
-              "Office Open XML workbook \"h\": the file is not a workbook or is damaged: Not a zip archive");
-    EXPECT_EQ(errorOf(zipEntries({{"mimetype", "x"}}), WorkbookFormat::Ods),
-              "OpenDocument spreadsheet \"h\": the part \"content.xml\" is missing; the file is not an "
-              "OpenDocument spreadsheet");
-    EXPECT_TRUE(errorOf(odsWithTablesXml("<table:table table:name=\"S\"><table:table-row>"), WorkbookFormat::Ods)
+              "Office Open XML workbook \"h\": the file is not a workbook or is damaged: Not a zip "
+              "archive");
+    EXPECT_EQ(
+        errorOf(zipEntries({{"mimetype", "x"}}), WorkbookFormat::Ods),
+        "OpenDocument spreadsheet \"h\": the part \"content.xml\" is missing; the file is not an "
+        "OpenDocument spreadsheet");
+    EXPECT_TRUE(errorOf(odsWithTablesXml("<table:table table:name=\"S\"><table:table-row>"),
+                        WorkbookFormat::Ods)
                     .contains("the part \"content.xml\" is not well-formed XML"));
 }
 

@@ -8,12 +8,18 @@ using namespace zelvo::testing;
 
 namespace {
 
-QByteArray field(const QByteArray& text) { return text + QByteArray(40 - text.size(), '\0'); }
+QByteArray field(const QByteArray& text) {
+    return text + QByteArray(40 - text.size(), '\0');
+}
 
-int u16(const QByteArray& t, int at) { return quint8(t[at]) | quint8(t[at + 1]) << 8; }
+int u16(const QByteArray& t, int at) {
+    return quint8(t[at]) | quint8(t[at + 1]) << 8;
+}
 
 // Field k of language j (k = 0 is the title) in a table with S texts.
-QByteArray fieldAt(const QByteArray& t, int S, int j, int k) { return t.mid(6 + 40 * (j * (S + 1) + k), 40); }
+QByteArray fieldAt(const QByteArray& t, int S, int j, int k) {
+    return t.mid(6 + 40 * (j * (S + 1) + k), 40);
+}
 
 QByteArray languageOf(const std::vector<WRow>& rows, WorkbookFormat format = WorkbookFormat::Xlsx) {
     ProfileBook book = smallBook();
@@ -32,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Both, LanguageFormats,
 TEST_P(LanguageFormats, AtMost250Texts) {
     std::vector<WRow> rows = {{"Name", "English", "Italiano"}};
     for (int i = 0; i < 300; ++i)
-        rows.push_back({QStringLiteral("n%1").arg(i), QStringLiteral("en%1").arg(i), QStringLiteral("it%1").arg(i)});
+        rows.push_back({QStringLiteral("n%1").arg(i), QStringLiteral("en%1").arg(i),
+                        QStringLiteral("it%1").arg(i)});
     const QByteArray t = languageOf(rows, GetParam());
     ASSERT_EQ(t.size(), 20086);
     EXPECT_EQ(u16(t, 0), 40);
@@ -79,29 +86,35 @@ TEST_P(LanguageFormats, ColumnAndRowChoice) {
 }
 
 TEST_P(LanguageFormats, OnlyNameColumnAndNoUsedRows) {
-    EXPECT_EQ(languageOf({{"Name"}, {"a"}, {"b"}}, GetParam()), QByteArray::fromHex("280000000200"));
+    EXPECT_EQ(languageOf({{"Name"}, {"a"}, {"b"}}, GetParam()),
+              QByteArray::fromHex("280000000200"));
     // No used rows: each language block is its title alone.
-    const QByteArray t = languageOf({{"Name", "English", "Deutsch"}, {"---", "x", "y"}}, GetParam());
+    const QByteArray t =
+        languageOf({{"Name", "English", "Deutsch"}, {"---", "x", "y"}}, GetParam());
     EXPECT_EQ(t, QByteArray::fromHex("280002000000") + field("English") + field("Deutsch"));
 }
 
 // Titles that are numbers or empty give zero fields; the column still counts as a language.
 TEST_P(LanguageFormats, TitleNotText) {
     const QByteArray t = languageOf({{"Name", 7, WCell(), "X"}, {"n", "a", "b", "c"}}, GetParam());
-    EXPECT_EQ(t, QByteArray::fromHex("280003000100") + field("") + field("a") + field("") + field("b") +
-                     field("X") + field("c"));
+    EXPECT_EQ(t, QByteArray::fromHex("280003000100") + field("") + field("a") + field("") +
+                     field("b") + field("X") + field("c"));
 }
 
 TEST(LanguageFields, CastStringCuts) {
     const QByteArray a45(45, 'a');
     EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(QString::fromLatin1(a45))), a45.left(40));
-    EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(QString(20, 'b'))), QByteArray(20, 'b') + QByteArray(20, '\0'));
+    EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(QString(20, 'b'))),
+              QByteArray(20, 'b') + QByteArray(20, '\0'));
     // An accented letter takes two bytes; a cut may fall inside it.
     const QString e = QString::fromUtf8("\xc3\xa9");
-    EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(e)), QByteArray("\xc3\xa9") + QByteArray(38, '\0'));
-    EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(QString(39, 'c') + e)), QByteArray(39, 'c') + "\xc3");
+    EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(e)),
+              QByteArray("\xc3\xa9") + QByteArray(38, '\0'));
+    EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(QString(39, 'c') + e)),
+              QByteArray(39, 'c') + "\xc3");
     const QString euro = QString::fromUtf8("\xe2\x82\xac");
-    EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(QString(38, 'd') + euro)), QByteArray(38, 'd') + "\xe2\x82");
+    EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(QString(38, 'd') + euro)),
+              QByteArray(38, 'd') + "\xe2\x82");
     // Exactly 40 bytes: no terminating zero.
     EXPECT_EQ(LoadMyProfile::CastString(Cell::makeText(QString(40, 'f'))), QByteArray(40, 'f'));
     EXPECT_EQ(LoadMyProfile::CastString(Cell{}), QByteArray(40, '\0'));
@@ -121,7 +134,8 @@ TEST(LanguageFailures, MissingSheetOrNameColumn) {
         ASSERT_EQ(b.boxes.size(), 1u);
         EXPECT_EQ(b.boxes[0].title, "Error");
         EXPECT_EQ(b.boxes[0].text, profile::kLanguageUnreadable);
-        EXPECT_TRUE(b.boxes[0].detail.contains(dropSheet ? "no sheet \"Language\"" : "has no column \"Name\""))
+        EXPECT_TRUE(b.boxes[0].detail.contains(dropSheet ? "no sheet \"Language\""
+                                                         : "has no column \"Name\""))
             << b.boxes[0].detail.toStdString();
     }
 }

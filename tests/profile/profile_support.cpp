@@ -3,9 +3,9 @@
 namespace zelvo::testing {
 
 const QStringList kVariableTitles = {
-    "Name",          "MODBUS_FUNC", "READ_WRITE_PSW", "READ_WRITE",    "MASK",
-    "MODBUS_HR",     "MIN_VALUE",   "MAX_VALUE",      "DECIMAL_POINT", "UNIT",
-    "TYPE_DATA_LOG", "Short_descrition", "UNIDB_DESC", "UNIDB_EMUM"};
+    "Name",          "MODBUS_FUNC",      "READ_WRITE_PSW", "READ_WRITE",    "MASK",
+    "MODBUS_HR",     "MIN_VALUE",        "MAX_VALUE",      "DECIMAL_POINT", "UNIT",
+    "TYPE_DATA_LOG", "Short_descrition", "UNIDB_DESC",     "UNIDB_EMUM"};
 
 namespace {
 const QStringList kSections = {"Real Time", "Service", "Alarms", "Parameters", "Data Logger"};
@@ -19,7 +19,7 @@ WRow titles(const QStringList& names) {
 } // namespace
 
 WRow varRow(const Var& v) {
-    return {v.name, v.func, v.psw, v.rw, v.mask, v.hr,        v.min,
+    return {v.name, v.func, v.psw,  v.rw,  v.mask,      v.hr,   v.min,
             v.max,  v.dec,  v.unit, v.log, v.shortDesc, v.desc, v.emum};
 }
 
@@ -67,7 +67,9 @@ void ProfileBook::setList(const QString& section, const std::vector<WCell>& name
         set("Interface", int(i) + 2, section, names[i]);
 }
 
-void ProfileBook::addVariable(const Var& v) { sheet("Variable").rows.push_back(varRow(v)); }
+void ProfileBook::addVariable(const Var& v) {
+    sheet("Variable").rows.push_back(varRow(v));
+}
 
 void ProfileBook::padLists() {
     WSheet& s = sheet("Interface");
@@ -75,7 +77,8 @@ void ProfileBook::padLists() {
     for (int col = 0; col < 4; ++col) {
         int last = 0; // sheet row of the last name
         for (int r = 1; r < int(s.rows.size()); ++r)
-            if (int(s.rows[size_t(r)].size()) > col && s.rows[size_t(r)][size_t(col)].kind != WCell::Kind::Empty)
+            if (int(s.rows[size_t(r)].size()) > col &&
+                s.rows[size_t(r)][size_t(col)].kind != WCell::Kind::Empty)
                 last = r + 1;
         for (int r = std::max(last, 1) + 1; r <= rows; ++r)
             set("Interface", r, kSections[col], "---");
@@ -152,6 +155,8 @@ std::vector<int> rowWords(const QByteArray& table, int row) {
     return out;
 }
 
-const char* formatName(WorkbookFormat f) { return f == WorkbookFormat::Ods ? "ods" : "xlsx"; }
+const char* formatName(WorkbookFormat f) {
+    return f == WorkbookFormat::Ods ? "ods" : "xlsx";
+}
 
 } // namespace zelvo::testing

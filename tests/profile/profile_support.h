@@ -66,8 +66,8 @@ public:
     std::vector<Box> boxes;
     QStringList chooserCall;
 
-    QString chooseWorkbook(const QString& title, const QString& filterName,
-                           const QString& pattern, const QString& startFolder) override {
+    QString chooseWorkbook(const QString& title, const QString& filterName, const QString& pattern,
+                           const QString& startFolder) override {
         chooserCall = {title, filterName, pattern, startFolder};
         return answer;
     }

@@ -21,7 +21,9 @@ QByteArray readData(const QString& name) {
     return f.readAll();
 }
 
-QByteArray hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
+QByteArray hex(const char* spaced) {
+    return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
+}
 
 class ProfileFormats : public ::testing::TestWithParam<WorkbookFormat> {};
 
@@ -69,7 +71,8 @@ TEST_P(ProfileFormats, WorkedExampleRow) {
                        .unit = "NONE"});
     Built b = compile(makeBook({{"W", "B"}}, vars), GetParam());
     ASSERT_TRUE(b.boxes.empty()) << b.boxes[0].detail.toStdString();
-    EXPECT_EQ(b.profile.mid(3 * 20, 20), hex("06 04 02 01 0C FE DC 05 80 11 80 00 20 20 31 54 05 F0 00 00"));
+    EXPECT_EQ(b.profile.mid(3 * 20, 20),
+              hex("06 04 02 01 0C FE DC 05 80 11 80 00 20 20 31 54 05 F0 00 00"));
     EXPECT_EQ(word(b.profile, 4, 0), 0xA90F);
     EXPECT_EQ(word(b.profile, 4, 4), 0x317F);
 }
@@ -87,12 +90,14 @@ TEST_P(ProfileFormats, ThirteenRowExampleHeaderChain) {
     EXPECT_EQ(rowWords(b.profile, 6), (W{0, 60, 1, 14, 0, 0x8000, 0x414C, 0x4152, 53, 0}));
     EXPECT_EQ(rowWords(b.profile, 7), (W{1, 80, 1, 1, 0, 0x8000, 0x2050, 0x4152, 1117, 0}));
     // The data-logger header at word offset 80 counted from the start header.
-    EXPECT_EQ(rowWords(b.profile, 1 + 80 / 10), (W{0x8002, 0, 1, 9, 0, 0x8000, 0x444C, 0x4F47, 0, 0}));
-    EXPECT_EQ(word(b.profile, 3, 1), 100); // "A"
-    EXPECT_EQ(word(b.profile, 8, 1), 200); // "P"
+    EXPECT_EQ(rowWords(b.profile, 1 + 80 / 10),
+              (W{0x8002, 0, 1, 9, 0, 0x8000, 0x444C, 0x4F47, 0, 0}));
+    EXPECT_EQ(word(b.profile, 3, 1), 100);  // "A"
+    EXPECT_EQ(word(b.profile, 8, 1), 200);  // "P"
     EXPECT_EQ(word(b.profile, 11, 1), 300); // "D"
     // The device info row: the data-logger rows' MD5, fixed words, the short name of "Pump".
-    const QByteArray md5 = QCryptographicHash::hash(b.profile.mid(11 * 20, 20), QCryptographicHash::Md5);
+    const QByteArray md5 =
+        QCryptographicHash::hash(b.profile.mid(11 * 20, 20), QCryptographicHash::Md5);
     EXPECT_EQ(b.hash, QString::fromLatin1(md5.toHex()));
     EXPECT_EQ(rowWords(b.profile, 10),
               (W{quint8(md5[0]) << 8 | quint8(md5[1]), quint8(md5[2]) << 8 | quint8(md5[3]), 0xC001,
@@ -112,44 +117,107 @@ TEST(ProfileTables, EveryLookupTableEntry) {
         std::vector<Key> keys;
         std::function<int(const QByteArray& row)> field;
     };
-    auto w = [](const QByteArray& r, int i) { return quint8(r[2 * i]) | quint8(r[2 * i + 1]) << 8; };
+    auto w = [](const QByteArray& r, int i) {
+        return quint8(r[2 * i]) | quint8(r[2 * i + 1]) << 8;
+    };
     const std::vector<Table> tables = {
         {"MODBUS_FUNC",
-         {{"Holding regs(3,16)", 0}, {"Input regs(4)", 1}, {"Discrete Inputs(2)", 2},
-          {"Coils(1,15)", 3}, {"Holding single write (3,6)", 4}, {"Coils single write(1,5)", 5}},
+         {{"Holding regs(3,16)", 0},
+          {"Input regs(4)", 1},
+          {"Discrete Inputs(2)", 2},
+          {"Coils(1,15)", 3},
+          {"Holding single write (3,6)", 4},
+          {"Coils single write(1,5)", 5}},
          [&](const QByteArray& r) { return w(r, 0) >> 13; }},
-        {"READ_WRITE_PSW", {{"READ", 0}, {"READ/WRITE", 1}, {"HIDDEN", 2}},
+        {"READ_WRITE_PSW",
+         {{"READ", 0}, {"READ/WRITE", 1}, {"HIDDEN", 2}},
          [&](const QByteArray& r) { return (w(r, 0) >> 10) & 3; }},
-        {"READ_WRITE", {{"READ", 0}, {"READ/WRITE", 1}, {"HIDDEN", 2}},
+        {"READ_WRITE",
+         {{"READ", 0}, {"READ/WRITE", 1}, {"HIDDEN", 2}},
          [&](const QByteArray& r) { return (w(r, 0) >> 8) & 3; }},
         // Mask index and type code together: index | type << 8.
         {"MASK",
-         {{"INT32", 0 | 5 << 8},          {"UINT32", 1 | 4 << 8},         {"Float (AB CD)", 2 | 4 << 8},
-          {"Float (BA DC)", 3 | 4 << 8},  {"Float (CD AB)", 4 | 4 << 8},  {"Float (DC BA)", 5 | 4 << 8},
-          {"INT16", 6 | 3 << 8},          {"UINT16", 7 | 2 << 8},         {"UINT8 (high byte)", 8 | 3 << 8},
-          {"UINT8 (low byte)", 9 | 3 << 8}, {"INT8 (high byte)", 10 | 3 << 8}, {"INT8 (low byte)", 11 | 3 << 8},
-          {"Bit 0", 12 | 2 << 8},  {"Bit 1", 13 | 2 << 8},  {"Bit 2", 14 | 2 << 8},  {"Bit 3", 15 | 2 << 8},
-          {"Bit 4", 16 | 2 << 8},  {"Bit 5", 17 | 2 << 8},  {"Bit 6", 18 | 2 << 8},  {"Bit 7", 19 | 2 << 8},
-          {"Bit 8", 20 | 2 << 8},  {"Bit 9", 21 | 2 << 8},  {"Bit 10", 22 | 2 << 8}, {"Bit 11", 23 | 2 << 8},
-          {"Bit 12", 24 | 2 << 8}, {"Bit 13", 25 | 2 << 8}, {"Bit 14", 26 | 2 << 8}, {"Bit 15", 27 | 2 << 8}},
+         {{"INT32", 0 | 5 << 8},
+          {"UINT32", 1 | 4 << 8},
+          {"Float (AB CD)", 2 | 4 << 8},
+          {"Float (BA DC)", 3 | 4 << 8},
+          {"Float (CD AB)", 4 | 4 << 8},
+          {"Float (DC BA)", 5 | 4 << 8},
+          {"INT16", 6 | 3 << 8},
+          {"UINT16", 7 | 2 << 8},
+          {"UINT8 (high byte)", 8 | 3 << 8},
+          {"UINT8 (low byte)", 9 | 3 << 8},
+          {"INT8 (high byte)", 10 | 3 << 8},
+          {"INT8 (low byte)", 11 | 3 << 8},
+          {"Bit 0", 12 | 2 << 8},
+          {"Bit 1", 13 | 2 << 8},
+          {"Bit 2", 14 | 2 << 8},
+          {"Bit 3", 15 | 2 << 8},
+          {"Bit 4", 16 | 2 << 8},
+          {"Bit 5", 17 | 2 << 8},
+          {"Bit 6", 18 | 2 << 8},
+          {"Bit 7", 19 | 2 << 8},
+          {"Bit 8", 20 | 2 << 8},
+          {"Bit 9", 21 | 2 << 8},
+          {"Bit 10", 22 | 2 << 8},
+          {"Bit 11", 23 | 2 << 8},
+          {"Bit 12", 24 | 2 << 8},
+          {"Bit 13", 25 | 2 << 8},
+          {"Bit 14", 26 | 2 << 8},
+          {"Bit 15", 27 | 2 << 8}},
          [&](const QByteArray& r) { return (w(r, 0) & 0xFF) | ((w(r, 4) >> 7) & 7) << 8; }},
-        {"DECIMAL_POINT", {{"#0", 0}, {"#0.0", 0x1000}, {"#0.00", 0x2000}, {"#0.000", 0x3000}},
+        {"DECIMAL_POINT",
+         {{"#0", 0}, {"#0.0", 0x1000}, {"#0.00", 0x2000}, {"#0.000", 0x3000}},
          [&](const QByteArray& r) { return w(r, 4) & 0x3000; }},
         {"UNIT",
-         {{"Celsius", 0}, {"hours", 4}, {"percentage", 13}, {"Fahrenheit", 1}, {"seconds", 2},
-          {"minutes", 3}, {"days", 5}, {"bar", 10}, {"psi", 11}, {"atm", 12}, {"Volt", 18},
-          {"ppm", 19}, {"percentage relative humidity", 14}, {"Hertz", 20},
-          {"revolutions per minute", 22}, {"points", 23}, {"cycles", 24}, {"NONE", 127},
-          {"liters", 28}, {"Watt", 29}, {"kiloWatt hour", 27}, {"liters per minute", 30},
-          {"milliliters per second", 31}, {"Pascal", 32}, {"cubic meters per hour", 33},
-          {"hundred milliseconds", 34}, {"kiloWatt", 35}, {"Ampere", 37},
-          {"kiloBit per second", 38}, {"percentage per Hz", 42}, {"cubic meters per minute", 43},
-          {"hectoPascal", 44}, {"Enthalpy", 45}, {"Newton metro", 46}, {"kilo Hertz", 47},
-          {"milliHenry", 49}, {"angular acceleration", 50}, {"kiloOhm", 58},
-          {"revolutions per second", 59}, {"Kelvin", 60}, {"cubic meters", 61},
-          {"millimeters", 62}, {"Rankine", 63}, {"microSiemens", 64}, {"milliAmpere", 67}},
+         {{"Celsius", 0},
+          {"hours", 4},
+          {"percentage", 13},
+          {"Fahrenheit", 1},
+          {"seconds", 2},
+          {"minutes", 3},
+          {"days", 5},
+          {"bar", 10},
+          {"psi", 11},
+          {"atm", 12},
+          {"Volt", 18},
+          {"ppm", 19},
+          {"percentage relative humidity", 14},
+          {"Hertz", 20},
+          {"revolutions per minute", 22},
+          {"points", 23},
+          {"cycles", 24},
+          {"NONE", 127},
+          {"liters", 28},
+          {"Watt", 29},
+          {"kiloWatt hour", 27},
+          {"liters per minute", 30},
+          {"milliliters per second", 31},
+          {"Pascal", 32},
+          {"cubic meters per hour", 33},
+          {"hundred milliseconds", 34},
+          {"kiloWatt", 35},
+          {"Ampere", 37},
+          {"kiloBit per second", 38},
+          {"percentage per Hz", 42},
+          {"cubic meters per minute", 43},
+          {"hectoPascal", 44},
+          {"Enthalpy", 45},
+          {"Newton metro", 46},
+          {"kilo Hertz", 47},
+          {"milliHenry", 49},
+          {"angular acceleration", 50},
+          {"kiloOhm", 58},
+          {"revolutions per second", 59},
+          {"Kelvin", 60},
+          {"cubic meters", 61},
+          {"millimeters", 62},
+          {"Rankine", 63},
+          {"microSiemens", 64},
+          {"milliAmpere", 67}},
          [&](const QByteArray& r) { return w(r, 4) & 0x7F; }},
-        {"TYPE_DATA_LOG", {{"Normal", 0}, {"Event", 0x80}, {"Serious alarm", 0x1C0}, {"Mild alarm", 0x180}},
+        {"TYPE_DATA_LOG",
+         {{"Normal", 0}, {"Event", 0x80}, {"Serious alarm", 0x1C0}, {"Mild alarm", 0x180}},
          [&](const QByteArray& r) { return w(r, 5); }},
     };
     ASSERT_EQ(tables[5].keys.size(), 45u);
@@ -168,7 +236,8 @@ TEST(ProfileTables, EveryLookupTableEntry) {
         Built b = compile(book, WorkbookFormat::Xlsx);
         ASSERT_TRUE(b.boxes.empty()) << b.boxes[0].detail.toStdString();
         for (size_t i = 0; i < t.keys.size(); ++i)
-            EXPECT_EQ(t.field(b.profile.mid(20 * (3 + int(i)), 20)), t.keys[i].value) << t.keys[i].text;
+            EXPECT_EQ(t.field(b.profile.mid(20 * (3 + int(i)), 20)), t.keys[i].value)
+                << t.keys[i].text;
         // Keys match exactly: a changed case or an extra blank fails.
         for (QString wrong : {QString::fromUtf8(t.keys[0].text).toLower() + " ",
                               QString::fromUtf8(t.keys[0].text) + " "}) {
@@ -194,50 +263,63 @@ const QString E = profile::kFileError;
 const std::vector<FailureCase>& failureCases() {
     static const std::vector<FailureCase> cases = {
         {"BaudRateTooLarge", [](ProfileBook& b) { b.setDevice("Baud rate", 115200); }, true, "", E,
-         "Sheet \"Device\", row 2, column \"Value\" (\"Baud rate\"): 115200 does not fit a 16-bit word"},
+         "Sheet \"Device\", row 2, column \"Value\" (\"Baud rate\"): 115200 does not fit a 16-bit "
+         "word"},
         {"ParityCapital", [](ProfileBook& b) { b.setDevice("Parity", "Even"); }, true, "", E,
-         "row 3, column \"Value\" (\"Parity\"): \"Even\" is not one of \"none\", \"even\", \"odd\"."},
+         "row 3, column \"Value\" (\"Parity\"): \"Even\" is not one of \"none\", \"even\", "
+         "\"odd\"."},
         {"ParityNumber", [](ProfileBook& b) { b.setDevice("Parity", 1); }, true, "", E,
          "the number 1 is not one of"},
         {"DeviceRowMissing",
-         [](ProfileBook& b) { b.setDevice("Password", WCell()); b.set("Device", 8, "Description", "Pass word"); },
+         [](ProfileBook& b) {
+             b.setDevice("Password", WCell());
+             b.set("Device", 8, "Description", "Pass word");
+         },
          true, "", E, "Sheet \"Device\": no row has \"Password\" under \"Description\"."},
         {"DeviceValueEmpty", [](ProfileBook& b) { b.setDevice("Stop bit", WCell()); }, true, "", E,
          "row 4, column \"Value\" (\"Stop bit\"): the cell is empty; expected a whole number."},
-        {"DeviceValueText", [](ProfileBook& b) { b.setDevice("Delay between polls (msecs)", "12a"); }, true,
-         "", E, "\"12a\" is not a whole number."},
-        {"DeviceNameRowMissing", [](ProfileBook& b) { b.set("Device", 9, "Description", "Name"); }, true, "",
-         E, "no row has \"Device name\""},
-        {"DeviceNameWideCharacter", [](ProfileBook& b) { b.setDevice("Device name", "€uro"); }, true, "", E,
-         "beyond U+00FF"},
-        {"DeviceColumnMissing", [](ProfileBook& b) { b.set("Device", 1, "Value", "Setting"); }, true, "", E,
-         "Sheet \"Device\" has no column \"Value\""},
-        {"ListCellEmpty", [](ProfileBook& b) { b.setList("Real Time", {WCell(), "A"}); }, true, "", E,
-         "Sheet \"Interface\", row 2, column \"Real Time\": the cell is empty; expected a variable name or \"---\"."},
+        {"DeviceValueText",
+         [](ProfileBook& b) { b.setDevice("Delay between polls (msecs)", "12a"); }, true, "", E,
+         "\"12a\" is not a whole number."},
+        {"DeviceNameRowMissing", [](ProfileBook& b) { b.set("Device", 9, "Description", "Name"); },
+         true, "", E, "no row has \"Device name\""},
+        {"DeviceNameWideCharacter", [](ProfileBook& b) { b.setDevice("Device name", "€uro"); },
+         true, "", E, "beyond U+00FF"},
+        {"DeviceColumnMissing", [](ProfileBook& b) { b.set("Device", 1, "Value", "Setting"); },
+         true, "", E, "Sheet \"Device\" has no column \"Value\""},
+        {"ListCellEmpty",
+         [](ProfileBook& b) {
+             b.setList("Real Time", {WCell(), "A"});
+         },
+         true, "", E,
+         "Sheet \"Interface\", row 2, column \"Real Time\": the cell is empty; expected a variable "
+         "name or \"---\"."},
         {"ListCellNumber", [](ProfileBook& b) { b.setList("Service", {5}); }, true, "", E,
          "row 2, column \"Service\": the number 5 is not a variable name or \"---\"."},
         {"ListNameUnknown", [](ProfileBook& b) { b.setList("Alarms", {"Nope"}); }, true, "", E,
          "row 2, column \"Alarms\": no row of sheet \"Variable\" is named \"Nope\"."},
-        {"ListNameDroppedRow", [](ProfileBook& b) { b.set("Variable", 3, "MODBUS_HR", "---"); }, true, "", E,
-         "the variable \"P\" was left out because its \"MODBUS_HR\""},
+        {"ListNameDroppedRow", [](ProfileBook& b) { b.set("Variable", 3, "MODBUS_HR", "---"); },
+         true, "", E, "the variable \"P\" was left out because its \"MODBUS_HR\""},
         {"LookupWrong", [](ProfileBook& b) { b.set("Variable", 2, "MASK", "int16"); }, true, "", E,
-         "Sheet \"Variable\", row 2, column \"MASK\": \"int16\" is not one of \"INT32\", \"UINT32\""},
+         "Sheet \"Variable\", row 2, column \"MASK\": \"int16\" is not one of \"INT32\", "
+         "\"UINT32\""},
         {"LookupEmpty", [](ProfileBook& b) { b.set("Variable", 4, "UNIT", WCell()); }, true, "", E,
          "row 4, column \"UNIT\": the cell is empty; expected one of \"Celsius\""},
         {"MinNotWhole", [](ProfileBook& b) { b.set("Variable", 2, "MIN_VALUE", 2.5); }, true, "", E,
          "row 2, column \"MIN_VALUE\": \"2.5\" is not a whole number"},
-        {"MaxEmpty", [](ProfileBook& b) { b.set("Variable", 3, "MAX_VALUE", WCell()); }, true, "", E,
-         "row 3, column \"MAX_VALUE\": the cell is empty; expected a whole number"},
+        {"MaxEmpty", [](ProfileBook& b) { b.set("Variable", 3, "MAX_VALUE", WCell()); }, true, "",
+         E, "row 3, column \"MAX_VALUE\": the cell is empty; expected a whole number"},
         {"EmumText", [](ProfileBook& b) { b.set("Variable", 3, "UNIDB_EMUM", "x1"); }, true, "", E,
          "column \"UNIDB_EMUM\": \"x1\" is not a whole number"},
-        {"ShortNameEmpty", [](ProfileBook& b) { b.set("Variable", 2, "Short_descrition", WCell()); }, true, "",
-         E, "row 2, column \"Short_descrition\": the cell is empty"},
-        {"ShortNameBlank", [](ProfileBook& b) { b.set("Variable", 2, "Short_descrition", "   "); }, true, "", E,
-         "\"   \" is blank"},
-        {"MinTooSmall", [](ProfileBook& b) { b.set("Variable", 2, "MIN_VALUE", -70000); }, true, "", E,
-         "column \"MIN_VALUE\": -70000 does not fit a 16-bit word"},
-        {"VariableColumnMissing", [](ProfileBook& b) { b.set("Variable", 1, "UNIT", "Units"); }, true, "", E,
-         "Sheet \"Variable\" has no column \"UNIT\""},
+        {"ShortNameEmpty",
+         [](ProfileBook& b) { b.set("Variable", 2, "Short_descrition", WCell()); }, true, "", E,
+         "row 2, column \"Short_descrition\": the cell is empty"},
+        {"ShortNameBlank", [](ProfileBook& b) { b.set("Variable", 2, "Short_descrition", "   "); },
+         true, "", E, "\"   \" is blank"},
+        {"MinTooSmall", [](ProfileBook& b) { b.set("Variable", 2, "MIN_VALUE", -70000); }, true, "",
+         E, "column \"MIN_VALUE\": -70000 does not fit a 16-bit word"},
+        {"VariableColumnMissing", [](ProfileBook& b) { b.set("Variable", 1, "UNIT", "Units"); },
+         true, "", E, "Sheet \"Variable\" has no column \"UNIT\""},
         {"RegisterMissing",
          [](ProfileBook& b) {
              for (int i = 0; i < 5; ++i)
@@ -248,12 +330,10 @@ const std::vector<FailureCase>& failureCases() {
          },
          true, "", "Errore riga =9",
          "Sheet \"Variable\", row 10, column \"MODBUS_HR\": the cell is empty"},
-        {"SheetMissing",
-         [](ProfileBook& b) { b.sheet("Device").name = "Devices"; }, false, "Error", profile::kUnreadable,
-         "no sheet \"Device\""},
-        {"InterfaceColumnMissing",
-         [](ProfileBook& b) { b.set("Interface", 1, "Alarms", "Alarm"); }, false, "Error",
-         profile::kUnreadable, "Sheet \"Interface\" has no column \"Alarms\""},
+        {"SheetMissing", [](ProfileBook& b) { b.sheet("Device").name = "Devices"; }, false, "Error",
+         profile::kUnreadable, "no sheet \"Device\""},
+        {"InterfaceColumnMissing", [](ProfileBook& b) { b.set("Interface", 1, "Alarms", "Alarm"); },
+         false, "Error", profile::kUnreadable, "Sheet \"Interface\" has no column \"Alarms\""},
         {"VariableNumberColumnMissing",
          [](ProfileBook& b) { b.set("Variable", 1, "UNIDB_EMUM", "UNIDB_ENUM"); }, false, "Error",
          profile::kUnreadable, "Sheet \"Variable\" has no column \"UNIDB_EMUM\""},
@@ -261,14 +341,14 @@ const std::vector<FailureCase>& failureCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    List, ProfileFailures,
-    ::testing::Combine(::testing::ValuesIn(kFormats),
-                       ::testing::Range(0, int(failureCases().size()))),
-    [](const auto& info) {
-        return std::string(failureCases()[size_t(std::get<1>(info.param))].name) + "_" +
-               formatName(std::get<0>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(List, ProfileFailures,
+                         ::testing::Combine(::testing::ValuesIn(kFormats),
+                                            ::testing::Range(0, int(failureCases().size()))),
+                         [](const auto& info) {
+                             return std::string(
+                                        failureCases()[size_t(std::get<1>(info.param))].name) +
+                                    "_" + formatName(std::get<0>(info.param));
+                         });
 
 // Each fault gives the fixed text, a detail naming the place, and the empty table.
 TEST_P(ProfileFailures, ShowsTextAndDetail) {
@@ -285,7 +365,8 @@ TEST_P(ProfileFailures, ShowsTextAndDetail) {
     EXPECT_EQ(b.boxes[0].title, c.title);
     EXPECT_EQ(b.boxes[0].text, c.text);
     EXPECT_TRUE(b.boxes[0].detail.contains(c.detail))
-        << "detail: " << b.boxes[0].detail.toStdString() << "\nexpected inside: " << c.detail.toStdString();
+        << "detail: " << b.boxes[0].detail.toStdString()
+        << "\nexpected inside: " << c.detail.toStdString();
 }
 
 struct EdgeCase {
@@ -323,17 +404,23 @@ const std::vector<EdgeCase>& edgeCases() {
              EXPECT_EQ(word(t, 3, 9), 65036);
          }},
         {"UnlistedRowWithoutPlainRegisterIsDropped",
-         [](ProfileBook& b) { b.addVariable(Var{.name = "U", .hr = "---"}); b.addVariable(Var{.name = "U2", .hr = "+5"}); },
+         [](ProfileBook& b) {
+             b.addVariable(Var{.name = "U", .hr = "---"});
+             b.addVariable(Var{.name = "U2", .hr = "+5"});
+         },
          [](const QByteArray& t) { EXPECT_EQ(t.size(), 260); }},
         {"UpperRowOfTwoWins",
          [](ProfileBook& b) {
-             b.sheet("Variable").rows.insert(b.sheet("Variable").rows.begin() + 1, varRow(Var{.name = "A", .hr = 7}));
+             b.sheet("Variable")
+                 .rows.insert(b.sheet("Variable").rows.begin() + 1,
+                              varRow(Var{.name = "A", .hr = 7}));
          },
          [](const QByteArray& t) { EXPECT_EQ(word(t, 3, 1), 7); }},
         {"RowPositionCountsDroppedRows",
          [](ProfileBook& b) {
              auto& rows = b.sheet("Variable").rows;
-             rows.insert(rows.begin() + 1, {WRow{"---"}, WRow{}, varRow(Var{.name = "U", .hr = "x"})});
+             rows.insert(rows.begin() + 1,
+                         {WRow{"---"}, WRow{}, varRow(Var{.name = "U", .hr = "x"})});
              b.set("Variable", 5, "UNIDB_DESC", 0); // "A" now sits on the fifth row
          },
          [](const QByteArray& t) { EXPECT_EQ(word(t, 3, 8), 0xF003); }},
@@ -351,10 +438,19 @@ const std::vector<EdgeCase>& edgeCases() {
              EXPECT_EQ(word(t, 10, 7), 0x7020);
          }},
         {"DeviceNameEmpty", [](ProfileBook& b) { b.setDevice("Device name", WCell()); },
-         [](const QByteArray& t) { EXPECT_EQ(word(t, 10, 6), 0x2D2D); EXPECT_EQ(word(t, 10, 7), 0x2D2D); }},
+         [](const QByteArray& t) {
+             EXPECT_EQ(word(t, 10, 6), 0x2D2D);
+             EXPECT_EQ(word(t, 10, 7), 0x2D2D);
+         }},
         {"DeviceNameNumber", [](ProfileBook& b) { b.setDevice("Device name", 42); },
-         [](const QByteArray& t) { EXPECT_EQ(word(t, 10, 6), 0x2D2D); EXPECT_EQ(word(t, 10, 7), 0x2D2D); }},
-        {"NoDataLoggerNames", [](ProfileBook& b) { b.setList("Data Logger", {"---", "---"}); },
+         [](const QByteArray& t) {
+             EXPECT_EQ(word(t, 10, 6), 0x2D2D);
+             EXPECT_EQ(word(t, 10, 7), 0x2D2D);
+         }},
+        {"NoDataLoggerNames",
+         [](ProfileBook& b) {
+             b.setList("Data Logger", {"---", "---"});
+         },
          [](const QByteArray& t) {
              ASSERT_EQ(t.size(), 240);
              EXPECT_EQ(word(t, 9, 0), 0x8002);
@@ -370,8 +466,14 @@ const std::vector<EdgeCase>& edgeCases() {
              b.setList("Parameters", {"P", "---", "---", "---"});
              b.setList("Data Logger", {"---", "D"}); // empty cells below are skipped
          },
-         [](const QByteArray& t) { EXPECT_EQ(t.size(), 260); EXPECT_EQ(word(t, 11, 1), 300); }},
-        {"NameInSeveralLists", [](ProfileBook& b) { b.setList("Service", {"A", "A"}); },
+         [](const QByteArray& t) {
+             EXPECT_EQ(t.size(), 260);
+             EXPECT_EQ(word(t, 11, 1), 300);
+         }},
+        {"NameInSeveralLists",
+         [](ProfileBook& b) {
+             b.setList("Service", {"A", "A"});
+         },
          [](const QByteArray& t) {
              EXPECT_EQ(t.size(), 300);
              EXPECT_EQ(word(t, 5, 0), 2);
@@ -397,7 +499,8 @@ TEST_P(ProfileEdges, Builds) {
     edgeCases()[size_t(index)].change(book);
     book.padLists();
     Built b = compile(book, format);
-    ASSERT_TRUE(b.boxes.empty()) << b.boxes[0].text.toStdString() << " / " << b.boxes[0].detail.toStdString();
+    ASSERT_TRUE(b.boxes.empty()) << b.boxes[0].text.toStdString() << " / "
+                                 << b.boxes[0].detail.toStdString();
     EXPECT_EQ(b.profile.size() % 20, 0);
     EXPECT_EQ(b.profile.right(20), QByteArray(20, '\0'));
     edgeCases()[size_t(index)].check(b.profile);
@@ -465,7 +568,8 @@ TEST(ProfileChooser, UpperCaseOdsGoesToTheOfficeOpenXmlReader) {
     Built b = compile(smallBook(), WorkbookFormat::Ods, "book.ODS");
     ASSERT_EQ(b.boxes.size(), 1u);
     EXPECT_EQ(b.boxes[0].text, profile::kUnreadable);
-    EXPECT_TRUE(b.boxes[0].detail.startsWith("Office Open XML workbook")) << b.boxes[0].detail.toStdString();
+    EXPECT_TRUE(b.boxes[0].detail.startsWith("Office Open XML workbook"))
+        << b.boxes[0].detail.toStdString();
     Built x = compile(smallBook(), WorkbookFormat::Xlsx, "book.ODS");
     EXPECT_TRUE(x.boxes.empty());
     EXPECT_EQ(x.profile.size(), 260);
@@ -480,7 +584,8 @@ TEST(ProfileChooser, UnreadableFileNamesIt) {
 }
 
 TEST(ProfilePacking, PrintrowNegativeRuleAndRange) {
-    EXPECT_EQ(*LoadMyProfile::printrow({-1, -65536, 0, 65535, 258}), hex("FFFF 0000 0000 FFFF 0201"));
+    EXPECT_EQ(*LoadMyProfile::printrow({-1, -65536, 0, 65535, 258}),
+              hex("FFFF 0000 0000 FFFF 0201"));
     int bad = -1;
     EXPECT_FALSE(LoadMyProfile::printrow({1, 65536}, &bad));
     EXPECT_EQ(bad, 1);
@@ -493,9 +598,12 @@ TEST(ProfilePacking, ShortNameWords) {
     EXPECT_EQ(profile::shortNameWords("T1"), (W{0x2020, 0x5431}));
     EXPECT_EQ(profile::shortNameWords("Temperature"), (W{0x7475, 0x7265}));
     EXPECT_EQ(profile::shortNameWords("X"), (W{0x2020, 0x2058}));
-    EXPECT_EQ(profile::shortNameWords(QString::fromUtf8("Gr\xc3\xbc\xc3\x9f")), (W{0x4772, 0xFCDF}));
+    EXPECT_EQ(profile::shortNameWords(QString::fromUtf8("Gr\xc3\xbc\xc3\x9f")),
+              (W{0x4772, 0xFCDF}));
     // A character beyond one byte yields a word that cannot be packed.
-    EXPECT_GT(profile::shortNameWords(QString::fromUtf8("\xf0\x9f\x98\x80" "abc"))[0], 65535);
+    EXPECT_GT(profile::shortNameWords(QString::fromUtf8("\xf0\x9f\x98\x80"
+                                                        "abc"))[0],
+              65535);
 }
 
 // Workbooks with the same content in both formats give the same tables.
@@ -506,12 +614,13 @@ TEST(ProfileFormatsAgree, SameContentSameTables) {
         b.set("Variable", 2, "MIN_VALUE", "10.05");
         b.set("Variable", 3, "Short_descrition", "  a  b ");
         b.setDevice("Device name", "Heat  pump\t2");
-        b.sheet("Language").rows = {{"Name", "English", 12, WCell(), "Deutsch"},
-                                    {"t1", WCell::boolean(true), 2.5, "x", QString::fromUtf8("Gr\xc3\xbc\xc3\x9f")},
-                                    {"---", "no", "no", "no", "no"},
-                                    {"t2", WCell::date(QDate(2024, 1, 5)), WCell::time(10, 30, 0), WCell(),
-                                     WCell::dateTime(QDateTime(QDate(2024, 1, 5), QTime(7, 8, 9)))},
-                                    {"t3", "two\nlines", -3, 1e-5, "tab\there"}};
+        b.sheet("Language").rows = {
+            {"Name", "English", 12, WCell(), "Deutsch"},
+            {"t1", WCell::boolean(true), 2.5, "x", QString::fromUtf8("Gr\xc3\xbc\xc3\x9f")},
+            {"---", "no", "no", "no", "no"},
+            {"t2", WCell::date(QDate(2024, 1, 5)), WCell::time(10, 30, 0), WCell(),
+             WCell::dateTime(QDateTime(QDate(2024, 1, 5), QTime(7, 8, 9)))},
+            {"t3", "two\nlines", -3, 1e-5, "tab\there"}};
         books.push_back(b);
     }
     for (size_t i = 0; i < books.size(); ++i) {

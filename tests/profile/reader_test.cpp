@@ -8,8 +8,12 @@ using namespace zelvo::testing;
 
 namespace {
 
-Cell T(const char* t) { return Cell::makeText(QString::fromUtf8(t)); }
-Cell N(double v) { return Cell::makeNumber(v); }
+Cell T(const char* t) {
+    return Cell::makeText(QString::fromUtf8(t));
+}
+Cell N(double v) {
+    return Cell::makeNumber(v);
+}
 const Cell M{};
 
 Sheet read(const QByteArray& bytes, WorkbookFormat format, const QString& name) {
@@ -33,10 +37,18 @@ std::vector<std::vector<Cell>> grid(const Sheet& s) {
 }
 
 TEST(NumberText, WholeAndShortest) {
-    const std::vector<std::pair<double, const char*>> cases = {
-        {5, "5"},         {-3, "-3"},     {2.5, "2.5"},          {0, "0"},
-        {-0.0, "0"},      {0.1, "0.1"},   {1e-5, "0.00001"},     {1e20, "100000000000000000000"},
-        {-1500, "-1500"}, {10.05, "10.05"}, {1.0 / 3, "0.3333333333333333"}, {123456789012.0, "123456789012"}};
+    const std::vector<std::pair<double, const char*>> cases = {{5, "5"},
+                                                               {-3, "-3"},
+                                                               {2.5, "2.5"},
+                                                               {0, "0"},
+                                                               {-0.0, "0"},
+                                                               {0.1, "0.1"},
+                                                               {1e-5, "0.00001"},
+                                                               {1e20, "100000000000000000000"},
+                                                               {-1500, "-1500"},
+                                                               {10.05, "10.05"},
+                                                               {1.0 / 3, "0.3333333333333333"},
+                                                               {123456789012.0, "123456789012"}};
     for (const auto& [v, text] : cases)
         EXPECT_EQ(numberToText(v), QString::fromLatin1(text)) << v;
 }
@@ -53,14 +65,17 @@ TEST(ReaderChoice, OnlyLowerCaseOdsExtension) {
 }
 
 TEST(XlsxReader, CellKindsStringsAndPositions) {
-    const QByteArray sst = "<si><t>plain</t></si>"
-                           "<si><r><t>ri</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">ch </t></r>"
-                           "<rPh sb=\"0\" eb=\"1\"><t>PHONETIC</t></rPh><phoneticPr fontId=\"1\"/></si>"
-                           "<si><t/></si>"
-                           "<si><t>a_x000D_b_x005F_x0041_</t></si>";
+    const QByteArray sst =
+        "<si><t>plain</t></si>"
+        "<si><r><t>ri</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">ch </t></r>"
+        "<rPh sb=\"0\" eb=\"1\"><t>PHONETIC</t></rPh><phoneticPr fontId=\"1\"/></si>"
+        "<si><t/></si>"
+        "<si><t>a_x000D_b_x005F_x0041_</t></si>";
     const QByteArray data =
-        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"inlineStr\"><is><t>inl</t></is></c></row>"
-        "<row r=\"3\"><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c><c t=\"str\"><f>A1</f><v>formula text</v></c>"
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" "
+        "t=\"inlineStr\"><is><t>inl</t></is></c></row>"
+        "<row r=\"3\"><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c><c "
+        "t=\"str\"><f>A1</f><v>formula text</v></c>"
         "<c t=\"b\"><v>1</v></c><c t=\"e\"><v>#DIV/0!</v></c><c t=\"d\"><v>2024-01-05</v></c>"
         "<c><v>2.5</v></c><c t=\"n\"><v>-3</v></c><c t=\"s\"><v>3</v></c></row>"
         "<row><c r=\"B4\"><f>1+1</f><v>2</v></c><c r=\"D4\" s=\"0\"/></row>"
@@ -70,8 +85,8 @@ TEST(XlsxReader, CellKindsStringsAndPositions) {
     const auto g = grid(s);
     ASSERT_EQ(g.size(), 3u); // down to row 4: the empty texts of row 9 hold no value
     EXPECT_EQ(g[0], std::vector<Cell>(9, M));
-    EXPECT_EQ(g[1], (std::vector<Cell>{T("rich "), M, T("formula text"), T("TRUE"), M, T("2024-01-05"), N(2.5),
-                                       N(-3), T("a\rb_x0041_")}));
+    EXPECT_EQ(g[1], (std::vector<Cell>{T("rich "), M, T("formula text"), T("TRUE"), M,
+                                       T("2024-01-05"), N(2.5), N(-3), T("a\rb_x0041_")}));
     EXPECT_EQ(g[2], (std::vector<Cell>{M, N(2), M, M, M, M, M, M, M}));
     EXPECT_EQ(s.rows[1].sheetRow(), 3);
     // Taken as text.
@@ -86,7 +101,8 @@ TEST(XlsxReader, PartsFoundThroughRelationshipsAnyCaseAndTarget) {
     // Absolute targets, as some writers store them.
     XlsxOptions abs;
     abs.absoluteTargets = true;
-    EXPECT_EQ(read(writeXlsx(sheets, abs), WorkbookFormat::Xlsx, "Second").titles, (std::vector<Cell>{T("b"), N(1)}));
+    EXPECT_EQ(read(writeXlsx(sheets, abs), WorkbookFormat::Xlsx, "Second").titles,
+              (std::vector<Cell>{T("b"), N(1)}));
     // Part names in another case, a relative target with "..", inline strings, no references.
     XlsxOptions plain;
     plain.sharedStrings = false;
@@ -94,7 +110,8 @@ TEST(XlsxReader, PartsFoundThroughRelationshipsAnyCaseAndTarget) {
     auto entries = unzipEntries(writeXlsx(sheets, plain));
     for (auto& [name, data] : entries) {
         if (name == "xl/_rels/workbook.xml.rels")
-            data.replace("Target=\"worksheets/sheet2.xml\"", "Target=\"../xl/./worksheets/SHEET2.XML\"");
+            data.replace("Target=\"worksheets/sheet2.xml\"",
+                         "Target=\"../xl/./worksheets/SHEET2.XML\"");
         if (name.startsWith("xl/worksheets/"))
             name = name.toUpper();
     }
@@ -106,8 +123,9 @@ TEST(XlsxReader, PartsFoundThroughRelationshipsAnyCaseAndTarget) {
     EXPECT_EQ(second->titles, (std::vector<Cell>{T("b"), N(1)}));
     auto missing = reader.value()->sheet("second");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().toText(),
-              "Office Open XML workbook: the workbook has no sheet \"second\" (it has: First, Second)");
+    EXPECT_EQ(
+        missing.error().toText(),
+        "Office Open XML workbook: the workbook has no sheet \"second\" (it has: First, Second)");
 }
 
 TEST(XlsxReader, DamagedCellsAreNamed) {
@@ -115,21 +133,25 @@ TEST(XlsxReader, DamagedCellsAreNamed) {
         {"<row r=\"1\"><c r=\"A1\"/></row><row r=\"2\"><c r=\"B2\" t=\"s\"><v>7</v></c></row>",
          "cell B2: the shared string \"7\" does not exist"},
         {"<row r=\"5\"><c r=\"C5\"><v>12x</v></c></row>", "cell C5: \"12x\" is not a number"},
-        {"<row r=\"2\"><c r=\"2B\"><v>1</v></c></row>", "row 2: a cell has the bad reference \"2B\""},
-        {"<row r=\"3\"><c r=\"A3\" t=\"zz\"><v>1</v></c></row>", "cell A3: unknown cell type \"zz\""},
+        {"<row r=\"2\"><c r=\"2B\"><v>1</v></c></row>",
+         "row 2: a cell has the bad reference \"2B\""},
+        {"<row r=\"3\"><c r=\"A3\" t=\"zz\"><v>1</v></c></row>",
+         "cell A3: unknown cell type \"zz\""},
     };
     for (const auto& [xml, message] : cases) {
         auto reader = openWorkbookData(xlsxWithSheetXml("S", xml), WorkbookFormat::Xlsx, "d.xlsx");
         ASSERT_TRUE(reader);
         auto s = reader.value()->sheet("S");
         ASSERT_FALSE(s);
-        EXPECT_EQ(s.error().toText(), "Office Open XML workbook \"d.xlsx\", sheet \"S\", " + message);
+        EXPECT_EQ(s.error().toText(),
+                  "Office Open XML workbook \"d.xlsx\", sheet \"S\", " + message);
     }
 }
 
 TEST(OdsReader, RepeatsGroupsParagraphsAndValueTypes) {
     const QByteArray tables =
-        "<table:table table:name=\"Other\"><table:table-row><table:table-cell office:value-type=\"string\">"
+        "<table:table table:name=\"Other\"><table:table-row><table:table-cell "
+        "office:value-type=\"string\">"
         "<text:p>x</text:p></table:table-cell></table:table-row></table:table>"
         "<table:table table:name=\"S\"><table:table-column table:number-columns-repeated=\"3\"/>"
         "<table:table-header-rows><table:table-row>"
@@ -138,21 +160,32 @@ TEST(OdsReader, RepeatsGroupsParagraphsAndValueTypes) {
         "<table:table-cell office:value-type=\"string\"><text:p>T3</text:p></table:table-cell>"
         "</table:table-row></table:table-header-rows>"
         "<table:table-row-group><table:table-row-group>"
-        "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell table:number-columns-repeated=\"2\" "
-        "office:value-type=\"float\" office:value=\"7\"><text:p>7</text:p></table:table-cell></table:table-row>"
+        "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell "
+        "table:number-columns-repeated=\"2\" "
+        "office:value-type=\"float\" "
+        "office:value=\"7\"><text:p>7</text:p></table:table-cell></table:table-row>"
         "</table:table-row-group>"
-        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a<text:s text:c=\"3\"/>b"
-        "<text:tab/>c<text:line-break/>d</text:p><text:p>second <text:span>sp<text:a xlink:href=\"x\">an"
+        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a<text:s "
+        "text:c=\"3\"/>b"
+        "<text:tab/>c<text:line-break/>d</text:p><text:p>second <text:span>sp<text:a "
+        "xlink:href=\"x\">an"
         "</text:a></text:span></text:p><office:annotation><text:p>note</text:p></office:annotation>"
-        "</table:table-cell><table:table-cell office:value-type=\"percentage\" office:value=\"0.25\"/>"
-        "<table:table-cell office:value-type=\"currency\" office:value=\"-1.5\" office:currency=\"EUR\"/>"
+        "</table:table-cell><table:table-cell office:value-type=\"percentage\" "
+        "office:value=\"0.25\"/>"
+        "<table:table-cell office:value-type=\"currency\" office:value=\"-1.5\" "
+        "office:currency=\"EUR\"/>"
         "</table:table-row></table:table-row-group>"
-        "<table:table-row><table:table-cell office:value-type=\"boolean\" office:boolean-value=\"false\"/>"
+        "<table:table-row><table:table-cell office:value-type=\"boolean\" "
+        "office:boolean-value=\"false\"/>"
         "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-05T10:30:00\"/>"
-        "<table:table-cell office:value-type=\"time\" office:time-value=\"PT36H05M01S\"/></table:table-row>"
-        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>\n  lead  and\t trail  "
-        "</text:p></table:table-cell><table:table-cell office:value-type=\"string\" office:string-value=\"sv\">"
-        "<text:p>shown</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p/>"
+        "<table:table-cell office:value-type=\"time\" "
+        "office:time-value=\"PT36H05M01S\"/></table:table-row>"
+        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>\n  lead  and\t "
+        "trail  "
+        "</text:p></table:table-cell><table:table-cell office:value-type=\"string\" "
+        "office:string-value=\"sv\">"
+        "<text:p>shown</text:p></table:table-cell><table:table-cell "
+        "office:value-type=\"string\"><text:p/>"
         "</table:table-cell></table:table-row>"
         "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
         "table:number-columns-repeated=\"16384\"/></table:table-row></table:table>";
@@ -170,11 +203,14 @@ TEST(OdsReader, RepeatsGroupsParagraphsAndValueTypes) {
 // Namespace prefixes are whatever the document declares.
 TEST(OdsReader, OtherPrefixes) {
     const QByteArray content =
-        "<?xml version=\"1.0\"?><o:document-content xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "<?xml version=\"1.0\"?><o:document-content "
+        "xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
         "xmlns:t=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
         "xmlns:x=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><o:body><o:spreadsheet>"
-        "<t:table t:name=\"S\"><t:table-row><t:table-cell o:value-type=\"string\"><x:p>A<x:s/>b</x:p>"
-        "</t:table-cell><t:table-cell o:value-type=\"float\" o:value=\"3\"/></t:table-row></t:table>"
+        "<t:table t:name=\"S\"><t:table-row><t:table-cell "
+        "o:value-type=\"string\"><x:p>A<x:s/>b</x:p>"
+        "</t:table-cell><t:table-cell o:value-type=\"float\" "
+        "o:value=\"3\"/></t:table-row></t:table>"
         "</o:spreadsheet></o:body></o:document-content>";
     const Sheet s = read(zipEntries({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                      {"content.xml", content}}),
@@ -191,7 +227,7 @@ TEST(BothReaders, TruthValuesDatesAndTimesAsText) {
           {WCell::boolean(true), WCell::boolean(false), WCell::date(QDate(2024, 1, 5)),
            WCell::date(QDate(1900, 1, 1)), WCell::time(10, 30, 0),
            WCell::dateTime(QDateTime(QDate(2031, 12, 31), QTime(23, 59, 58)))}}}};
-    const std::vector<Cell> expected = {T("TRUE"),     T("FALSE"),    T("2024-01-05"),
+    const std::vector<Cell> expected = {T("TRUE"),       T("FALSE"),    T("2024-01-05"),
                                         T("1900-01-01"), T("10:30:00"), T("2031-12-31T23:59:58")};
     for (WorkbookFormat f : {WorkbookFormat::Xlsx, WorkbookFormat::Ods}) {
         const Sheet s = read(writeWorkbook(sheets, f), f, "S");

@@ -29,8 +29,8 @@ TEST(Chunks, SizesCountsAndChecksum) {
             std::vector<std::string> keys;
             for (const auto& [k, v] : a.items())
                 keys.push_back(k);
-            EXPECT_EQ(keys, (std::vector<std::string>{"chunk_num", "chunk_index", "Dest", "name", "device_addr",
-                                                      "data", "checksum"}));
+            EXPECT_EQ(keys, (std::vector<std::string>{"chunk_num", "chunk_index", "Dest", "name",
+                                                      "device_addr", "data", "checksum"}));
             EXPECT_EQ(a["chunk_num"], int(expected.size()));
             EXPECT_EQ(a["chunk_index"], int(i) + 1);
             EXPECT_EQ(a["Dest"], "Profile");
@@ -39,15 +39,19 @@ TEST(Chunks, SizesCountsAndChecksum) {
             const QByteArray data = QByteArray::fromStdString(a["data"].get<std::string>());
             EXPECT_EQ(QByteArray::fromBase64(data).size(), expected[i]);
             joined += QByteArray::fromBase64(data);
-            EXPECT_EQ(a["checksum"],
-                      QCryptographicHash::hash(table, QCryptographicHash::Sha256).toBase64().toStdString());
+            EXPECT_EQ(a["checksum"], QCryptographicHash::hash(table, QCryptographicHash::Sha256)
+                                         .toBase64()
+                                         .toStdString());
             EXPECT_EQ(a["checksum"].get<std::string>().size(), 44u);
         }
         EXPECT_EQ(joined, table);
     }
     // A full chunk is 268 Base64 characters; the 6-byte language header 8.
-    EXPECT_EQ(chunkArgs(QByteArray(200, 'x'), "Language", "a", 1)[0]["data"].get<std::string>().size(), 268u);
-    EXPECT_EQ(chunkArgs(QByteArray(6, 'x'), "Language", "a", 1)[0]["data"].get<std::string>().size(), 8u);
+    EXPECT_EQ(
+        chunkArgs(QByteArray(200, 'x'), "Language", "a", 1)[0]["data"].get<std::string>().size(),
+        268u);
+    EXPECT_EQ(
+        chunkArgs(QByteArray(6, 'x'), "Language", "a", 1)[0]["data"].get<std::string>().size(), 8u);
 }
 
 TEST(Chunks, FileNameFromEitherSeparator) {

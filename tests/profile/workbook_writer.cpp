@@ -40,7 +40,9 @@ QByteArray num(double v) {
     return QByteArray(buf, r.ptr - buf);
 }
 
-QByteArray letters(int col) { return columnLetters(col).toLatin1(); }
+QByteArray letters(int col) {
+    return columnLetters(col).toLatin1();
+}
 
 } // namespace
 
@@ -90,8 +92,8 @@ QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries
     std::list<QByteArray> keep; // the archive reads the data when it is closed
     for (const auto& [name, data] : entries) {
         keep.push_back(data);
-        zip_source_t* s = zip_source_buffer(za, keep.back().constData(),
-                                            zip_uint64_t(keep.back().size()), 0);
+        zip_source_t* s =
+            zip_source_buffer(za, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
         zip_int64_t idx = zip_file_add(za, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
         const bool store = !deflate || name == QLatin1String("mimetype");
         zip_set_file_compression(za, zip_uint64_t(idx), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
@@ -116,7 +118,8 @@ namespace {
 const QByteArray kStyles =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-    "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd&quot;T&quot;hh:mm:ss\"/></numFmts>"
+    "<numFmts count=\"1\"><numFmt numFmtId=\"164\" "
+    "formatCode=\"yyyy\\-mm\\-dd&quot;T&quot;hh:mm:ss\"/></numFmts>"
     "<fonts count=\"1\"><font><sz val=\"11\"/></font></fonts>"
     "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
     "<borders count=\"1\"><border/></borders>"
@@ -135,7 +138,8 @@ QByteArray xlsxPackage(const QStringList& names, const std::vector<QByteArray>& 
         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
         "<Override PartName=\"/xl/workbook.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
     QByteArray wb = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                     "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -143,7 +147,8 @@ QByteArray xlsxPackage(const QStringList& names, const std::vector<QByteArray>& 
     QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                       "<Relationships "
                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    const QByteArray relType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray relType =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     std::vector<std::pair<QString, QByteArray>> entries;
     for (int i = 0; i < names.size(); ++i) {
         const QByteArray n = QByteArray::number(i + 1);
@@ -158,8 +163,8 @@ QByteArray xlsxPackage(const QStringList& names, const std::vector<QByteArray>& 
     rels += "<Relationship Id=\"rIdS\" Type=\"" + relType + "styles\" Target=\"" + pre +
             "styles.xml\"/>";
     if (!sst.isEmpty())
-        rels += "<Relationship Id=\"rIdT\" Type=\"" + relType + "sharedStrings\" Target=\"" +
-                pre + "sharedStrings.xml\"/>";
+        rels += "<Relationship Id=\"rIdT\" Type=\"" + relType + "sharedStrings\" Target=\"" + pre +
+                "sharedStrings.xml\"/>";
     rels += "</Relationships>";
     types += "</Types>";
     entries.emplace_back("[Content_Types].xml", types);
@@ -295,8 +300,7 @@ QByteArray paragraphs(const QString& text) {
             const QChar ch = line[i];
             if (ch == ' ') {
                 const bool keep = i > 0 && line[i - 1] != ' ' && line[i - 1] != '\t' &&
-                                  i + 1 < line.size() && line[i + 1] != ' ' &&
-                                  line[i + 1] != '\t';
+                                  i + 1 < line.size() && line[i + 1] != ' ' && line[i + 1] != '\t';
                 out += keep ? QByteArray(" ") : QByteArray("<text:s/>");
             } else if (ch == '\t') {
                 out += "<text:tab/>";
@@ -331,8 +335,8 @@ QByteArray odsCell(const WCell& c) {
     case WCell::Kind::Time: {
         const QStringList p = c.text.split(':');
         return "<table:table-cell office:value-type=\"time\" office:time-value=\"PT" +
-               p[0].toLatin1() + "H" + p[1].toLatin1() + "M" + p[2].toLatin1() +
-               "S\"><text:p>" + c.text.toLatin1() + "</text:p>";
+               p[0].toLatin1() + "H" + p[1].toLatin1() + "M" + p[2].toLatin1() + "S\"><text:p>" +
+               c.text.toLatin1() + "</text:p>";
     }
     }
     return {};
@@ -355,14 +359,13 @@ QByteArray writeOds(const std::vector<WSheet>& sheets, const OdsOptions& options
                 if (options.mergeRepeats)
                     while (c + run < row.size() && row[c + run].kind == row[c].kind &&
                            row[c + run].text == row[c].text &&
-                           row[c + run].number == row[c].number &&
-                           row[c + run].flag == row[c].flag)
+                           row[c + run].number == row[c].number && row[c + run].flag == row[c].flag)
                         ++run;
                 QByteArray cell = odsCell(row[c]);
                 const int close = cell.indexOf('>');
-                QByteArray repeat =
-                    run > 1 ? " table:number-columns-repeated=\"" + QByteArray::number(qulonglong(run)) + "\""
-                            : QByteArray();
+                QByteArray repeat = run > 1 ? " table:number-columns-repeated=\"" +
+                                                  QByteArray::number(qulonglong(run)) + "\""
+                                            : QByteArray();
                 if (close < 0)
                     tables += cell + repeat + "/>";
                 else
@@ -407,7 +410,8 @@ std::vector<std::pair<QString, QByteArray>> unzipEntries(const QByteArray& archi
     std::vector<std::pair<QString, QByteArray>> out;
     zip_error_t err;
     zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &err);
+    zip_source_t* src =
+        zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &err);
     zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
     if (!za) {
         zip_source_free(src);

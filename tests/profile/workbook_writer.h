@@ -11,7 +11,9 @@
 #include <vector>
 
 // Readable QString values in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace zelvo::testing {
 
@@ -41,14 +43,14 @@ struct WSheet {
 };
 
 struct XlsxOptions {
-    bool sharedStrings = true;   // else inline strings
+    bool sharedStrings = true;    // else inline strings
     bool absoluteTargets = false; // relationship targets as "/xl/..." (as some tools write)
     bool cellRefs = true;         // r="A1" on cells and rows
 };
 
 struct OdsOptions {
-    bool realTail = true;      // end rows and sheets with huge empty repeats, as Calc does
-    bool mergeRepeats = true;  // equal neighbouring cells as one repeated cell
+    bool realTail = true;     // end rows and sheets with huge empty repeats, as Calc does
+    bool mergeRepeats = true; // equal neighbouring cells as one repeated cell
 };
 
 QByteArray writeXlsx(const std::vector<WSheet>& sheets, const XlsxOptions& options = {});

@@ -81,9 +81,9 @@ struct Sheet {
 
 struct WorkbookError {
     WorkbookFormat format = WorkbookFormat::Xlsx;
-    QString file;   // shown name of the workbook, may be empty
-    QString sheet;  // empty when not about one sheet
-    int row = 0;    // spreadsheet row number, 0 when not about one row
+    QString file;    // shown name of the workbook, may be empty
+    QString sheet;   // empty when not about one sheet
+    int row = 0;     // spreadsheet row number, 0 when not about one row
     int column = -1; // 0-based column, -1 when not about one column
     QString message;
 
@@ -109,12 +109,12 @@ private:
 
 // Bounds on what a workbook may make us read or hold.
 struct ReadLimits {
-    std::int64_t maxFileBytes = 256ll << 20;     // the archive on disk
-    std::int64_t maxInflatedBytes = 64ll << 20;  // all parts read, counted as inflated
-    std::int64_t maxEntries = 10000;             // entries in the archive
-    std::int64_t maxCells = 500'000;             // rows x columns of one delivered sheet
-    int maxRows = 1 << 20;                       // rows of a sheet holding content
-    int maxColumns = 1 << 14;                    // columns of a sheet holding content
+    std::int64_t maxFileBytes = 256ll << 20;    // the archive on disk
+    std::int64_t maxInflatedBytes = 64ll << 20; // all parts read, counted as inflated
+    std::int64_t maxEntries = 10000;            // entries in the archive
+    std::int64_t maxCells = 500'000;            // rows x columns of one delivered sheet
+    int maxRows = 1 << 20;                      // rows of a sheet holding content
+    int maxColumns = 1 << 14;                   // columns of a sheet holding content
 };
 
 class WorkbookReader {
