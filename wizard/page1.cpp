@@ -60,7 +60,9 @@ ojson copyOf(const ojson& record, const char* key) {
     return it == record.end() ? ojson(nullptr) : *it;
 }
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
 
 std::optional<ojson> parseJson(const Reply& reply) {
     if (!reply)
@@ -91,7 +93,7 @@ std::optional<long long> integerMember(const ojson& object, const char* key) {
     if (it->is_number_unsigned()) {
         const auto value = it->get<unsigned long long>();
         return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
-                                                                    : static_cast<long long>(value);
+                                                                  : static_cast<long long>(value);
     }
     return it->get<long long>();
 }
@@ -358,16 +360,15 @@ int Page1::show() {
 bool Page1::hide(Direction direction) {
     if (direction == Direction::Back) {
         // Toward another gateway: nothing of this one may stay behind in the page.
-        for (QLineEdit* e : {plantname, password, PlantCategory, serialcode, devicename,
-                             brockername})
+        for (QLineEdit* e :
+             {plantname, password, PlantCategory, serialcode, devicename, brockername})
             e->clear();
         vendorLine->clear();
         deviceIdLine->clear();
         cmd30.reset();
     } else {
-        const bool required =
-            !plantname->text().isEmpty() && !password->text().isEmpty() &&
-            !devicename->text().isEmpty();
+        const bool required = !plantname->text().isEmpty() && !password->text().isEmpty() &&
+                              !devicename->text().isEmpty();
         if (differsFromRecord(true) || !required) {
             m_ctx.dialogs->error(QString(), QStringLiteral("Save canfiguration before leaving!"));
             return false;
@@ -506,8 +507,9 @@ void Page1::Erase() {
     // The erase request is addressed through the first controller; without one there is
     // nothing to address it to, and the page must not pretend the data are gone.
     if (s.Jcmd11Full.entries.empty()) {
-        m_ctx.dialogs->error(QStringLiteral("Error"),
-                             QStringLiteral("No controller listed: the plant data cannot be erased"));
+        m_ctx.dialogs->error(
+            QStringLiteral("Error"),
+            QStringLiteral("No controller listed: the plant data cannot be erased"));
         return;
     }
     if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
@@ -542,8 +544,8 @@ void Page1::SaveFileConf() {
     if (!decoded)
         return;
 
-    QString path = m_ctx.dialogs->saveFile(QString(), proposedExportName(textOf(j19, "unit_name")),
-                                           QString());
+    QString path =
+        m_ctx.dialogs->saveFile(QString(), proposedExportName(textOf(j19, "unit_name")), QString());
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -16,8 +16,8 @@
 
 namespace zelvo::wizard {
 
-const QStringList option_list = {QStringLiteral("Off"), QStringLiteral("Eu"),
-                                 QStringLiteral("USA"), QStringLiteral("Pacific")};
+const QStringList option_list = {QStringLiteral("Off"), QStringLiteral("Eu"), QStringLiteral("USA"),
+                                 QStringLiteral("Pacific")};
 
 const std::array<TimeZoneRow, 34> tab_ore = {{
     {"UTC-12:00", -720}, {"UTC-11:00", -660}, {"UTC-10:00", -600}, {"UTC-09:00", -540},
@@ -39,9 +39,9 @@ QStringList utc_list() {
 }
 
 QString offsetText(long long minutes) {
-    const unsigned long long magnitude =
-        minutes < 0 ? 0ULL - static_cast<unsigned long long>(minutes)
-                    : static_cast<unsigned long long>(minutes);
+    const unsigned long long magnitude = minutes < 0
+                                             ? 0ULL - static_cast<unsigned long long>(minutes)
+                                             : static_cast<unsigned long long>(minutes);
     return QStringLiteral("UTC%1%2:%3")
         .arg(minutes >= 0 ? QLatin1Char('+') : QLatin1Char('-'))
         .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
@@ -251,8 +251,7 @@ void Page2::foo() {
 }
 
 void Page2::drawClock() {
-    const qint64 gatewaySeconds =
-        m_ctx.now().toSecsSinceEpoch() + m_ctx.link->snapshot().deltatime;
+    const qint64 gatewaySeconds = m_ctx.now().toSecsSinceEpoch() + m_ctx.link->snapshot().deltatime;
     clockLine->setText(clockText(QDateTime::fromSecsSinceEpoch(gatewaySeconds)));
 }
 

@@ -72,12 +72,11 @@ struct Setup {
         timing.serialReadTimeout = std::chrono::milliseconds(400);
         link = std::make_unique<Link>(timing);
         link->setConsole([](const QString&) {});
-        link->setFatalHandler([](const QString& m) {
-            std::fprintf(stderr, "fatal: %s\n", qPrintable(m));
-        });
-        const FixedPortEnumerator ports({{QStringLiteral("ttyACM0"), QString(),
-                                          QStringLiteral("USB VID:PID=0483:5740"),
-                                          gateway->ptyPath()}});
+        link->setFatalHandler(
+            [](const QString& m) { std::fprintf(stderr, "fatal: %s\n", qPrintable(m)); });
+        const FixedPortEnumerator ports(
+            {{QStringLiteral("ttyACM0"), QString(), QStringLiteral("USB VID:PID=0483:5740"),
+              gateway->ptyPath()}});
         if (!link->InitSerial(ports) || !link->ReadDeviceUSB())
             return;
         window = std::make_unique<QWidget>();
@@ -143,7 +142,10 @@ void BM_StatusPollTickGuiThread(benchmark::State& state) {
     state.counters["round_trip_ms"] =
         benchmark::Counter(roundTrip * 1e3 / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_StatusPollTickGuiThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_StatusPollTickGuiThread)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 
 // The reply handling alone (decode, status line), for a good and an undecodable reply.
 void BM_StatusReplyHandling(benchmark::State& state) {

@@ -29,8 +29,8 @@ public:
         QString filter;
     };
     std::vector<Call> calls;
-    std::deque<bool> okAnswers;       // empty: OK
-    std::deque<QString> fileAnswers;  // empty: cancelled
+    std::deque<bool> okAnswers;      // empty: OK
+    std::deque<QString> fileAnswers; // empty: cancelled
 
     void warning(const QString& title, const QString& text) override {
         calls.push_back({"warning", title, text, {}});
@@ -70,8 +70,7 @@ private:
 };
 
 // Waits while handling events until `done` holds or `limit` runs out (an upper bound only).
-template <typename Pred>
-bool waitUntil(Pred done, int limitMs = 10000) {
+template <typename Pred> bool waitUntil(Pred done, int limitMs = 10000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -109,9 +108,9 @@ protected:
         s_link = std::make_unique<Link>(timing);
         s_link->setFatalHandler([](const QString& message) { s_fatal.push_back(message); });
         s_link->setConsole([](const QString&) {});
-        const FixedPortEnumerator ports({{QStringLiteral("ttyACM0"), QString(),
-                                          QStringLiteral("USB VID:PID=0483:5740"),
-                                          s_gateway->ptyPath()}});
+        const FixedPortEnumerator ports(
+            {{QStringLiteral("ttyACM0"), QString(), QStringLiteral("USB VID:PID=0483:5740"),
+              s_gateway->ptyPath()}});
         ASSERT_TRUE(s_link->InitSerial(ports));
     }
     static void TearDownTestSuite() {

@@ -28,9 +28,9 @@ TEST(OffsetText, EveryRowTurnsBackIntoItsLabel) {
 
 TEST(OffsetText, Examples) {
     const std::pair<int, const char*> cases[] = {
-        {345, "UTC+05:45"}, {0, "UTC+00:00"},    {-60, "UTC-01:00"}, {-270, "UTC-04:30"},
-        {-210, "UTC-03:30"}, {780, "UTC+13:00"}, {-720, "UTC-12:00"}, {17, "UTC+00:17"},
-        {-5, "UTC-00:05"},
+        {345, "UTC+05:45"},  {0, "UTC+00:00"},    {-60, "UTC-01:00"},
+        {-270, "UTC-04:30"}, {-210, "UTC-03:30"}, {780, "UTC+13:00"},
+        {-720, "UTC-12:00"}, {17, "UTC+00:17"},   {-5, "UTC-00:05"},
     };
     for (const auto& [minutes, text] : cases)
         EXPECT_EQ(offsetText(minutes), text) << minutes;
@@ -78,7 +78,9 @@ TEST_F(Page2Test, ReportedZonesShowTheirOffsetText) {
         int sent;
     };
     const Case cases[] = {
-        {345, "UTC+05:45", 345}, {-270, "UTC-04:30", -270}, {390, "UTC+06:30", 390},
+        {345, "UTC+05:45", 345},
+        {-270, "UTC-04:30", -270},
+        {390, "UTC+06:30", 390},
         {17, "UTC+00:17", 17}, // no row: shown all the same and sent back unchanged
     };
     for (const Case& c : cases) {
