@@ -10,7 +10,26 @@ namespace zelvo::sim::detail {
 
 namespace {
 
-constexpr const char* kClockPattern = "yyyy-MM-ddTHH:mm:ss";
+constexpr const char* kClockPattern = "yyyy-MM-dd'T'HH:mm:ss";
+
+// The gateway clock is a plain date and time with no zone. It is kept as UTC so that its
+// arithmetic never consults the computer's time zone (nor jumps with its daylight saving).
+QDateTime parseClock(const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    if (t.size() != 19 || t[10] != QLatin1Char('T')) {
+        return {};
+    }
+    const QDate date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid()) {
+        return {};
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+std::string formatClock(const QDateTime& value) {
+    return value.toString(QString::fromLatin1(kClockPattern)).toStdString();
+}
 constexpr int kChunkBytes = 200;
 constexpr int64_t kTwoTo32 = 4294967296LL;
 
@@ -149,11 +168,11 @@ void GatewayCore::setState(const ojson& state) {
     QDateTime clock;
     const ojson& c = m_state["clock"];
     if (isString(c, "rtc_value")) {
-        clock = QDateTime::fromString(QString::fromStdString(c["rtc_value"].get<std::string>()),
-                                      QString::fromLatin1(kClockPattern));
+        clock = parseClock(c["rtc_value"].get<std::string>());
     }
     if (!clock.isValid()) {
-        clock = QDateTime::currentDateTime();
+        const QDateTime now = QDateTime::currentDateTime();
+        clock = QDateTime(now.date(), now.time(), Qt::UTC);
     }
     resetClock(clock);
     m_transfers.clear();
@@ -162,8 +181,7 @@ void GatewayCore::setState(const ojson& state) {
 ojson GatewayCore::state() const {
     std::lock_guard lock(m_mutex);
     ojson copy = m_state;
-    copy["clock"]["rtc_value"] =
-        clockNow().toString(QString::fromLatin1(kClockPattern)).toStdString();
+    copy["clock"]["rtc_value"] = formatClock(clockNow());
     return copy;
 }
 
@@ -252,7 +270,7 @@ void GatewayCore::finishRestart() {
     std::lock_guard lock(m_mutex);
     m_restarting = false;
     ojson& sys = m_state["system"];
-    sys["reset_time"] = clockNow().toString(QString::fromLatin1(kClockPattern)).toStdString();
+    sys["reset_time"] = formatClock(clockNow());
     sys["boot_count"] = (isInt(sys, "boot_count") ? sys["boot_count"].get<int64_t>() : 0) + 1;
 }
 
@@ -339,7 +357,7 @@ ojson GatewayCore::handleCommand(int cmd, const ojson& arg, bool& restart) {
         return recordReply(cmd, m_state["system"]);
     case 13: {
         ojson clock = m_state["clock"];
-        clock["rtc_value"] = clockNow().toString(QString::fromLatin1(kClockPattern)).toStdString();
+        clock["rtc_value"] = formatClock(clockNow());
         return recordReply(cmd, clock);
     }
     case 19:
@@ -522,9 +540,7 @@ ojson GatewayCore::cmd14(const ojson& arg) {
     if (!arg.is_object() || !isString(arg, "rtc_value") || !isInt(arg, "rtc_dst")) {
         return -1;
     }
-    const QDateTime value =
-        QDateTime::fromString(QString::fromStdString(arg["rtc_value"].get<std::string>()),
-                              QString::fromLatin1(kClockPattern));
+    const QDateTime value = parseClock(arg["rtc_value"].get<std::string>());
     const auto dst = arg["rtc_dst"].get<int64_t>();
     if (!value.isValid() || dst < 0 || dst > 3) {
         return -1;

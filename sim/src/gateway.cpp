@@ -2,17 +2,91 @@
 #include "endpoints.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
-#include <QMetaObject>
-#include <QThread>
+#include <QSocketNotifier>
+#include <future>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
 
 namespace zelvo::sim {
+
+namespace {
+
+// The gateway thread builds its endpoints, runs an event loop until told to stop, and takes
+// them down again, all on itself. Start-up results come back through a promise, the stop
+// request goes through an eventfd and the end is a join, so every hand-over between the
+// threads uses synchronisation that the standard library and thread checkers understand.
+class GatewayThread {
+public:
+    struct Started {
+        bool ok = false;
+        QString error, ptyPath;
+        quint16 wsPort = 0;
+    };
+
+    GatewayThread(detail::GatewayCore& core, Options options)
+        : m_core(core), m_options(std::move(options)) {}
+    ~GatewayThread() { stop(); }
+    GatewayThread(const GatewayThread&) = delete;
+    GatewayThread& operator=(const GatewayThread&) = delete;
+
+    Started start() {
+        m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_stopFd < 0) {
+            return {false, QStringLiteral("eventfd failed"), {}, 0};
+        }
+        auto result = m_started.get_future();
+        m_thread = std::thread([this] { run(); });
+        return result.get();
+    }
+
+    void stop() {
+        if (m_thread.joinable()) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const auto n = ::write(m_stopFd, &one, sizeof one);
+            m_thread.join();
+        }
+        if (m_stopFd >= 0) {
+            ::close(m_stopFd);
+            m_stopFd = -1;
+        }
+    }
+
+private:
+    void run() {
+        ::pthread_setname_np(::pthread_self(), "zelvo-gw-sim");
+        QEventLoop loop;
+        QSocketNotifier stopNotifier(m_stopFd, QSocketNotifier::Read);
+        QObject::connect(&stopNotifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        detail::Endpoints endpoints(m_core, m_options);
+        Started result;
+        result.ok = endpoints.startAll(&result.error);
+        result.ptyPath = endpoints.ptyPath();
+        result.wsPort = endpoints.wsPort();
+        const bool ok = result.ok;
+        m_started.set_value(std::move(result));
+        if (ok) {
+            loop.exec();
+        }
+        endpoints.stopAll();
+    }
+
+    detail::GatewayCore& m_core;
+    Options m_options;
+    std::promise<Started> m_started; // outlives the thread: set there, read here
+    std::thread m_thread;
+    int m_stopFd = -1;
+};
+
+} // namespace
 
 struct SimulatedGateway::Impl {
     Options options;
     detail::GatewayCore core;
-    std::unique_ptr<QThread> thread;
-    detail::Endpoints* endpoints = nullptr; // lives on `thread`
+    std::unique_ptr<GatewayThread> thread;
     mutable std::mutex mutex;
     QString ptyPath;
     quint16 wsPort = 0;
@@ -67,21 +141,16 @@ bool SimulatedGateway::start(QString* error) {
         return false;
     }
 
-    d->thread = std::make_unique<QThread>();
-    d->thread->setObjectName(QStringLiteral("zelvo-gateway-sim"));
-    d->endpoints = new detail::Endpoints(d->core, d->options);
-    d->endpoints->moveToThread(d->thread.get());
-    d->thread->start();
-    bool ok = false;
-    QMetaObject::invokeMethod(
-        d->endpoints, [&] { ok = d->endpoints->startAll(&err); }, Qt::BlockingQueuedConnection);
-    if (!ok) {
+    d->thread = std::make_unique<GatewayThread>(d->core, d->options);
+    const GatewayThread::Started result = d->thread->start();
+    if (!result.ok) {
+        err = result.error;
         stop();
         return false;
     }
     std::lock_guard lock(d->mutex);
-    d->ptyPath = d->endpoints->ptyPath();
-    d->wsPort = d->endpoints->wsPort();
+    d->ptyPath = result.ptyPath;
+    d->wsPort = result.wsPort;
     return true;
 }
 
@@ -89,12 +158,7 @@ void SimulatedGateway::stop() {
     if (!d->thread) {
         return;
     }
-    QMetaObject::invokeMethod(
-        d->endpoints, [this] { d->endpoints->stopAll(); }, Qt::BlockingQueuedConnection);
-    d->thread->quit();
-    d->thread->wait();
-    delete d->endpoints; // its thread has ended: safe to delete from here
-    d->endpoints = nullptr;
+    d->thread->stop();
     d->thread.reset();
     std::lock_guard lock(d->mutex);
     d->ptyPath.clear();
