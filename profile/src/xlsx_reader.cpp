@@ -398,8 +398,6 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
         } else {
             ++rowNumber;
         }
-        if (rowNumber > m_limits.maxRows)
-            break; // only rows with values matter; checked again when blocks are built
         std::int64_t column = -1;
         for (pugi::xml_node c : row.children()) {
             if (!isLocal(c, "c"))
@@ -413,7 +411,7 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
             } else {
                 ++column;
             }
-            const int shownRow = int(rowNumber);
+            const int shownRow = int(std::min<std::int64_t>(rowNumber, 1 << 30));
             const int shownColumn = int(std::min<std::int64_t>(column, 1 << 20));
             auto fail = [&](const QString& msg) {
                 return m_ctx.error(msg, name, shownRow, shownColumn);
@@ -473,6 +471,12 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
                 cell = Cell{};
             if (cell.isMissing())
                 continue;
+            if (rowNumber > m_limits.maxRows)
+                return m_ctx.error(
+                    QStringLiteral("content lies in row %1, beyond the %2 rows allowed")
+                        .arg(rowNumber)
+                        .arg(m_limits.maxRows),
+                    name);
             if (column >= m_limits.maxColumns)
                 return fail(QStringLiteral("content lies beyond the %1 columns allowed")
                                 .arg(m_limits.maxColumns));

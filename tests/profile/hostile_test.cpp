@@ -114,6 +114,13 @@ TEST(Hostile, RepeatedRowsAndColumns) {
         errorOf(ods(empty + "<table:table-row><table:table-cell " + value + "/></table:table-row>"),
                 WorkbookFormat::Ods)
             .contains("beyond the 1048576 rows allowed"));
+    EXPECT_EQ(
+        errorOf(xlsxWithSheetXml(
+                    "S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"99999999999\">"
+                         "<c r=\"B99999999999\"><v>1</v></c></row>"),
+                WorkbookFormat::Xlsx),
+        "Office Open XML workbook \"h\", sheet \"S\": content lies in row 99999999999, beyond "
+        "the 1048576 rows allowed");
     // One value far down and right in an .xlsx sheet.
     EXPECT_EQ(errorOf(xlsxWithSheetXml(
                           "S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"

@@ -126,7 +126,8 @@ const QByteArray kStyles =
     "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\"/></cellStyleXfs>"
     "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\" applyNumberFormat=\"1\"/>"
     "<xf numFmtId=\"21\" applyNumberFormat=\"1\"/><xf numFmtId=\"164\" applyNumberFormat=\"1\"/>"
-    "</cellXfs></styleSheet>";
+    "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+    "</cellStyles></styleSheet>";
 
 QByteArray xlsxPackage(const QStringList& names, const std::vector<QByteArray>& sheetXml,
                        const QByteArray& sst, const QByteArray& styles, bool absolute) {
@@ -166,6 +167,11 @@ QByteArray xlsxPackage(const QStringList& names, const std::vector<QByteArray>& 
         rels += "<Relationship Id=\"rIdT\" Type=\"" + relType + "sharedStrings\" Target=\"" + pre +
                 "sharedStrings.xml\"/>";
     rels += "</Relationships>";
+    types += "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+             "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+    if (!sst.isEmpty())
+        types += "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
     types += "</Types>";
     entries.emplace_back("[Content_Types].xml", types);
     entries.emplace_back(
