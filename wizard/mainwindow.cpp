@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace zelvo::wizard {
 
@@ -79,6 +80,10 @@ MainWindow::MainWindow(StartupOptions options) : m_options(std::move(options)) {
 
 MainWindow::~MainWindow() {
     // A fault reported from now on has no window left to close.
+    {
+        std::lock_guard lock(m_relay->mutex);
+        m_relay->window = nullptr;
+    }
     if (m_link) {
         m_link->setFatalHandler({});
     }
@@ -107,7 +112,7 @@ void MainWindow::start() {
     // The window and its named looks.
     setObjectName(QStringLiteral("zelvoWindow"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(styleSheet());
+    setStyleSheet(zelvo::wizard::styleSheet()); // not QWidget::styleSheet()
     resize(305, 690);
     setWindowTitle(QStringLiteral("ZELVO V1091R06"));
 
@@ -139,7 +144,22 @@ void MainWindow::start() {
     // The gateway on USB, if one is plugged in.
     m_link = std::make_unique<Link>(m_options.timing);
     m_ctx.link = m_link.get();
-    m_link->setFatalHandler([this](const QString& message) { CloseForError(message); });
+    m_relay->window = this;
+    m_link->setFatalHandler([relay = m_relay, gui = thread()](const QString& message) {
+        if (QThread::currentThread() == gui) {
+            // The window can only go away on this thread, so it is still there.
+            if (relay->window) {
+                relay->window->CloseForError(message);
+            }
+            return;
+        }
+        // From the link thread: hand the end over while the window surely exists; a call
+        // still queued when it is destroyed is dropped with it.
+        std::lock_guard lock(relay->mutex);
+        if (relay->window) {
+            relay->window->CloseForError(message);
+        }
+    });
     bool serial = false;
     {
         SystemPortEnumerator systemPorts;
@@ -167,6 +187,8 @@ void MainWindow::start() {
 
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
+    // The window keeps its own size; pages wider than it are cut at its edge, not widen it.
+    windowLayout->setSizeConstraint(QLayout::SetNoConstraint);
     windowLayout->addWidget(m_mainFrame);
 
     connect(m_ctx.b1, &QPushButton::clicked, this, [this] { m_nav->nextb(); });

@@ -12,6 +12,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QPushButton;
 
@@ -104,7 +105,14 @@ private:
     void destroyWindow();
     void endProcess(int status, EndMode mode);
 
+    // Lets the link report a fault from its own thread without outliving the window.
+    struct CloseRelay {
+        std::mutex mutex;
+        MainWindow* window = nullptr;
+    };
+
     StartupOptions m_options;
+    std::shared_ptr<CloseRelay> m_relay = std::make_shared<CloseRelay>();
     std::unique_ptr<Dialogs> m_ownDialogs;
     WizardContext m_ctx;
     std::unique_ptr<Link> m_link;

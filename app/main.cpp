@@ -1,0 +1,54 @@
+// The set-up tool: one window leading the installer through the pages.
+#include "zelvo/link/ports.h"
+#include "zelvo/wizard/mainwindow.h"
+
+#ifdef ZELVO_WITH_SIMULATED_GATEWAY
+#include "zelvo/sim/gateway.h"
+#endif
+
+#include <QApplication>
+#include <QPointer>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+
+    std::optional<zelvo::FixedPortEnumerator> ports;
+#ifdef ZELVO_WITH_SIMULATED_GATEWAY
+    // Demo only: a simulated gateway in this process, presented as a USB gateway's port.
+    std::unique_ptr<zelvo::sim::SimulatedGateway> gateway;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--simulated-gateway"))) {
+        zelvo::sim::Options options;
+        options.serial = true;
+        options.websocket = false;
+        gateway = std::make_unique<zelvo::sim::SimulatedGateway>(options);
+        QString error;
+        if (!gateway->start(&error)) {
+            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+            return 1;
+        }
+        const QString pty = gateway->ptyPath();
+        ports.emplace(std::vector<zelvo::SerialPortEntry>{
+            {pty, QStringLiteral("Simulated gateway"),
+             QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), pty}});
+    }
+#endif
+
+    zelvo::wizard::StartupOptions options;
+    options.ports = ports ? &*ports : nullptr;
+    QPointer<zelvo::wizard::MainWindow> window = new zelvo::wizard::MainWindow(options);
+    if (!window->started()) {
+        // Start-up was cut short by a link fault; its closing box ends the process (a report
+        // still queued is handled here).
+        QCoreApplication::processEvents();
+        delete window.data();
+        return 1;
+    }
+    window->show();
+    const int status = app.exec();
+    delete window.data();
+    return status;
+}

@@ -1,0 +1,168 @@
+#pragma once
+// What the window tests share: answered dialogs, an observed end of the process, a simulated
+// gateway on a pseudo-terminal behind an injected port list, and bounded waits.
+#include "zelvo/link/ports.h"
+#include "zelvo/sim/gateway.h"
+#include "zelvo/wizard/dialogs.h"
+#include "zelvo/wizard/mainwindow.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <atomic>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace zelvo::wizard::frametest {
+
+inline bool onGuiThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Answers boxes from a script and records each one, with the thread it was shown on.
+class AnsweringDialogs final : public Dialogs {
+public:
+    struct Shown {
+        QString kind;
+        QString title;
+        QString text;
+        bool onGui = false;
+    };
+
+    void warning(const QString& title, const QString& text) override { add("warning", title, text); }
+    void error(const QString& title, const QString& text) override { add("error", title, text); }
+    void information(const QString& title, const QString& text) override {
+        add("information", title, text);
+    }
+    bool okCancel(const QString& title, const QString& text) override {
+        add("okCancel", title, text);
+        std::lock_guard lock(m_mutex);
+        if (okAnswers.empty()) {
+            return true;
+        }
+        const bool answer = okAnswers.front();
+        okAnswers.pop_front();
+        return answer;
+    }
+    QString openFile(const QString& title, const QString&) override {
+        add("openFile", title, {});
+        return {};
+    }
+    QString saveFile(const QString& title, const QString& proposed, const QString&) override {
+        add("saveFile", title, proposed);
+        return {};
+    }
+
+    std::vector<Shown> shown() const {
+        std::lock_guard lock(m_mutex);
+        return m_shown;
+    }
+    std::deque<bool> okAnswers; // empty: OK
+
+private:
+    void add(const char* kind, const QString& title, const QString& text) {
+        std::lock_guard lock(m_mutex);
+        m_shown.push_back({QString::fromLatin1(kind), title, text, onGuiThread()});
+    }
+    mutable std::mutex m_mutex;
+    std::vector<Shown> m_shown;
+};
+
+// Stands in for the end of the process.
+struct EndRecorder {
+    std::atomic<int> calls{0};
+    std::atomic<int> status{-1};
+    std::atomic<bool> immediately{false};
+    std::atomic<bool> onGui{false};
+
+    EndProcess hook() {
+        return [this](int s, EndMode mode) {
+            status = s;
+            immediately = mode == EndMode::Immediately;
+            onGui = onGuiThread();
+            ++calls;
+        };
+    }
+};
+
+// Handles events until `done` holds; `limitMs` is an upper bound only.
+template <typename Pred> bool waitUntil(Pred done, int limitMs = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+inline const QString kGatewayHardwareId =
+    QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1");
+
+// A simulated gateway answering on a pseudo-terminal only.
+class SerialGateway {
+public:
+    SerialGateway() {
+        sim::Options options;
+        options.serial = true;
+        options.websocket = false;
+        m_gateway = std::make_unique<sim::SimulatedGateway>(options);
+        QString error;
+        m_started = m_gateway->start(&error);
+        m_error = error;
+    }
+    bool started() const { return m_started; }
+    QString error() const { return m_error; }
+    sim::SimulatedGateway& gateway() { return *m_gateway; }
+
+    // The port list a computer with this gateway plugged in would show.
+    FixedPortEnumerator ports() const {
+        const QString pty = m_gateway->ptyPath();
+        return FixedPortEnumerator(
+            {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"), kGatewayHardwareId, pty}});
+    }
+
+    // The command numbers the gateway received, in order.
+    std::vector<int> commands() const {
+        std::vector<int> out;
+        for (const auto& entry : m_gateway->requests()) {
+            const auto& request = entry["request"];
+            if (request.is_object() && request.contains("cmd")) {
+                out.push_back(request["cmd"].get<int>());
+            }
+        }
+        return out;
+    }
+
+private:
+    std::unique_ptr<sim::SimulatedGateway> m_gateway;
+    bool m_started = false;
+    QString m_error;
+};
+
+// Options with shrunk waits, answered dialogs and an observed end.
+inline StartupOptions testOptions(const PortEnumerator& ports, AnsweringDialogs& dialogs,
+                                  EndRecorder& end, QStringList* console = nullptr) {
+    StartupOptions options;
+    options.ports = &ports;
+    options.dialogs = &dialogs;
+    options.timing = Timing::shrunk(20);
+    options.waits = WizardTiming::shrunk(100);
+    options.endProcess = end.hook();
+    if (console) {
+        options.console = [console](const QString& line) { console->append(line); };
+    } else {
+        options.console = [](const QString&) {};
+    }
+    return options;
+}
+
+} // namespace zelvo::wizard::frametest

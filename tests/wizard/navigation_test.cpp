@@ -1,0 +1,238 @@
+// Every row of the Next and Prev tables and of the button table, driven through the page
+// contract with pages whose answers the test sets.
+#include "frame_fixture.h"
+#include "zelvo/wizard/navigation.h"
+#include "zelvo/wizard/page3.h"
+#include "zelvo/wizard/page4.h"
+#include "zelvo/wizard/page5.h"
+#include "zelvo/wizard/page6.h"
+#include "zelvo/wizard/page_login.h"
+#include "zelvo/wizard/page_placeholders12.h"
+#include "zelvo/wizard/page_s.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <optional>
+
+using namespace zelvo;
+using namespace zelvo::wizard;
+using namespace zelvo::wizard::frametest;
+
+namespace {
+
+// The eight pages on one page area, with the buttons and a shared call log.
+struct Rig {
+    Rig() {
+        ctx.dialogs = &dialogs;
+        ctx.b1 = &next;
+        ctx.b2 = &prev;
+        for (PlaceholderPage* page : all()) {
+            page->callLog = &log;
+        }
+    }
+
+    std::vector<PlaceholderPage*> all() { return {&s, &login, &p1, &p2, &p3, &p4, &p5, &p6}; }
+    Page* byNumber(int number) {
+        switch (number) {
+        case 0:
+            return &s;
+        case -1:
+            return &login;
+        case 1:
+            return &p1;
+        case 2:
+            return &p2;
+        case 3:
+            return &p3;
+        case 4:
+            return &p4;
+        case 5:
+            return &p5;
+        default:
+            return &p6;
+        }
+    }
+    // Puts the wizard on page `number` as if it had been reached there.
+    void arriveOn(int number) {
+        byNumber(number)->show();
+        ctx.visible = number;
+        log.clear();
+    }
+    std::vector<int> shownPages() {
+        std::vector<int> shown;
+        for (int number : {0, -1, 1, 2, 3, 4, 5, 6}) {
+            if (!byNumber(number)->frame()->isHidden()) {
+                shown.push_back(number);
+            }
+        }
+        return shown;
+    }
+
+    QWidget area;
+    AnsweringDialogs dialogs;
+    WizardContext ctx;
+    QPushButton next{QStringLiteral("Next")};
+    QPushButton prev{QStringLiteral("Prev")};
+    PageS s{ctx, &area};
+    PageLogin login{ctx, &area};
+    Page1Placeholder p1{ctx, &area};
+    Page2Placeholder p2{ctx, &area};
+    Page3 p3{ctx, &area};
+    Page4 p4{ctx, &area};
+    Page5 p5{ctx, &area};
+    Page6 p6{ctx, &area};
+    QStringList log;
+    bool serial = false;
+    Navigation nav{ctx, PageSet{&s, &login, &p1, &p2, &p3, &p4, &p5, &p6}, [this] { return serial; }};
+};
+
+enum class Press { Next, Prev };
+
+struct Row {
+    const char* name;
+    Press press;
+    int from;
+    std::function<void(Rig&)> setUp; // after arriving on `from`
+    int visibleAfter;
+    QStringList calls;
+    std::optional<bool> nextEnabled; // checked when set
+    std::optional<bool> prevEnabled;
+    bool warns = false;              // "Select a device!"
+};
+
+void none(Rig&) {}
+void selectDevice(Rig& r) { r.s.setSelectedAddress(QStringLiteral("127.0.0.1")); }
+
+const Row kRows[] = {
+    // --- Next ---
+    {"next 0, nothing selected", Press::Next, 0, none, 0, {"S.hide"}, true, false, true},
+    {"next 0, login refused", Press::Next, 0, selectDevice, -1, {"S.hide", "Login.show"}, true,
+     true},
+    {"next 0, login accepted at once", Press::Next, 0,
+     [](Rig& r) {
+         selectDevice(r);
+         r.login.setLoginAccepted(true);
+     },
+     1, {"S.hide", "Login.show", "1.show"}, true, true},
+    {"next -1, login refused", Press::Next, -1, none, -1, {"Login.hide"}, true, true},
+    {"next -1, login accepted", Press::Next, -1,
+     [](Rig& r) { r.login.setLoginAccepted(true); }, 1, {"Login.hide", "1.show"}, true, true},
+    {"next 1, unsaved changes", Press::Next, 1, [](Rig& r) { r.p1.setUnsavedChanges(true); }, 1,
+     {"1.hide(fort)"}, true, true},
+    {"next 1, saved", Press::Next, 1, none, 2, {"1.hide(fort)", "2.show"}, true, true},
+    {"next 2", Press::Next, 2, none, 3, {"2.hide", "3.show"}, true, true},
+    {"next 3", Press::Next, 3, none, 4, {"3.hide", "4.show"}, true, true},
+    {"next 4, invalid fields", Press::Next, 4, [](Rig& r) { r.p4.setFieldsValid(false); }, 4,
+     {"4.hide"}, true, true},
+    {"next 4, Modbus page read", Press::Next, 4, none, 5, {"4.hide", "5.show"}, true, true},
+    {"next 4, Modbus page skipped", Press::Next, 4,
+     [](Rig& r) { r.p5.setModbusReadable(false); }, 6, {"4.hide", "5.show", "6.show"}, false,
+     true},
+    {"next 5, invalid fields", Press::Next, 5, [](Rig& r) { r.p5.setFieldsValid(false); }, 5,
+     {"5.hide"}, true, true},
+    {"next 5, valid", Press::Next, 5, none, 6, {"5.hide", "6.show"}, false, true},
+    {"next 6 does nothing", Press::Next, 6, none, 6, {}, false, true},
+    // --- Prev ---
+    {"prev -1 over the network", Press::Prev, -1, none, 0, {"Login.hidenops", "S.show"}, true,
+     false},
+    {"prev 1 over the network", Press::Prev, 1, none, 0, {"S.show", "1.hide(back)", "3.Clean"},
+     true, false},
+    {"prev 1 over the network leaves unsaved changes", Press::Prev, 1,
+     [](Rig& r) { r.p1.setUnsavedChanges(true); }, 0, {"S.show", "1.hide(back)", "3.Clean"},
+     true, false},
+    {"prev 1 over USB does nothing", Press::Prev, 1, [](Rig& r) { r.serial = true; }, 1, {},
+     true, true},
+    {"prev 2", Press::Prev, 2, none, 1, {"2.hide", "1.show"}, true, true},
+    {"prev 3", Press::Prev, 3, none, 2, {"3.hide", "2.show"}, true, true},
+    {"prev 4, invalid fields", Press::Prev, 4, [](Rig& r) { r.p4.setFieldsValid(false); }, 4,
+     {"4.hide"}, true, true},
+    {"prev 4, valid", Press::Prev, 4, none, 3, {"4.hide", "3.show"}, true, true},
+    {"prev 5, invalid fields", Press::Prev, 5, [](Rig& r) { r.p5.setFieldsValid(false); }, 5,
+     {"5.hide"}, true, true},
+    {"prev 5, valid", Press::Prev, 5, none, 4, {"5.hide", "4.show"}, true, true},
+    {"prev 6, Modbus page read", Press::Prev, 6, none, 5, {"6.hide", "5.show"}, true, true},
+    {"prev 6, Modbus page skipped", Press::Prev, 6,
+     [](Rig& r) { r.p5.setModbusReadable(false); }, 4, {"6.hide", "5.show", "4.show"}, true,
+     true},
+    {"prev 0 does nothing", Press::Prev, 0, none, 0, {}, true, false},
+};
+
+} // namespace
+
+TEST(Navigation, EveryRowOfTheNextAndPrevTables) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.arriveOn(row.from);
+        row.setUp(rig);
+        (row.press == Press::Next ? rig.nav.nextb() : rig.nav.prevb());
+
+        EXPECT_EQ(rig.ctx.visible, row.visibleAfter);
+        EXPECT_EQ(rig.log, row.calls);
+        EXPECT_EQ(rig.shownPages(), std::vector<int>{row.visibleAfter}) << "exactly one page shows";
+        if (row.nextEnabled) {
+            EXPECT_EQ(rig.next.isEnabled(), *row.nextEnabled) << "Next";
+        }
+        if (row.prevEnabled) {
+            EXPECT_EQ(rig.prev.isEnabled(), *row.prevEnabled) << "Prev";
+        }
+        const auto shown = rig.dialogs.shown();
+        if (row.warns) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].kind, "warning");
+            EXPECT_EQ(shown[0].title, "Warning");
+            EXPECT_EQ(shown[0].text, "Select a device!");
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+}
+
+TEST(Navigation, ChosenAddressAndTheSearch) {
+    Rig rig;
+    rig.arriveOn(0);
+    rig.nav.nextb();
+    EXPECT_TRUE(rig.s.searching()) << "the search goes on without a selection";
+    EXPECT_TRUE(rig.ctx.IPselected.isEmpty());
+
+    rig.s.setSelectedAddress(QStringLiteral("127.0.0.7"));
+    rig.nav.nextb();
+    EXPECT_FALSE(rig.s.searching());
+    EXPECT_EQ(rig.ctx.IPselected, "127.0.0.7");
+    EXPECT_EQ(rig.login.loginAttempts(), 1);
+
+    // Back to the device list and forward again: the login is tried at once with the entries.
+    rig.nav.prevb();
+    EXPECT_TRUE(rig.s.searching());
+    rig.login.setLoginAccepted(true);
+    rig.nav.nextb();
+    EXPECT_EQ(rig.ctx.visible, 1);
+    EXPECT_EQ(rig.login.loginAttempts(), 2);
+}
+
+TEST(Navigation, NextIsDisabledExactlyWhileTheApplyPageShows) {
+    Rig rig;
+    rig.p5.setModbusReadable(false);
+    rig.arriveOn(4);
+    rig.nav.nextb();
+    ASSERT_EQ(rig.ctx.visible, 6);
+    EXPECT_FALSE(rig.next.isEnabled());
+    rig.nav.prevb(); // the Modbus page is skipped again, its show enables Next
+    ASSERT_EQ(rig.ctx.visible, 4);
+    EXPECT_TRUE(rig.next.isEnabled());
+    // A full walk back and forth on the network road.
+    rig.p5.setModbusReadable(true);
+    const std::vector<int> forward = {5, 6};
+    for (int expected : forward) {
+        rig.nav.nextb();
+        EXPECT_EQ(rig.ctx.visible, expected);
+        EXPECT_EQ(rig.next.isEnabled(), expected != 6);
+    }
+    for (int expected : {5, 4, 3, 2, 1, 0}) {
+        rig.nav.prevb();
+        EXPECT_EQ(rig.ctx.visible, expected);
+        EXPECT_TRUE(rig.next.isEnabled());
+        EXPECT_EQ(rig.prev.isEnabled(), expected != 0);
+    }
+    EXPECT_EQ(rig.p3.cleanCount(), 1);
+}

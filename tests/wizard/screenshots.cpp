@@ -1,0 +1,131 @@
+// Renders every page the tool can show into PNG files, off-screen, against the simulated
+// gateway: what an installer sees on each page. Usage: wizard_screenshots <folder>
+#include "zelvo/link/ports.h"
+#include "zelvo/sim/gateway.h"
+#include "zelvo/wizard/mainwindow.h"
+#include "zelvo/wizard/page_login.h"
+#include "zelvo/wizard/page_s.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <cstdio>
+
+using namespace zelvo;
+using namespace zelvo::wizard;
+
+namespace {
+
+// Boxes are not part of the pictures: each is noted and answered with Cancel.
+class NotingDialogs final : public Dialogs {
+public:
+    void warning(const QString& t, const QString& x) override { note("warning", t, x); }
+    void error(const QString& t, const QString& x) override { note("error", t, x); }
+    void information(const QString& t, const QString& x) override { note("information", t, x); }
+    bool okCancel(const QString& t, const QString& x) override {
+        note("question", t, x);
+        return false;
+    }
+    QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    int count = 0;
+
+private:
+    void note(const char* kind, const QString& title, const QString& text) {
+        ++count;
+        std::fprintf(stderr, "%s box: [%s] %s\n", kind, qPrintable(title), qPrintable(text));
+    }
+};
+
+// Lets polls and redraws run for a while, so the page shows live values.
+void settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+bool shoot(MainWindow& window, const QDir& folder, const QString& name) {
+    settle(400);
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s (page %d)\n", qPrintable(path), window.context().visible);
+    return true;
+}
+
+StartupOptions options(const PortEnumerator& ports, Dialogs& dialogs) {
+    StartupOptions o;
+    o.ports = &ports;
+    o.dialogs = &dialogs;
+    o.endProcess = [](int status, EndMode) {
+        std::fprintf(stderr, "the tool ended (status %d)\n", status);
+    };
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
+    if (!QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+    NotingDialogs dialogs;
+    bool ok = true;
+
+    // No gateway on USB: device selection, then the login page.
+    {
+        FixedPortEnumerator none({});
+        QPointer<MainWindow> window = new MainWindow(options(none, dialogs));
+        window->show();
+        ok &= window->started() && shoot(*window, folder, QStringLiteral("device-selection"));
+        window->pageS()->setSelectedAddress(QStringLiteral("127.0.0.1"));
+        window->nextButton()->click();
+        ok &= window->context().visible == -1 && shoot(*window, folder, QStringLiteral("plant-login"));
+        delete window.data();
+    }
+
+    // The simulated gateway on a pseudo-terminal: every page from the plant page on.
+    {
+        sim::Options simOptions;
+        simOptions.websocket = false;
+        sim::SimulatedGateway gateway(simOptions);
+        QString error;
+        if (!gateway.start(&error)) {
+            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+            return 1;
+        }
+        FixedPortEnumerator ports({{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
+                                    QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"),
+                                    gateway.ptyPath()}});
+        QPointer<MainWindow> window = new MainWindow(options(ports, dialogs));
+        window->show();
+        ok &= window->started() && window->context().visible == 1;
+        const QString names[] = {"plant-page",   "date-and-time", "controllers",
+                                 "ip-address",   "modbus",        "apply"};
+        for (int page = 1; ok && page <= 6; ++page) {
+            if (page > 1) {
+                window->nextButton()->click();
+            }
+            ok &= window->context().visible == page && shoot(*window, folder, names[page - 1]);
+        }
+        delete window.data();
+    }
+    if (dialogs.count > 0) {
+        std::fprintf(stderr, "%d unexpected box(es)\n", dialogs.count);
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}
