@@ -266,6 +266,36 @@ private:
 
 } // namespace
 
+namespace {
+
+// The result of an asynchronous exchange on its way to the caller.
+struct AsyncResult {
+    std::mutex mutex;
+    std::optional<Reply> reply;
+    Wakeup wake;
+};
+
+// A relay whose destruction, on the link thread, calls `done` on `context`'s thread
+// through a queued connection.
+QObject* queuedDelivery(QObject* context, std::shared_ptr<AsyncResult> result,
+                        std::function<void(Reply)> done) {
+    auto* relay = new QObject;
+    QObject::connect(
+        relay, &QObject::destroyed, context,
+        [result = std::move(result), done = std::move(done)] {
+            std::optional<Reply> reply;
+            {
+                std::lock_guard lock(result->mutex);
+                reply.swap(result->reply);
+            }
+            done(reply ? std::move(*reply) : Reply{});
+        },
+        Qt::QueuedConnection);
+    return relay;
+}
+
+} // namespace
+
 // The link thread: sets up, turns its event loop, tears down, and says so through a
 // standard condition so that whoever ends it sees everything it did.
 class LinkThread final : public QThread {
@@ -418,12 +448,7 @@ struct Link::Impl {
     // under a standard mutex and wakes the context's loop through a descriptor of its own.
     void postAsync(QObject* context, std::function<void(Reply)> done,
                    std::function<Reply()> work) {
-        struct Result {
-            std::mutex mutex;
-            std::optional<Reply> reply;
-            Wakeup wake;
-        };
-        auto result = std::make_shared<Result>();
+        auto result = std::make_shared<AsyncResult>();
         QObject* relay = nullptr;
         if (context != nullptr && done) {
             if (context->thread() == QThread::currentThread() && result->wake.valid()) {
@@ -445,18 +470,7 @@ struct Link::Impl {
                                  });
             } else {
                 // Asked from another thread than the context's: a queued call carries it.
-                relay = new QObject;
-                QObject::connect(
-                    relay, &QObject::destroyed, context,
-                    [result, done = std::move(done)] {
-                        std::optional<Reply> reply;
-                        {
-                            std::lock_guard lock(result->mutex);
-                            reply.swap(result->reply);
-                        }
-                        done(reply ? std::move(*reply) : Reply{});
-                    },
-                    Qt::QueuedConnection);
+                relay = queuedDelivery(context, result, std::move(done));
                 relay->moveToThread(thread.get());
             }
         }

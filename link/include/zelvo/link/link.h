@@ -57,7 +57,9 @@ public:
     // Serial while its port is open, else one fresh WebSocket connection to globaluri.
     Reply WriteCmd(const QByteArray& json);
     // Same, on the link thread, result delivered on `context`'s thread (polls). When
-    // `context` is destroyed before the reply arrives, `done` is not called.
+    // `context` is destroyed before the reply arrives, `done` is not called. Meant to be
+    // called on `context`'s thread; from another thread the result still arrives, by a
+    // queued call.
     void WriteCmdAsync(const QByteArray& json, QObject* context,
                        std::function<void(Reply)> done);
     // The controllers poll: command 11 over whichever link is open, result queued back.
