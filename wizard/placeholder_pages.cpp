@@ -14,7 +14,7 @@
 namespace zelvo::wizard {
 
 PlaceholderPage::PlaceholderPage(WizardContext& ctx, QWidget* pageArea, const QString& title,
-                                 const QString& name)
+                                 const QString& name, const QString& note)
     : Page(ctx, pageArea), m_name(name) {
     auto* grid = new QGridLayout(m_frame);
     grid->setContentsMargins(colpadx, colpady, colpadx, colpady);
@@ -25,9 +25,10 @@ PlaceholderPage::PlaceholderPage(WizardContext& ctx, QWidget* pageArea, const QS
         applyLook(m_title, Look::Standard, 30);
         grid->addWidget(m_title, row++, 0, 1, 2);
     }
-    auto* note = new QLabel(QStringLiteral("Not available yet."), m_frame);
-    applyLook(note, Look::FieldLabel, 30);
-    grid->addWidget(note, row, 0, 1, 2, Qt::AlignLeft);
+    auto* noteLabel = new QLabel(note, m_frame);
+    noteLabel->setWordWrap(true);
+    applyLook(noteLabel, Look::FieldLabel, 30);
+    grid->addWidget(noteLabel, row, 0, 1, 2, Qt::AlignLeft);
 }
 
 void PlaceholderPage::logCall(const char* call) {
@@ -176,7 +177,8 @@ bool Page5::hide(Direction) {
 // --- apply ---
 
 Page6::Page6(WizardContext& ctx, QWidget* pageArea)
-    : PlaceholderPage(ctx, pageArea, QString(), QStringLiteral("6")) {}
+    : PlaceholderPage(ctx, pageArea, QString(), QStringLiteral("6"),
+                      QStringLiteral("Writing the settings into the gateway is not available yet.")) {}
 
 int Page6::show() {
     logCall("show");

@@ -13,9 +13,11 @@ namespace zelvo::wizard {
 class PlaceholderPage : public Page {
     Q_OBJECT
 public:
-    // `name` identifies the page in the call log ("S", "Login", "3", ...).
+    // `name` identifies the page in the call log ("S", "Login", "3", ...); `note` says what
+    // is still to come.
     PlaceholderPage(WizardContext& ctx, QWidget* pageArea, const QString& title,
-                    const QString& name);
+                    const QString& name,
+                    const QString& note = QStringLiteral("Not available yet."));
 
     QLabel* titleLabel() const { return m_title; }
     const QString& name() const { return m_name; }
