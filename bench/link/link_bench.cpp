@@ -1,0 +1,121 @@
+#include "zelvo/link/link.h"
+#include "zelvo/link/snapshot.h"
+#include "zelvo/link/wire.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+#ifdef ZELVO_BENCH_WITH_SIM
+#include "zelvo/sim/gateway.h"
+#endif
+
+namespace {
+
+using zelvo::ojson;
+
+// A command 11 reply of `count` controllers, all chunks one after another, as the serial
+// link delivers it.
+QString controllerListText(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        ojson controller = ojson::object();
+        controller["unit_name"] = "Controller " + std::to_string(i) + " {{hall}}";
+        controller["serial_number"] = "SN-" + std::to_string(100000 + i);
+        controller["emulated"] = i % 7 == 0;
+        controller["online"] = i % 5 != 0;
+        controller["com_port"] = i % 9 == 0 ? -1062731510 : i % 6;
+        controller["device_addr"] = i % 32 + 1;
+        controller["device_id"] = "C1-" + std::to_string(200000 + i);
+        controller["build"] = "2.3.7";
+        controller["packet_recv"] = 1520 + i;
+        controller["packet_sent"] = 1518 + i;
+        controller["status_code"] = 0;
+        ojson arg = ojson::object();
+        arg["chunk_num"] = count;
+        arg["chunk_index"] = i + 1;
+        arg["controllers"] = ojson::array({controller});
+        text += QString::fromStdString(zelvo::makeCommand(11, arg).dump());
+    }
+    return text + QStringLiteral("\r\n");
+}
+
+void BM_JsonDecodeChunk250(benchmark::State& state) {
+    const QString text = controllerListText(250);
+    for (auto _ : state) {
+        auto list = zelvo::JsonDecodeChunk(text, [](const QString&) {});
+        if (!list || list->entries.size() != 250) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(list);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_JsonDecodeChunk250)->Unit(benchmark::kMicrosecond);
+
+void BM_WireWriterCmd12(benchmark::State& state) {
+    const auto list = zelvo::JsonDecodeChunk(controllerListText(3), [](const QString&) {});
+    const ojson request = zelvo::UpdateDevice(*list, 1, zelvo::kEraseNone, 0);
+    for (auto _ : state) {
+        std::string text = zelvo::writeWire(request);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_WireWriterCmd12);
+
+#ifdef ZELVO_BENCH_WITH_SIM
+// One serial exchange with the simulated gateway over a pseudo-terminal, real timing. The
+// figure of interest is the time beyond the two 10 ms pauses every try makes.
+void BM_SerialExchange(benchmark::State& state) {
+    zelvo::sim::SimulatedGateway gateway;
+    QString error;
+    if (!gateway.start(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const zelvo::Timing timing; // the real pauses and time-outs
+    zelvo::Link link(timing);
+    if (!link.openSerialPath(gateway.ptyPath())) {
+        state.SkipWithError("cannot open the pseudo-terminal");
+        return;
+    }
+    const double pausesMs = 2.0 * double(timing.serialPause.count());
+    const QByteArray request = zelvo::fixedRequest(13);
+    std::vector<double> beyond;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const zelvo::Reply reply = link.WriteCmd(request);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (!reply) {
+            state.SkipWithError("no reply");
+            break;
+        }
+        beyond.push_back(ms - pausesMs);
+    }
+    if (beyond.empty()) {
+        return;
+    }
+    std::sort(beyond.begin(), beyond.end());
+    state.counters["median_beyond_pauses_ms"] = beyond[beyond.size() / 2];
+    state.counters["p90_beyond_pauses_ms"] = beyond[beyond.size() * 9 / 10];
+    state.counters["max_beyond_pauses_ms"] = beyond.back();
+}
+BENCHMARK(BM_SerialExchange)->Iterations(200)->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
