@@ -11,9 +11,9 @@ class GatewayTest : public ::testing::Test {
 protected:
     void SetUp() override { startGateway(); }
 
-    void startGateway(Options options = {}) {
+    void startGateway(Options options = {}, int restartMs = 300) {
         m_gateway.reset();
-        options.restartMs = 300;
+        options.restartMs = restartMs;
         m_gateway = std::make_unique<SimulatedGateway>(options);
         QString error;
         ASSERT_TRUE(m_gateway->start(&error)) << error.toStdString();

@@ -111,6 +111,7 @@ TEST_F(WsTest, OtherPathsAreRefused) {
 }
 
 TEST_F(WsTest, RestartDropsConnectionsRefusesForAWhileAndComesBack) {
+    startGateway({}, 2000); // long enough to look at it while it is away
     const std::string resetBefore = gateway().state()["system"]["reset_time"];
     WsPeer loggedIn;
     ASSERT_TRUE(loggedIn.open(gateway().wsUrl()));
@@ -129,6 +130,7 @@ TEST_F(WsTest, RestartDropsConnectionsRefusesForAWhileAndComesBack) {
     PtyPeer pty(gateway().ptyPath());
     pty.request(R"({"cmd":10})");
     EXPECT_EQ(pty.readLine(std::chrono::milliseconds(100)), "") << "serial is quiet meanwhile";
+    EXPECT_TRUE(gateway().restarting());
 
     ASSERT_TRUE(waitUntil([&] { return !gateway().restarting(); }));
     EXPECT_EQ(ws(R"({"cmd":10})")["arg"]["boot_count"], 18);
