@@ -82,8 +82,7 @@ public:
             if (wake.valid()) {
                 QEventLoop loop;
                 QSocketNotifier notifier(wake.fd(), QSocketNotifier::Read);
-                QObject::connect(&notifier, &QSocketNotifier::activated, &loop,
-                                 &QEventLoop::quit);
+                QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
                 bool pending = false;
                 {
                     std::lock_guard lock(m_mutex);
@@ -170,10 +169,9 @@ public:
         m_socket.setProxy(QNetworkProxy::NoProxy);
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
                          [this](const QString& text) { m_inbox.push_back(text); });
-        QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived,
-                         [this](const QByteArray& bytes) {
-                             m_inbox.push_back(QString::fromUtf8(bytes));
-                         });
+        QObject::connect(
+            &m_socket, &QWebSocket::binaryMessageReceived,
+            [this](const QByteArray& bytes) { m_inbox.push_back(QString::fromUtf8(bytes)); });
     }
 
     ~WsSession() { close(); }
@@ -188,7 +186,8 @@ public:
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
         QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
-        QObject::connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), &loop, &QEventLoop::quit);
+        QObject::connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error),
+                         &loop, &QEventLoop::quit);
         m_socket.open(url);
         timer.start(m_timing.wsConnectTimeout);
         if (m_socket.state() != QAbstractSocket::ConnectedState &&
@@ -218,12 +217,13 @@ public:
             QTimer timer;
             timer.setSingleShot(true);
             QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-            QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &loop,
-                             &QEventLoop::quit);
+            QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &loop, &QEventLoop::quit);
             QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, &loop,
                              &QEventLoop::quit);
             QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
-            QObject::connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), &loop, &QEventLoop::quit);
+            QObject::connect(&m_socket,
+                             QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), &loop,
+                             &QEventLoop::quit);
             timer.start(m_timing.wsReplyTimeout);
             loop.exec();
             QObject::disconnect(&m_socket, nullptr, &loop, nullptr);
@@ -343,9 +343,9 @@ struct Link::Impl {
     std::mutex jobMutex;
     std::deque<Job> jobs;
     Wakeup jobWake;
-    bool draining = false;                // link thread only
+    bool draining = false;                  // link thread only
     QSocketNotifier* jobNotifier = nullptr; // link thread only
-    QSerialPort* serialDevice = nullptr;  // created and used on the link thread only
+    QSerialPort* serialDevice = nullptr;    // created and used on the link thread only
 
     void post(Job job) {
         {
@@ -446,8 +446,7 @@ struct Link::Impl {
     // Runs `work` on the link thread and hands its result to `done` on `context`'s thread;
     // a context deleted meanwhile simply never hears of it. The result crosses threads
     // under a standard mutex and wakes the context's loop through a descriptor of its own.
-    void postAsync(QObject* context, std::function<void(Reply)> done,
-                   std::function<Reply()> work) {
+    void postAsync(QObject* context, std::function<void(Reply)> done, std::function<Reply()> work) {
         auto result = std::make_shared<AsyncResult>();
         QObject* relay = nullptr;
         if (context != nullptr && done) {
@@ -586,8 +585,7 @@ struct Link::Impl {
             // belong to its reply: drop them, buffered or still in the driver.
             port.clear(QSerialPort::Input);
             port.clearError();
-            if (port.write(requestLine) != requestLine.size() ||
-                !flushWrite(port)) {
+            if (port.write(requestLine) != requestLine.size() || !flushWrite(port)) {
                 port.clearError();
                 print(QStringLiteral("fail"));
                 continue;
@@ -820,10 +818,9 @@ bool Link::WsDeviceDiscover(const QUrl& uri, const QString& loginName,
         std::lock_guard lock(d->settingsMutex);
         d->uri = uri;
     }
-    LoginResult result =
-        d->call([this, uri, loginName, loginPassword] {
-            return d->wsLogin(uri, loginName, loginPassword);
-        });
+    LoginResult result = d->call([this, uri, loginName, loginPassword] {
+        return d->wsLogin(uri, loginName, loginPassword);
+    });
     DeviceSnapshot& snap = d->snap;
     if (!result.accepted) {
         // Refused, or the login could not take place: the login did not happen.
@@ -859,7 +856,7 @@ bool Link::ReadDeviceUSB() {
     readSerialLine();
     DeviceSnapshot& snap = d->snap;
     const std::pair<int, QString*> order[] = {
-        {26, &snap.Jcmd26Ln}, {10, &snap.Jcmd10Ln}, {19, &snap.Jcmd19Ln},
+        {26, &snap.Jcmd26Ln},     {10, &snap.Jcmd10Ln}, {19, &snap.Jcmd19Ln},
         {11, &snap.Jcmd11FullLn}, {21, &snap.Jcmd21Ln}, {13, &snap.Jcmd13Ln},
     };
     for (const auto& [cmd, target] : order) {

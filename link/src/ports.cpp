@@ -55,10 +55,9 @@ std::vector<SerialPortEntry> SystemPortEnumerator::ports() const {
 }
 
 std::vector<SerialPortEntry> sortedPorts(std::vector<SerialPortEntry> ports) {
-    std::stable_sort(ports.begin(), ports.end(),
-                     [](const SerialPortEntry& a, const SerialPortEntry& b) {
-                         return a.name < b.name;
-                     });
+    std::stable_sort(
+        ports.begin(), ports.end(),
+        [](const SerialPortEntry& a, const SerialPortEntry& b) { return a.name < b.name; });
     return ports;
 }
 

@@ -242,9 +242,9 @@ TEST_F(GatewayTest, ThreeFailedTriesReachTheFatalHandler) {
         Fault fault;
         int failLines;
     };
-    for (const Case& c : {Case{"short replies", Fault::ShortReply, 0},
-                          Case{"invalid UTF-8", Fault::BadUtf8, 3},
-                          Case{"silence", Fault::Silent, 0}}) {
+    for (const Case& c :
+         {Case{"short replies", Fault::ShortReply, 0}, Case{"invalid UTF-8", Fault::BadUtf8, 3},
+          Case{"silence", Fault::Silent, 0}}) {
         gateway.clearRequests();
         gateway.setScenario(scenario(c.fault, 36));
         const qsizetype consoleBefore = reports.console().size();
@@ -414,8 +414,8 @@ TEST_F(GatewayTest, GatewayThatFailsOnTheNetworkGivesNoReply) {
         {"drops the connection", scenario(Fault::DropConnection)},
         {"answers too late", scenario(Fault::SlowReply, -1, -1, 2000)},
     };
-    const qint64 bound = testTiming().wsConnectTimeout.count() * 2 +
-                         testTiming().wsReplyTimeout.count() + 3000;
+    const qint64 bound =
+        testTiming().wsConnectTimeout.count() * 2 + testTiming().wsReplyTimeout.count() + 3000;
     for (const Case& c : cases) {
         gateway.setScenario(c.fault);
         QElapsedTimer clock;
@@ -444,8 +444,8 @@ TEST_F(GatewayTest, ChunkCountThatIsNotThereFailsTheRead) {
 // --- serial snapshot --------------------------------------------------------------------
 
 TEST_F(GatewayTest, SerialStartUpAndSnapshotOrder) {
-    FixedPortEnumerator ports({SerialPortEntry{"ttyACM0", "gateway",
-                                               "USB VID:PID=0483:5740 SER=1", gateway.ptyPath()}});
+    FixedPortEnumerator ports(
+        {SerialPortEntry{"ttyACM0", "gateway", "USB VID:PID=0483:5740 SER=1", gateway.ptyPath()}});
     ASSERT_TRUE(link.InitSerial(ports));
     ASSERT_TRUE(link.serialOpen());
     gateway.clearRequests();
@@ -458,8 +458,8 @@ TEST_F(GatewayTest, SerialStartUpAndSnapshotOrder) {
     const ojson state = gateway.state();
     const QDateTime gatewayClock = QDateTime::fromString(
         QString::fromStdString(state["clock"]["rtc_value"].get<std::string>()), Qt::ISODate);
-    EXPECT_NEAR(double(snap.deltatime),
-                double(QDateTime::currentDateTime().secsTo(gatewayClock)), 5.0);
+    EXPECT_NEAR(double(snap.deltatime), double(QDateTime::currentDateTime().secsTo(gatewayClock)),
+                5.0);
     // The network-reached custom device arrives signed and is kept unsigned.
     bool found = false;
     for (size_t i = 0; i < snap.Jcmd11Full.entries.size(); ++i) {

@@ -8,8 +8,8 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace zelvo {

@@ -22,14 +22,18 @@ TEST(PickGatewayPort, FirstMatchingPortInNameOrder) {
     };
     const std::vector<Case> cases = {
         {"no ports", {}, nullptr},
-        {"no identifier", {port("ttyS0", "n/a"), port("ttyUSB0", "USB VID:PID=1A86:7523")}, nullptr},
-        {"vendor 0483", {port("ttyS0", "n/a"), port("ttyACM0", "USB VID:PID=0483:5740 SER=1")},
+        {"no identifier",
+         {port("ttyS0", "n/a"), port("ttyUSB0", "USB VID:PID=1A86:7523")},
+         nullptr},
+        {"vendor 0483",
+         {port("ttyS0", "n/a"), port("ttyACM0", "USB VID:PID=0483:5740 SER=1")},
          "ttyACM0"},
         {"vendor 28E9", {port("ttyACM3", "USB VID:PID=28E9:0189")}, "ttyACM3"},
         {"two gateways: the name that sorts first",
          {port("ttyACM1", "USB VID:PID=0483:5740"), port("ttyACM0", "USB VID:PID=28E9:0189")},
          "ttyACM0"},
-        {"0483 anywhere in the text", {port("ttyUSB0", "USB VID:PID=1234:5678 SER=AB0483CD")},
+        {"0483 anywhere in the text",
+         {port("ttyUSB0", "USB VID:PID=1234:5678 SER=AB0483CD")},
          "ttyUSB0"},
         {"the test is case-sensitive", {port("ttyACM0", "USB VID:PID=28e9:0189")}, nullptr},
     };
@@ -45,7 +49,8 @@ TEST(PickGatewayPort, FirstMatchingPortInNameOrder) {
 }
 
 TEST(SortedPorts, AscendingByName) {
-    const auto sorted = sortedPorts({port("ttyUSB0", ""), port("ttyACM10", ""), port("ttyACM2", "")});
+    const auto sorted =
+        sortedPorts({port("ttyUSB0", ""), port("ttyACM10", ""), port("ttyACM2", "")});
     ASSERT_EQ(sorted.size(), 3U);
     EXPECT_EQ(sorted[0].name, "ttyACM10");
     EXPECT_EQ(sorted[1].name, "ttyACM2");

@@ -8,7 +8,8 @@ namespace {
 
 // One command 11 chunk as the gateway sends it.
 QString chunk(const QString& name, const QString& port, int num = 1, int addr = 1) {
-    return QStringLiteral(R"({"cmd": 11, "arg": {"chunk_num": %1, "controllers": [{"unit_name": "%2", "com_port": %3, "device_addr": %4, "online": true}]}})")
+    return QStringLiteral(
+               R"({"cmd": 11, "arg": {"chunk_num": %1, "controllers": [{"unit_name": "%2", "com_port": %3, "device_addr": %4, "online": true}]}})")
         .arg(num)
         .arg(name, port)
         .arg(addr);
@@ -39,16 +40,18 @@ TEST(JsonDecodeChunk, SplitsAtTheEndOfEachTopLevelObject) {
         {"two chunks and a line end", chunk("A", "0") + chunk("B", "1") + "\r\n", {"A", "B"}},
         {"closing braces inside a name", chunk("x}}y", "1") + chunk("}}", "2"), {"x}}y", "}}"}},
         {"opening braces and an escaped quote inside a name",
-         chunk(R"(a{{\"b)", "1") + chunk("c", "2"), {R"(a{{"b)", "c"}},
-        {"trailing incomplete chunk is ignored",
-         chunk("A", "0") + chunk("B", "1").left(40), {"A"}},
+         chunk(R"(a{{\"b)", "1") + chunk("c", "2"),
+         {R"(a{{"b)", "c"}},
+        {"trailing incomplete chunk is ignored", chunk("A", "0") + chunk("B", "1").left(40), {"A"}},
         {"cut just before the final brace", chunk("A", "0") + chunk("B", "1").chopped(1), {"A"}},
         {"only the first controller of a chunk counts",
-         QStringLiteral(R"({"cmd":11,"arg":{"chunk_num":1,"controllers":[{"unit_name":"first","com_port":1},{"unit_name":"second","com_port":2}]}})"),
+         QStringLiteral(
+             R"({"cmd":11,"arg":{"chunk_num":1,"controllers":[{"unit_name":"first","com_port":1},{"unit_name":"second","com_port":2}]}})"),
          {"first"}},
         {"empty text", QString(), {}},
         {"a gateway without controllers",
-         QStringLiteral(R"({"cmd":11,"arg":{"chunk_num":0,"chunk_index":0,"controllers":[]}})" "\r\n"),
+         QStringLiteral(R"({"cmd":11,"arg":{"chunk_num":0,"chunk_index":0,"controllers":[]}})"
+                        "\r\n"),
          {}},
         {"line end only", QStringLiteral("\r\n"), {}},
     };
@@ -101,7 +104,8 @@ TEST(JsonDecodeChunk, UndecodableChunkFailsTheDecode) {
         QString text;
         bool printed;
     };
-    const QString broken = QStringLiteral(R"({"cmd": 11, "arg": {"controllers": [{"unit_name": x}]}})");
+    const QString broken =
+        QStringLiteral(R"({"cmd": 11, "arg": {"controllers": [{"unit_name": x}]}})");
     const std::vector<Case> cases = {
         {"chunk that does not parse", chunk("A", "0") + broken, true},
         {"no arg", QStringLiteral(R"({"cmd": 11})"), true},
@@ -130,9 +134,12 @@ ControllerList listOf(std::vector<ojson> entries) {
 
 TEST(UpdateDevice, BuildsTheControllerWriteRequest) {
     const ControllerList list = listOf({
-        ojson::parse(R"({"unit_name": "Bus", "serial_number": "SN1", "emulated": false, "com_port": 1, "device_addr": 3})"),
-        ojson::parse(R"({"unit_name": "Virtual", "emulated": true, "com_port": 255, "device_addr": 7})"),
-        ojson::parse(R"({"unit_name": "Net", "serial_number": "", "emulated": false, "com_port": 3232235786, "device_addr": 9})"),
+        ojson::parse(
+            R"({"unit_name": "Bus", "serial_number": "SN1", "emulated": false, "com_port": 1, "device_addr": 3})"),
+        ojson::parse(
+            R"({"unit_name": "Virtual", "emulated": true, "com_port": 255, "device_addr": 7})"),
+        ojson::parse(
+            R"({"unit_name": "Net", "serial_number": "", "emulated": false, "com_port": 3232235786, "device_addr": 9})"),
     });
     struct Case {
         const char* what;
@@ -166,13 +173,15 @@ TEST(UpdateDevice, PortCodesAfterDecoding) {
     const std::vector<std::uint64_t> expected = {10, 22, 4294967295U};
     for (int i = 0; i < 3; ++i) {
         const ojson request = UpdateDevice(*list, i, 0, 0);
-        EXPECT_EQ(request["arg"]["controllers"][0]["com_port"].get<std::uint64_t>(), expected[size_t(i)]);
+        EXPECT_EQ(request["arg"]["controllers"][0]["com_port"].get<std::uint64_t>(),
+                  expected[size_t(i)]);
     }
 }
 
 QString clockReply(const QString& stamp) {
-    return QStringLiteral(R"({"cmd": 13, "arg": {"rtc_value": "%1", "rtc_dst": 1, "time_zone": 60}})"
-                          "\r\n")
+    return QStringLiteral(
+               R"({"cmd": 13, "arg": {"rtc_value": "%1", "rtc_dst": 1, "time_zone": 60}})"
+               "\r\n")
         .arg(stamp);
 }
 
@@ -200,10 +209,11 @@ TEST(ReadTime, OffsetIsGatewayMinusComputer) {
 
 TEST(ReadTime, RefusesWhatDoesNotMatch) {
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QString& text : {clockReply("2024-01-15 11:00:00"), clockReply("2024-13-01T00:00:00"),
-                                clockReply("2024-01-15T11:00:00Z"), clockReply(""),
-                                QStringLiteral(R"({"cmd": 13, "arg": {"rtc_value": 5}})"),
-                                QStringLiteral(R"({"cmd": 13})"), QStringLiteral("garbage")}) {
+    for (const QString& text :
+         {clockReply("2024-01-15 11:00:00"), clockReply("2024-13-01T00:00:00"),
+          clockReply("2024-01-15T11:00:00Z"), clockReply(""),
+          QStringLiteral(R"({"cmd": 13, "arg": {"rtc_value": 5}})"),
+          QStringLiteral(R"({"cmd": 13})"), QStringLiteral("garbage")}) {
         qint64 delta = 77;
         EXPECT_FALSE(ReadTime(text, delta, now)) << text.toStdString();
         EXPECT_EQ(delta, 77);
@@ -212,8 +222,11 @@ TEST(ReadTime, RefusesWhatDoesNotMatch) {
 
 DeviceSnapshot rawSnapshot() {
     DeviceSnapshot s;
-    s.Jcmd10Ln = R"({"cmd": 10, "arg": {"reset_time": "2024-01-01T00:00:00", "build": "B7"}})" "\r\n";
-    s.Jcmd19Ln = R"({"cmd": 19, "arg": {"plant_name": "Home", "plant_password": "pw", "extra": [1]}})" "\r\n";
+    s.Jcmd10Ln = R"({"cmd": 10, "arg": {"reset_time": "2024-01-01T00:00:00", "build": "B7"}})"
+                 "\r\n";
+    s.Jcmd19Ln =
+        R"({"cmd": 19, "arg": {"plant_name": "Home", "plant_password": "pw", "extra": [1]}})"
+        "\r\n";
     s.Jcmd21Ln = R"({"cmd": 21, "arg": {"ip_addr": "10.0.0.2", "dns": ["a", "b"]}})";
     s.Jcmd26Ln = R"({"cmd": 26, "arg": {"cloud_enabled": 1}})";
     s.Jcmd11FullLn = chunk("A", "0", 2) + chunk("B", "-1", 2) + "\r\n";
@@ -224,7 +237,9 @@ DeviceSnapshot rawSnapshot() {
 TEST(ParseSnapshot, RecordsAreHeldWhole) {
     DeviceSnapshot s = rawSnapshot();
     const QDateTime now(QDate(2024, 1, 15), QTime(10, 0, 0), Qt::LocalTime);
-    ASSERT_EQ(parseSnapshot(s, [](const QString&) {}, now), ParseOutcome::Ok);
+    ASSERT_EQ(parseSnapshot(
+                  s, [](const QString&) {}, now),
+              ParseOutcome::Ok);
     EXPECT_EQ(s.Jcmd19.dump(), R"({"plant_name":"Home","plant_password":"pw","extra":[1]})");
     EXPECT_EQ(s.Jcmd10.at("build"), "B7");
     EXPECT_EQ(s.Jcmd21.at("dns"), ojson::array({"a", "b"}));
@@ -247,8 +262,8 @@ TEST(ParseSnapshot, RefusedLoginAndUndecodableChangeNothing) {
     EXPECT_EQ(refused.Jcmd19.dump(), before);
 
     const std::vector<std::pair<const char*, QString DeviceSnapshot::*>> breakable = {
-        {"system", &DeviceSnapshot::Jcmd10Ln}, {"plant", &DeviceSnapshot::Jcmd19Ln},
-        {"network", &DeviceSnapshot::Jcmd21Ln}, {"cloud", &DeviceSnapshot::Jcmd26Ln},
+        {"system", &DeviceSnapshot::Jcmd10Ln},          {"plant", &DeviceSnapshot::Jcmd19Ln},
+        {"network", &DeviceSnapshot::Jcmd21Ln},         {"cloud", &DeviceSnapshot::Jcmd26Ln},
         {"controllers", &DeviceSnapshot::Jcmd11FullLn}, {"clock", &DeviceSnapshot::Jcmd13Ln},
     };
     for (const auto& [what, field] : breakable) {

@@ -25,8 +25,10 @@ TEST(Wire, BuiltRequestsAreWrittenExactly) {
          R"({"cmd": 31, "arg": {"emulate_hard_reset": true}})"},
         {"member order is kept, never sorted", obj({{"z", 1}, {"a", 2}, {"m", 3}}),
          R"({"z": 1, "a": 2, "m": 3})"},
-        {"arrays and nesting", obj({{"dns", ojson::array({"8.8.8.8", "1.1.1.1"})}, {"o", obj({})},
-                                   {"e", ojson::array()}}),
+        {"arrays and nesting",
+         obj({{"dns", ojson::array({"8.8.8.8", "1.1.1.1"})},
+              {"o", obj({})},
+              {"e", ojson::array()}}),
          R"({"dns": ["8.8.8.8", "1.1.1.1"], "o": {}, "e": []})"},
         {"integers stay integers", obj({{"tcp_enable", 1}, {"neg", -42}, {"big", 4294967295U}}),
          R"({"tcp_enable": 1, "neg": -42, "big": 4294967295})"},
@@ -37,7 +39,10 @@ TEST(Wire, BuiltRequestsAreWrittenExactly) {
         {"e acute", "Caf\xc3\xa9", R"("Caf\u00e9")"},
         {"lower-case hex", "\xe2\x82\xac", R"("\u20ac")"},
         {"above U+FFFF as a surrogate pair", "\xf0\x9f\x98\x80", R"("\ud83d\ude00")"},
-        {"a broken byte becomes the replacement character", "a\xff" "b", R"("a\ufffdb")"},
+        {"a broken byte becomes the replacement character",
+         "a\xff"
+         "b",
+         R"("a\ufffdb")"},
         {"truncated sequence", "a\xc3", R"("a\ufffd")"},
         {"encoded surrogate is refused", "\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
         {"overlong form is refused", "\xc0\xaf", R"("\ufffd\ufffd")"},
@@ -49,8 +54,8 @@ TEST(Wire, BuiltRequestsAreWrittenExactly) {
 }
 
 TEST(Wire, LoginWithQuoteAndAccentTravelsEscaped) {
-    const ojson login = makeCommand(33, obj({{"login_name", "My \"Plant\" \xc3\xa9"},
-                                             {"login_password", ""}}));
+    const ojson login =
+        makeCommand(33, obj({{"login_name", "My \"Plant\" \xc3\xa9"}, {"login_password", ""}}));
     EXPECT_EQ(writeWire(login),
               R"({"cmd": 33, "arg": {"login_name": "My \"Plant\" \u00e9", "login_password": ""}})");
 }

@@ -60,8 +60,7 @@ public:
     // `context` is destroyed before the reply arrives, `done` is not called. Meant to be
     // called on `context`'s thread; from another thread the result still arrives, by a
     // queued call.
-    void WriteCmdAsync(const QByteArray& json, QObject* context,
-                       std::function<void(Reply)> done);
+    void WriteCmdAsync(const QByteArray& json, QObject* context, std::function<void(Reply)> done);
     // The controllers poll: command 11 over whichever link is open, result queued back.
     void readControllersAsync(QObject* context, std::function<void(Reply)> done);
 

@@ -7,10 +7,10 @@
 namespace zelvo {
 
 struct SerialPortEntry {
-    QString name;        // e.g. "ttyACM0", or a full path for a pseudo-terminal
+    QString name; // e.g. "ttyACM0", or a full path for a pseudo-terminal
     QString description;
-    QString hardwareId;  // e.g. "USB VID:PID=0483:5740 SER=... LOCATION=..."
-    QString systemPath;  // what to open; empty means "/dev/" + name
+    QString hardwareId; // e.g. "USB VID:PID=0483:5740 SER=... LOCATION=..."
+    QString systemPath; // what to open; empty means "/dev/" + name
 };
 
 class PortEnumerator {
