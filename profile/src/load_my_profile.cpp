@@ -437,8 +437,9 @@ std::optional<QByteArray> LoadMyProfile::fillrow(const std::vector<const SheetRo
         std::optional<std::int64_t> v = c->isText() ? wholeFromText(c->text) : std::nullopt;
         if (!v) {
             // Name the cell as the workbook shows it, before the ".0" pieces were deleted.
+            const bool known = row.position >= 0 && size_t(row.position) < sheet.rows.size();
             const Cell& original =
-                sheet.rows[size_t(row.position)].cells[size_t(*sheet.column(title))];
+                known ? sheet.rows[size_t(row.position)].cells[size_t(*sheet.column(title))] : *c;
             ok = unfit(where(title) + QStringLiteral(": ") +
                        problem(original, QStringLiteral("a whole number (digits, optionally led "
                                                         "by a sign)")));
