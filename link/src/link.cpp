@@ -125,7 +125,9 @@ struct SerialResult {
     bool fatal = false;
 };
 
-std::optional<qint64> chunkCountOf(const QString& text) {
+// The integer member `key` of a reply's `arg` object; nullopt when the reply is not JSON or
+// lacks it (the login and the command 11 reads fail on that).
+std::optional<qint64> argIntegerOf(const QString& text, const char* key) {
     const QByteArray utf8 = text.toUtf8();
     const ojson reply =
         ojson::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
@@ -136,29 +138,11 @@ std::optional<qint64> chunkCountOf(const QString& text) {
     if (arg == reply.end() || !arg->is_object()) {
         return std::nullopt;
     }
-    auto num = arg->find("chunk_num");
-    if (num == arg->end() || !num->is_number_integer()) {
+    auto member = arg->find(key);
+    if (member == arg->end() || !member->is_number_integer()) {
         return std::nullopt;
     }
-    return num->get<qint64>();
-}
-
-std::optional<qint64> authStatusOf(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    const ojson reply =
-        ojson::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-    if (!reply.is_object()) {
-        return std::nullopt;
-    }
-    auto arg = reply.find("arg");
-    if (arg == reply.end() || !arg->is_object()) {
-        return std::nullopt;
-    }
-    auto status = arg->find("auth_status");
-    if (status == arg->end() || !status->is_number_integer()) {
-        return std::nullopt;
-    }
-    return status->get<qint64>();
+    return member->get<qint64>();
 }
 
 // One WebSocket connection used by a single operation on the link thread. Messages that
@@ -651,7 +635,7 @@ struct Link::Impl {
         if (!first) {
             return std::nullopt;
         }
-        const std::optional<qint64> count = chunkCountOf(*first);
+        const std::optional<qint64> count = argIntegerOf(*first, "chunk_num");
         if (!count) {
             return std::nullopt;
         }
@@ -682,7 +666,7 @@ struct Link::Impl {
         if (!authReply) {
             return result;
         }
-        const std::optional<qint64> status = authStatusOf(*authReply);
+        const std::optional<qint64> status = argIntegerOf(*authReply, "auth_status");
         if (!status) {
             return result;
         }
