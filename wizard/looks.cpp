@@ -50,7 +50,7 @@ QString styleSheet() {
 QWidget#zelvoWindow, QFrame, QCheckBox, QRadioButton { background-color: white; }
 QPushButton {
     color: white; background-color: #ffa500; border: 0px solid white;
-    font-family: "Helvetica"; font-size: 12pt; min-width: %1px; padding: 4px 6px;
+    font-family: "Helvetica"; font-size: 12pt; min-width: %1px; padding: 4px 2px;
 }
 QPushButton:pressed { background-color: #ffd382; }
 QPushButton:disabled { background-color: white; color: white; }

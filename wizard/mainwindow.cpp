@@ -125,7 +125,8 @@ void MainWindow::start() {
     auto* bar = new QFrame(m_mainFrame);
     bar->setObjectName(QStringLiteral("navigationBar"));
     auto* barGrid = new QGridLayout(bar);
-    barGrid->setContentsMargins(0, colpady, 0, colpady);
+    // Each button has colpadx on both sides.
+    barGrid->setContentsMargins(colpadx, 0, colpadx, 0);
     barGrid->setHorizontalSpacing(2 * colpadx);
     m_ctx.b2 = navButton(QStringLiteral("Prev"), bar);
     m_ctx.b1 = navButton(QStringLiteral("Next"), bar);

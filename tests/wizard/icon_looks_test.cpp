@@ -199,3 +199,28 @@ TEST_F(LooksTest, NamedLooksOnLabelsAndEntries) {
     applyLook(label, Look::FieldLabel, 20);
     EXPECT_GT(forty, label->minimumWidth());
 }
+
+#if __has_include("zelvo/wizard/page1.h")
+#include "zelvo/wizard/page1.h"
+
+TEST(Icon, ThePlantFileUploadPopUpCarriesTheSameIcon) {
+    SerialGateway gateway;
+    ASSERT_TRUE(gateway.started()) << gateway.error().toStdString();
+    const FixedPortEnumerator ports = gateway.ports();
+    AnsweringDialogs dialogs;
+    EndRecorder end;
+    QPointer<MainWindow> window = new MainWindow(testOptions(ports, dialogs, end));
+    ASSERT_TRUE(window->started());
+    window->show();
+    auto* plant = dynamic_cast<Page1*>(window->page1());
+    ASSERT_NE(plant, nullptr);
+    plant->ReadFileConf();
+    ASSERT_NE(plant->popup(), nullptr);
+    EXPECT_TRUE(plant->popup()->isWindow());
+    const QImage icon = plant->popup()->windowIcon().pixmap(16, 16).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(allPixels(icon, [](QRgb p) { return qAlpha(p) == 0; }));
+    delete window.data();
+}
+#endif
