@@ -1,6 +1,7 @@
 #include "zelvo/wizard/page2.h"
 
 #include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page_kit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,21 +62,6 @@ QString clockText(const QDateTime& localTime) {
 
 namespace {
 
-QFrame* separator(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-QGridLayout* gridOf(QWidget* frame) {
-    if (!frame->layout())
-        return new QGridLayout(frame);
-    auto* inner = new QWidget(frame);
-    frame->layout()->addWidget(inner);
-    return new QGridLayout(inner);
-}
-
 // The clock record's time zone in minutes, when it holds one.
 std::optional<long long> timeZoneOf(const ojson& clock) {
     if (!clock.is_object())
@@ -89,28 +75,6 @@ std::optional<long long> timeZoneOf(const ojson& clock) {
         return static_cast<long long>(std::min<unsigned long long>(
             it->get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)));
     return it->get<long long>();
-}
-
-std::optional<long long> integerOf(const ojson& record, const char* key) {
-    if (!record.is_object())
-        return std::nullopt;
-    const auto it = record.find(key);
-    if (it == record.end() || !it->is_number_integer())
-        return std::nullopt;
-    return it->get<long long>();
-}
-
-bool truthy(const ojson& record, const char* key) {
-    if (!record.is_object())
-        return false;
-    const auto it = record.find(key);
-    if (it == record.end())
-        return false;
-    if (it->is_boolean())
-        return it->get<bool>();
-    if (it->is_number())
-        return it->get<double>() != 0.0;
-    return false;
 }
 
 } // namespace
@@ -214,7 +178,7 @@ int Page2::show() {
     const ojson& clock = m_ctx.link->snapshot().Jcmd13;
     if (m_dstChoice.isEmpty()) {
         // A rule outside the list preselects nothing; the clock write then keeps it.
-        const auto dst = integerOf(clock, "rtc_dst");
+        const auto dst = integerMember(clock, "rtc_dst");
         if (dst && *dst >= 0 && *dst < option_list.size())
             chooseDst(option_list.at(static_cast<int>(*dst)));
     }
@@ -265,7 +229,7 @@ void Page2::configure() {
         QLocale::c().toString(now, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
     arg["rtc_weekday"] = now.date().dayOfWeek() - 1; // Monday 0 .. Sunday 6
     const int dst = option_list.indexOf(m_dstChoice);
-    arg["rtc_dst"] = dst >= 0 ? dst : integerOf(s.Jcmd13, "rtc_dst").value_or(0);
+    arg["rtc_dst"] = dst >= 0 ? dst : integerMember(s.Jcmd13, "rtc_dst").value_or(0);
     if (const auto reported = timeZoneOf(s.Jcmd13)) {
         const auto chosen = minutesOfLabel(m_zoneChoice);
         arg["time_zone"] = chosen ? *chosen : m_reportedZone.value_or(*reported);

@@ -1,0 +1,42 @@
+#pragma once
+// Small pieces every page uses: reading members of gateway records and building widgets
+// in the named looks.
+#include "zelvo/link/link.h"
+
+#include <QString>
+#include <optional>
+#include <string>
+
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace zelvo::wizard {
+
+// A record member as text: strings as they are, numbers and booleans as written,
+// anything else (missing, null, arrays) as empty text.
+QString textOf(const ojson& record, const char* key);
+// A boolean member; a number counts as true when not 0; anything else is false.
+bool truthy(const ojson& record, const char* key);
+// A member copied as received (null when the record lacks it).
+ojson copyOf(const ojson& record, const char* key);
+// An integer member (unsigned values beyond the signed range are clamped).
+std::optional<long long> integerMember(const ojson& object, const char* key);
+std::string utf8(const QString& text);
+// The reply parsed as JSON; nullopt for no reply or text that is not JSON.
+std::optional<ojson> parseJson(const Reply& reply);
+// The `arg` object of a record reply.
+std::optional<ojson> recordOf(const Reply& reply);
+
+// A grid in `frame` (in a fresh inner widget when the frame has a layout already).
+QGridLayout* gridOf(QWidget* frame);
+QFrame* separator(QWidget* parent);
+// A button that never takes the keyboard focus.
+QPushButton* button(const QString& text, QWidget* parent);
+QLabel* fieldLabel(const QString& text, QWidget* parent, int widthChars = 0);
+QLineEdit* entry(QWidget* parent, bool masked = false);
+
+} // namespace zelvo::wizard
