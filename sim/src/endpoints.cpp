@@ -152,6 +152,7 @@ bool Endpoints::openPty(QString* error) {
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &Endpoints::flushSerial);
     m_serialTimer = new QTimer(this);
     m_serialTimer->setSingleShot(true);
+    m_serialTimer->setTimerType(Qt::PreciseTimer);
     connect(m_serialTimer, &QTimer::timeout, this, &Endpoints::pumpSerial);
     return true;
 }
@@ -253,7 +254,8 @@ void Endpoints::processSerialLine(const QByteArray& line) {
 }
 
 void Endpoints::enqueueSerial(const QByteArray& bytes, int delayMs, bool restartAfter) {
-    qint64 due = m_monotonic.elapsed() + delayMs;
+    // Millisecond readings truncate; one more keeps a slow reply from ever coming early.
+    qint64 due = m_monotonic.elapsed() + (delayMs > 0 ? delayMs + 1 : 0);
     if (!m_serialQueue.empty()) {
         due = std::max(due, m_serialQueue.back().due);
     }
@@ -395,7 +397,7 @@ void Endpoints::onWsMessage(QWebSocket* socket, const QByteArray& data) {
     }
     if (out.delayMs > 0) {
         QPointer<QWebSocket> guard(socket);
-        QTimer::singleShot(out.delayMs, this, [this, guard, out] {
+        QTimer::singleShot(out.delayMs + 1, Qt::PreciseTimer, this, [this, guard, out] {
             if (guard && m_conns.count(guard.data())) {
                 sendWs(guard.data(), out);
             }
