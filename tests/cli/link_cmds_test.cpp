@@ -602,11 +602,21 @@ TEST_F(CliAgainstGateway, PasswordIsNeverInTheProcessArguments) {
               QStringLiteral("snapshot")},
              {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()},
               {QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("1")}});
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
-    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
-    const QByteArray args = cmdline.readAll();
+    // Right after the start the kernel may still show the forking parent's arguments:
+    // read until the client's own appear (bounded), checking every reading.
+    const QString cmdlinePath = QStringLiteral("/proc/%1/cmdline").arg(p.processId());
+    QByteArray args;
+    QElapsedTimer waited;
+    waited.start();
+    while (!args.contains("--ws") && waited.elapsed() < kRunTimeoutMs) {
+        QFile cmdline(cmdlinePath);
+        if (cmdline.open(QIODevice::ReadOnly))
+            args = cmdline.readAll();
+        EXPECT_FALSE(args.contains(plantPassword().toUtf8()));
+        if (!args.contains("--ws"))
+            QThread::msleep(5);
+    }
     EXPECT_TRUE(args.contains("--ws")) << "read the wrong process";
-    EXPECT_FALSE(args.contains(plantPassword().toUtf8()));
     const CliResult r = finish(p);
     checkSnapshotOutput(r);
     EXPECT_FALSE(contains(r.out + r.err, plantPassword().toStdString()));
