@@ -7,19 +7,10 @@
 #include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page6.h"
 #include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_placeholders12.h"
 #include "zelvo/wizard/page_s.h"
 
-// The plant configuration and date and time pages join the window as soon as they are part
-// of the build; until then stand-ins keep the navigation whole.
-#if __has_include("zelvo/wizard/page1.h")
 #include "zelvo/wizard/page1.h"
-#define ZELVO_HAVE_PAGE1 1
-#endif
-#if __has_include("zelvo/wizard/page2.h")
 #include "zelvo/wizard/page2.h"
-#define ZELVO_HAVE_PAGE2 1
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,19 +30,11 @@ namespace zelvo::wizard {
 namespace {
 
 PageMaker defaultPage1Maker() {
-#ifdef ZELVO_HAVE_PAGE1
     return makePage<Page1>;
-#else
-    return makePage<Page1Placeholder>;
-#endif
 }
 
 PageMaker defaultPage2Maker() {
-#ifdef ZELVO_HAVE_PAGE2
     return makePage<Page2>;
-#else
-    return makePage<Page2Placeholder>;
-#endif
 }
 
 QPushButton* navButton(const QString& text, QWidget* parent) {

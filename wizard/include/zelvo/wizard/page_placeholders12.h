@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the plant configuration and date and time pages, used by the window only
-// while those pages are not part of the build.
+// Stand-ins for the plant configuration and date and time pages with settable outcomes, so
+// the navigation can be driven through every row without a gateway.
 #include "zelvo/wizard/placeholder_page.h"
 
 #include <atomic>
