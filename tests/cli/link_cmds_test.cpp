@@ -54,6 +54,16 @@ QProcessEnvironment environment(const Env& env) {
     return e;
 }
 
+// A port list file for ZELVO_TEST_PORTS in `dir`: lines of
+// NAME<TAB>DESCRIPTION<TAB>HARDWARE-ID[<TAB>PATH].
+QString writePortList(const QTemporaryDir& dir, const QByteArray& lines) {
+    const QString file = dir.filePath(QStringLiteral("ports"));
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+    f.write(lines);
+    return file;
+}
+
 void startCli(QProcess& p, const QStringList& args, const Env& env) {
     p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
     p.setArguments(args);
@@ -152,11 +162,7 @@ class PortsTest : public ::testing::TestWithParam<PortsCase> {};
 TEST_P(PortsTest, ListsInNameOrderAndMarksTheWindowsChoice) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("ports"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(GetParam().list);
-    f.close();
+    const QString file = writePortList(dir, GetParam().list);
 
     const CliResult r =
         cli({QStringLiteral("ports")}, {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
@@ -295,17 +301,14 @@ TEST_F(CliAgainstGateway, SnapshotKeepsUnknownMembersAndControllerOrder) {
 }
 
 TEST_F(CliAgainstGateway, SerialAutoTakesThePortTheWindowWouldPick) {
+    // The gateway's pty sorts first and carries the vendor id; a later port also matches.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("ports"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    // The gateway's pty sorts first and carries the vendor id; a later port also matches.
-    f.write(QStringLiteral("ttyACM0\tGateway\tUSB VID:PID=0483:5740\t%1\n"
-                           "ttyACM1\tOther\tUSB VID:PID=28E9:0189\t/nonexistent/ttyACM1\n")
-                .arg(gateway.ptyPath())
-                .toUtf8());
-    f.close();
+    const QString file = writePortList(
+        dir, QStringLiteral("ttyACM0\tGateway\tUSB VID:PID=0483:5740\t%1\n"
+                            "ttyACM1\tOther\tUSB VID:PID=28E9:0189\t/nonexistent/ttyACM1\n")
+                 .arg(gateway.ptyPath())
+                 .toUtf8());
     const CliResult r =
         cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
             {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
@@ -559,11 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Cli, SerialAutoWithoutAGatewayPortExitsThree) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("ports"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("ttyS0\tn/a\t\nttyUSB0\tFTDI\tUSB VID:PID=0403:6001\n");
-    f.close();
+    const QString file = writePortList(dir, "ttyS0\tn/a\t\nttyUSB0\tFTDI\tUSB VID:PID=0403:6001\n");
     const CliResult r =
         cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
             {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
@@ -576,12 +575,9 @@ TEST(Cli, SerialAutoWithoutAGatewayPortExitsThree) {
 TEST(Cli, SerialAutoWhosePortCannotOpenExitsThreeWithoutTryingTheNext) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("ports"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("ttyACM0\tGateway\tUSB VID:PID=0483:5740\t/nonexistent/ttyACM0\n"
-            "ttyACM1\tGateway\tUSB VID:PID=0483:5740\t/dev/null\n");
-    f.close();
+    const QString file =
+        writePortList(dir, "ttyACM0\tGateway\tUSB VID:PID=0483:5740\t/nonexistent/ttyACM0\n"
+                           "ttyACM1\tGateway\tUSB VID:PID=0483:5740\t/dev/null\n");
     const CliResult r =
         cli({QStringLiteral("--serial"), QStringLiteral("auto"), QStringLiteral("snapshot")},
             {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
