@@ -398,13 +398,14 @@ struct Link::Impl {
         return waiter->wait();
     }
 
+    // A copy of a handler the application may replace from another thread.
+    template <class T> T setting(const T& member) {
+        std::lock_guard lock(settingsMutex);
+        return member;
+    }
+
     void report(const QString& message) {
-        FatalHandler handler;
-        {
-            std::lock_guard lock(settingsMutex);
-            handler = fatal;
-        }
-        if (handler) {
+        if (const FatalHandler handler = setting(fatal)) {
             handler(message);
         } else {
             qCritical("%s", qPrintable(message));
@@ -412,12 +413,7 @@ struct Link::Impl {
     }
 
     void print(const QString& line) {
-        ConsoleSink sink;
-        {
-            std::lock_guard lock(settingsMutex);
-            sink = console;
-        }
-        if (sink) {
+        if (const ConsoleSink sink = setting(console)) {
             sink(line);
         }
     }
