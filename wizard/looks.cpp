@@ -64,6 +64,7 @@ QLabel[look="B.TLabel"], QLabel[look="Bk.TLabel"], QLabel[look="R.TLabel"] {
     font-size: 10pt; min-width: %2px; qproperty-alignment: 'AlignLeft | AlignVCenter';
 }
 QLabel[look="B.TLabel"] { color: blue; }
+QLabel[look="Bk.TLabel"][centred="true"] { qproperty-alignment: AlignCenter; }
 QLineEdit[look="Bk.TLabel"] {
     color: black; background-color: white; border: 0px solid white;
     font-family: "Helvetica"; font-size: 10pt; min-width: %2px;

@@ -96,6 +96,8 @@ void MainWindow::start() {
     setObjectName(QStringLiteral("zelvoWindow"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(zelvo::wizard::styleSheet()); // not QWidget::styleSheet()
+    // Smaller, the captions overlap and the buttons collapse.
+    setMinimumSize(305, 690);
     resize(305, 690);
     setWindowTitle(QStringLiteral("ZELVO V1091R06"));
 

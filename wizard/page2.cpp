@@ -92,6 +92,9 @@ Page2::Page2(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     grid->addWidget(separator(host), 1, 0, 1, 2);
 
     clockLine = new QLabel(host);
+    // The field label look aligns left whenever the style is applied again; this line asks
+    // the style itself for the centre.
+    clockLine->setProperty("centred", true);
     applyLook(clockLine, Look::FieldLabel, 40);
     clockLine->setAlignment(Qt::AlignCenter);
     clockLine->setContentsMargins(5, 5, 5, 5);

@@ -2,12 +2,14 @@
 #include "frame_fixture.h"
 #include "zelvo/wizard/icon.h"
 #include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page2.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QtEndian>
 
 using namespace zelvo;
@@ -118,14 +120,25 @@ protected:
 TEST_F(LooksTest, WindowTitleSizeAndIcon) {
     EXPECT_EQ(window->windowTitle(), "ZELVO V1091R06");
     EXPECT_EQ(window->size(), QSize(305, 690));
-    // Resizable: no fixed size was imposed.
-    EXPECT_LT(window->minimumWidth(), 305);
+    // It may grow, never shrink below the laid-out size.
+    EXPECT_EQ(window->minimumSize(), QSize(305, 690));
     EXPECT_GT(window->maximumWidth(), 305);
+    window->resize(200, 400);
+    EXPECT_EQ(window->size(), QSize(305, 690));
     const QImage icon =
         QApplication::windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(allPixels(icon, [](QRgb p) { return qAlpha(p) == 0; }));
     EXPECT_EQ(window->grab().toImage().pixelColor(2, 680), QColor(Qt::white));
+}
+
+TEST_F(LooksTest, TheClockLineStaysCentredUnderTheWindowsStyle) {
+    auto* page = dynamic_cast<Page2*>(window->page2());
+    ASSERT_NE(page, nullptr);
+    // The style is applied again whenever the widget is polished anew (shown, re-styled).
+    page->clockLine->style()->unpolish(page->clockLine);
+    page->clockLine->style()->polish(page->clockLine);
+    EXPECT_EQ(page->clockLine->alignment(), Qt::AlignCenter);
 }
 
 TEST_F(LooksTest, ButtonBackgroundByState) {
