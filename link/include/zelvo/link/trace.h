@@ -1,0 +1,38 @@
+#pragma once
+// A support trace: every request and reply on the wire as one JSON line, secrets masked.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace zelvo {
+
+enum class TraceDirection { Out, In };
+
+// The text with the value of every member whose name holds "password", "psk" or "key"
+// replaced by "********" (an empty value stays empty, so the trace still shows that none was
+// set). Works on the raw text, also on a line that is not whole JSON (a serial line's
+// prefix, a cut reply), and leaves every other byte as it was.
+QByteArray maskSecrets(const QByteArray& text);
+
+class Trace {
+public:
+    // Appends to `path`; false with `error` set when it cannot be opened.
+    bool open(const QString& path, QString* error = nullptr);
+    bool isOpen() const;
+    // One line: {"time": ..., "link": ..., "direction": "out"|"in", "bytes": ...}.
+    // Callable from any thread; lines never interleave.
+    void record(const char* link, TraceDirection direction, const QByteArray& bytes);
+
+    // The clock of the time stamps (tests fix it).
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+
+private:
+    mutable std::mutex m_mutex;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file{nullptr, &std::fclose};
+};
+
+} // namespace zelvo

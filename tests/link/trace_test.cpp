@@ -1,0 +1,70 @@
+// The support trace: secrets never reach the file, every other byte does.
+#include "zelvo/link/trace.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace zelvo;
+
+TEST(MaskSecrets, HidesTheValuesOfSecretMembersAndNothingElse) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"login", R"({"cmd":33,"arg":{"login_name":"Demo plant","login_password":"demo1234"}})",
+         R"({"cmd":33,"arg":{"login_name":"Demo plant","login_password":"********"}})"},
+        {"wire spacing and serial prefix",
+         R"(js {"cmd": 22, "arg": {"wlan_psk": "s3cr\"et", "ip_addr": "10.0.0.2"}})",
+         R"(js {"cmd": 22, "arg": {"wlan_psk": "********", "ip_addr": "10.0.0.2"}})"},
+        {"empty stays empty", R"({"plant_password":"","plant_name":"A"})",
+         R"({"plant_password":"","plant_name":"A"})"},
+        {"a secret's name as a value is no secret", R"({"text":"plant_password","n":1})",
+         R"({"text":"plant_password","n":1})"},
+        {"not a text value", R"({"api_key":null,"x_key":12})", R"({"api_key":null,"x_key":12})"},
+        {"cut short", R"({"cmd":20,"arg":{"plant_password":"abc)",
+         R"({"cmd":20,"arg":{"plant_password":"********")"},
+        {"not JSON", "fail", "fail"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(maskSecrets(c.text).toStdString(), c.masked) << c.name;
+    }
+}
+
+TEST(TraceFile, OneJsonLinePerRecordWithTimeLinkDirectionAndMaskedBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.jsonl");
+    Trace trace;
+    trace.now = [] { return QDateTime(QDate(2026, 12, 17), QTime(5, 20, 1, 123), Qt::UTC); };
+    ASSERT_TRUE(trace.open(path));
+    trace.record("websocket", TraceDirection::Out,
+                 R"({"cmd":33,"arg":{"login_name":"P","login_password":"hunter2"}})");
+    trace.record("serial", TraceDirection::In, QByteArray("\xff\x01 raw", 6));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    EXPECT_FALSE(all.contains("hunter2"));
+    const QList<QByteArray> lines = all.split('\n');
+    ASSERT_EQ(lines.size(), 3); // two lines and the end
+    const auto first = nlohmann::ordered_json::parse(lines[0].toStdString());
+    EXPECT_EQ(
+        first.dump(),
+        R"({"time":"2026-12-17T05:20:01.123Z","link":"websocket","direction":"out",)"
+        R"("bytes":"{\"cmd\":33,\"arg\":{\"login_name\":\"P\",\"login_password\":\"********\"}}"})");
+    const auto second = nlohmann::ordered_json::parse(lines[1].toStdString());
+    EXPECT_EQ(second["direction"], "in");
+    EXPECT_EQ(second["bytes"], "\xEF\xBF\xBD\x01 raw");
+}
+
+TEST(TraceFile, AnUnwritablePathIsRefusedWithAReason) {
+    Trace trace;
+    QString error;
+    EXPECT_FALSE(trace.open("/nonexistent-folder/trace.jsonl", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(trace.isOpen());
+    trace.record("serial", TraceDirection::Out, "x"); // no file: nothing happens
+}
