@@ -1,16 +1,22 @@
+// The sub-commands of zelvo-cli that talk to a gateway: ports, snapshot, send.
 #include "link_cmds.h"
 
 #include "connection.h"
+#include "zelvo/link/json_read.h"
 #include "zelvo/link/wire.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace zelvo::cli {
 
 const char* const kPortsUsage = "ports";
 const char* const kConnectionUsage = "CONNECTION snapshot\n"
-                                     "       zelvo-cli CONNECTION send JSON";
+                                     "       zelvo-cli CONNECTION send JSON\n"
+                                     "       zelvo-cli CONNECTION send -";
 const char* const kConnectionSummary =
     "read the device snapshot, or send one command and print the reply";
 
@@ -22,7 +28,10 @@ const char* const kConnectionHelp =
     "                                   to plant NAME with the password from ZELVO_PASSWORD,\n"
     "                                   or a prompt when standard input is a terminal\n"
     "JSON: one command envelope, e.g. '{\"cmd\":13}' or\n"
-    "      '{\"cmd\":31,\"arg\":{\"emulate_hard_reset\":true}}'\n";
+    "      '{\"cmd\":31,\"arg\":{\"emulate_hard_reset\":true}}'\n"
+    "-:    read the command envelope from standard input (to its end) instead; use it for\n"
+    "      requests that carry a password or key (commands 20, 22, 33, 34), since every\n"
+    "      user of the computer can read a program's arguments\n";
 
 namespace {
 
@@ -73,16 +82,49 @@ ojson snapshotJson(const DeviceSnapshot& snap) {
     return out;
 }
 
-// Checks the envelope given to `send` and turns it into the request text: the compact
-// fixed request without `arg`, the built request through the wire writer with it.
-std::optional<QByteArray> requestFromArgument(const QString& text, QString& error) {
-    ojson envelope;
-    try {
-        envelope = ojson::parse(text.toStdString());
-    } catch (const ojson::parse_error& e) {
-        error = QStringLiteral("JSON does not parse: %1").arg(QString::fromUtf8(e.what()));
+// The most a request read from standard input may hold; a plant file upload is the largest
+// request there is and far smaller.
+constexpr qsizetype kMaxStandardInput = 4 * 1024 * 1024;
+
+// Standard input to its end, as bytes. Read with plain system calls, which leave the C
+// stream untouched: after a request typed on a terminal and ended with Ctrl-D, the password
+// prompt can still read the same terminal.
+std::optional<std::string> readStandardInput(QString& error) {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n > 0) {
+            if (static_cast<qsizetype>(bytes.size()) + n > kMaxStandardInput) {
+                error = QStringLiteral("the request on standard input is larger than 4 MiB");
+                return std::nullopt;
+            }
+            bytes.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            return bytes;
+        } else if (errno != EINTR) {
+            error = QStringLiteral("cannot read standard input: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return std::nullopt;
+        }
+    }
+}
+
+// Checks the envelope given to `send` (UTF-8) and turns it into the request text: the
+// compact fixed request without `arg`, the built request through the wire writer with it.
+std::optional<QByteArray> requestFromText(const std::string& text, QString& error) {
+    JsonRead read = readJson(text);
+    if (read.fault == JsonFault::TooDeep) {
+        error = QStringLiteral("JSON is %1").arg(QLatin1String(toText(read.fault)));
         return std::nullopt;
     }
+    if (!read.value) {
+        error = text.find_first_not_of(" \t\r\n") == std::string::npos
+                    ? QStringLiteral("no JSON given")
+                    : QStringLiteral("JSON does not parse (stopped at byte %1)").arg(read.offset);
+        return std::nullopt;
+    }
+    const ojson envelope = std::move(*read.value);
     if (!envelope.is_object()) {
         error = QStringLiteral("JSON must be an object {\"cmd\": N[, \"arg\": {...}]}");
         return std::nullopt;
@@ -159,10 +201,16 @@ int runConnection(const QStringList& argsIn, Streams io) {
         }
     } else if (command == QLatin1String("send")) {
         if (args.size() != 1) {
-            return usageError(io, QStringLiteral("send takes one JSON argument"));
+            return usageError(io, QStringLiteral("send takes one JSON argument, or - to read it "
+                                                 "from standard input"));
         }
         QString error;
-        request = requestFromArgument(args.first(), error);
+        std::optional<std::string> text = args.first() == QLatin1String("-")
+                                              ? readStandardInput(error)
+                                              : args.first().toStdString();
+        if (text) {
+            request = requestFromText(*text, error);
+        }
         if (!request) {
             return usageError(io, QStringLiteral("send: ") + error);
         }

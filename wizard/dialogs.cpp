@@ -1,5 +1,8 @@
+// The real message boxes and file choosers.
 #include "zelvo/wizard/dialogs.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -7,8 +10,44 @@ namespace zelvo::wizard {
 
 namespace {
 
+// Drops clicks and keys: made while the window waited for the gateway, they were held back,
+// and a dialog must neither act on them nor be answered by them.
+class HeldInputFilter final : public QObject {
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// While an exchange runs, the window takes no input, and a request to close it waits with the
+// held-back input. A modal dialog opened right after would drop that request: the installer
+// asked to quit and never hears of it again. Deliver it before the dialog opens.
+void deliverHeldCloseRequest() {
+    HeldInputFilter filter;
+    QCoreApplication::instance()->installEventFilter(&filter);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&filter);
+}
+
 int runBox(QWidget* anchor, QMessageBox::Icon icon, const QString& title, const QString& text,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    deliverHeldCloseRequest();
     QMessageBox box(icon, title, text, buttons);
     box.setDefaultButton(defaultButton);
     box.setWindowModality(Qt::ApplicationModal);
@@ -40,11 +79,13 @@ bool WidgetDialogs::okCancel(const QString& title, const QString& text) {
 }
 
 QString WidgetDialogs::openFile(const QString& title, const QString& filter) {
+    deliverHeldCloseRequest();
     return QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
 }
 
 QString WidgetDialogs::saveFile(const QString& title, const QString& proposedName,
                                 const QString& filter) {
+    deliverHeldCloseRequest();
     return QFileDialog::getSaveFileName(nullptr, title, proposedName, filter);
 }
 

@@ -37,6 +37,9 @@ PageMaker defaultPage2Maker() {
     return makePage<Page2>;
 }
 
+// How often a close request made during an action looks whether the action is over.
+constexpr std::chrono::milliseconds kQuitRetry{20};
+
 QPushButton* navButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setFocusPolicy(Qt::NoFocus);
@@ -193,9 +196,8 @@ void MainWindow::buildPages() {
     m_page6 = std::make_unique<Page6>(m_ctx, m_pageArea);
     m_pagesBuilt = true;
     m_nav = std::make_unique<Navigation>(
-        m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(),
-                       m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get(),
-                       m_page6.get()});
+        m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(), m_page2.page.get(),
+                       m_page3.get(), m_page4.get(), m_page5.get(), m_page6.get()});
 }
 
 Page* MainWindow::visiblePage() const {
@@ -217,9 +219,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     // The question runs after the close request has been answered, not inside it.
     event->ignore();
-    if (!m_closing) {
-        QMetaObject::invokeMethod(this, &MainWindow::ask_quit, Qt::QueuedConnection);
+    if (!m_closing && !m_quitAsked) {
+        m_quitAsked = true;
+        QMetaObject::invokeMethod(this, &MainWindow::askQuitWhenIdle, Qt::QueuedConnection);
     }
+}
+
+void MainWindow::askQuitWhenIdle() {
+    // Inside a nested event loop an action is still under way: an exchange waiting for the
+    // gateway, or a dialog it opened. The question comes once the action is over, so that it
+    // neither interrupts the action nor gets lost under one of its dialogs.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kQuitRetry, this, &MainWindow::askQuitWhenIdle);
+        return;
+    }
+    m_quitAsked = false;
+    ask_quit();
 }
 
 void MainWindow::ask_quit() {

@@ -1,5 +1,6 @@
 #include "zelvo/wizard/page_kit.h"
 
+#include "zelvo/link/json_read.h"
 #include "zelvo/wizard/looks.h"
 
 #include <QFrame>
@@ -54,10 +55,7 @@ std::string utf8(const QString& text) {
 std::optional<ojson> parseJson(const Reply& reply) {
     if (!reply)
         return std::nullopt;
-    ojson value = ojson::parse(reply->toStdString(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return readJson(*reply).value;
 }
 
 // The `arg` object of a record reply.
@@ -68,7 +66,7 @@ std::optional<ojson> recordOf(const Reply& reply) {
     const auto it = value->find("arg");
     if (it == value->end() || !it->is_object())
         return std::nullopt;
-    return *it;
+    return std::move(*it);
 }
 
 std::optional<long long> integerMember(const ojson& object, const char* key) {

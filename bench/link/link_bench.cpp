@@ -1,3 +1,5 @@
+// Link benchmarks: reply decoding (also of hostile replies), the wire writer, a serial exchange.
+#include "zelvo/link/json_read.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/snapshot.h"
 #include "zelvo/link/wire.h"
@@ -55,6 +57,57 @@ void BM_JsonDecodeChunk250(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_JsonDecodeChunk250)->Unit(benchmark::kMicrosecond);
+
+// Hostile record replies: each must be read or refused well within a second.
+std::string manyMembers(int count) {
+    std::string text = R"({"cmd": 19, "arg": {)";
+    for (int i = 0; i < count; ++i) {
+        text += (i ? ", \"m" : "\"m") + std::to_string(i) + "\": " + std::to_string(i);
+    }
+    return text + "}}";
+}
+
+std::string deeplyNested(int levels) {
+    return R"({"cmd": 19, "arg": {"x": )" + std::string(static_cast<size_t>(levels), '[') +
+           std::string(static_cast<size_t>(levels), ']') + "}}";
+}
+
+// The largest reply the link lets through, as small values: the most elements per byte.
+std::string largestReplyOfZeros() {
+    constexpr size_t kBytes = 4 * 1024 * 1024;
+    std::string text = R"({"cmd": 19, "arg": {"x": [0)";
+    while (text.size() + 2 < kBytes - 4) {
+        text += ",0";
+    }
+    return text + "]}}";
+}
+
+void readReply(benchmark::State& state, const std::string& text, bool decodes) {
+    for (auto _ : state) {
+        zelvo::JsonRead read = zelvo::readJson(text);
+        if (read.value.has_value() != decodes) {
+            state.SkipWithError("unexpected outcome");
+            break;
+        }
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_ReadJson50000Members(benchmark::State& state) {
+    readReply(state, manyMembers(50000), true);
+}
+BENCHMARK(BM_ReadJson50000Members)->Unit(benchmark::kMillisecond);
+
+void BM_ReadJsonNested80000Levels(benchmark::State& state) {
+    readReply(state, deeplyNested(80000), false);
+}
+BENCHMARK(BM_ReadJsonNested80000Levels)->Unit(benchmark::kMillisecond);
+
+void BM_ReadJsonLargestReplyOfZeros(benchmark::State& state) {
+    readReply(state, largestReplyOfZeros(), true);
+}
+BENCHMARK(BM_ReadJsonLargestReplyOfZeros)->Unit(benchmark::kMillisecond);
 
 void BM_WireWriterCmd12(benchmark::State& state) {
     const auto list = zelvo::JsonDecodeChunk(controllerListText(3), [](const QString&) {});

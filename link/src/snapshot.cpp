@@ -1,4 +1,7 @@
+// Decoding the device snapshot and the controller list; the controller write request.
 #include "zelvo/link/snapshot.h"
+
+#include "zelvo/link/json_read.h"
 
 #include <QRegularExpression>
 #include <cstdint>
@@ -12,18 +15,9 @@ namespace {
 constexpr std::int64_t kTwoPow32 = 4294967296LL;
 constexpr std::int64_t kNoPort = 255;
 
-std::optional<ojson> parseJson(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    ojson value = ojson::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-    if (value.is_discarded()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The `arg` object of a record reply.
 std::optional<ojson> recordOf(const QString& text) {
-    std::optional<ojson> reply = parseJson(text);
+    std::optional<ojson> reply = readJson(text).value;
     if (!reply || !reply->is_object()) {
         return std::nullopt;
     }
@@ -68,6 +62,16 @@ std::vector<QString> splitTopLevelObjects(const QString& text) {
         }
     }
     return chunks;
+}
+
+// A chunk as printed when it does not decode: whole, unless it is too large for a console
+// line to be any help.
+QString shownChunk(const QString& chunk) {
+    constexpr qsizetype kShown = 1024;
+    if (chunk.size() <= kShown) {
+        return chunk;
+    }
+    return chunk.left(kShown) + QStringLiteral("... (%1 characters in all)").arg(chunk.size());
 }
 
 std::optional<std::int64_t> integerOf(const ojson& value) {
@@ -118,11 +122,20 @@ ConsoleSink defaultConsole() {
 
 std::optional<ControllerList> JsonDecodeChunk(const QString& text, const ConsoleSink& console) {
     ControllerList list;
-    for (const QString& chunk : splitTopLevelObjects(text)) {
+    const std::vector<QString> chunks = splitTopLevelObjects(text);
+    if (chunks.size() > kMaxControllers) {
+        if (console) {
+            console(QStringLiteral("controller list of %1 chunks refused: more than %2")
+                        .arg(chunks.size())
+                        .arg(kMaxControllers));
+        }
+        return std::nullopt;
+    }
+    for (const QString& chunk : chunks) {
         std::optional<ojson> arg = recordOf(chunk);
         if (!arg) {
             if (console) {
-                console(chunk);
+                console(shownChunk(chunk));
             }
             return std::nullopt;
         }

@@ -89,6 +89,14 @@ CliResult cli(const QStringList& args, const Env& env = {}) {
     return finish(p);
 }
 
+// A run whose standard input holds `input` and then ends.
+CliResult cliWithInput(const QStringList& args, const QByteArray& input, const Env& env = {}) {
+    QProcess p;
+    startCli(p, args, env);
+    p.write(input);
+    return finish(p);
+}
+
 std::string describe(const CliResult& r) {
     return "status " + std::to_string(r.status) + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
 }
@@ -398,6 +406,57 @@ TEST_F(CliAgainstGateway, SerialRetryPrintsFailOnStderrOnly) {
     EXPECT_EQ(commands("serial"), (std::vector<int>{13, 13}));
 }
 
+// Secrets typed into a request stay out of the process's arguments, where every user of the
+// computer could read them: the request comes on standard input.
+TEST_F(CliAgainstGateway, SendDashReadsTheRequestFromStandardInput) {
+    const QByteArray request =
+        R"({"cmd": 20, "arg": {"plant_name": "Home", "plant_password": "s3cret-from-stdin"}})"
+        "\n";
+    const std::string wire =
+        R"({"cmd": 20, "arg": {"plant_name": "Home", "plant_password": "s3cret-from-stdin"}})";
+    const CliResult serial = cliWithInput({QStringLiteral("--serial"), gateway.ptyPath(),
+                                           QStringLiteral("send"), QStringLiteral("-")},
+                                          request);
+    EXPECT_EQ(serial.status, 0) << describe(serial);
+    ASSERT_EQ(gateway.requests().size(), 1u);
+    EXPECT_EQ(gateway.requests()[0]["raw"], "js " + wire + "\r");
+
+    // Over the network the password still comes from the environment, the request from
+    // standard input.
+    const CliResult ws =
+        cliWithInput({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
+                      QStringLiteral("send"), QStringLiteral("-")},
+                     request, {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+    EXPECT_EQ(ws.status, 0) << describe(ws);
+    EXPECT_EQ(gateway.requests().back()["raw"], wire);
+    EXPECT_FALSE(contains(serial.err + ws.err, "s3cret")) << serial.err << ws.err;
+}
+
+TEST(Cli, SendDashRefusesWhatIsNotOneRequest) {
+    struct Case {
+        const char* what;
+        QByteArray input;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", "", "no JSON given"},
+        {"white space only", " \n", "no JSON given"},
+        {"not JSON", "{cmd:13}", "does not parse"},
+        {"invalid UTF-8", "{\"cmd\":20,\"arg\":{\"plant_name\":\"\xff\"}}", "does not parse"},
+        {"two requests", "{\"cmd\":13}\n{\"cmd\":10}\n", "does not parse"},
+        {"nested beyond any request", QByteArray(100000, '['), "nested more than 64"},
+        {"larger than any request", QByteArray(4 * 1024 * 1024 + 1, ' '), "larger than 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = cliWithInput({QStringLiteral("--serial"), QStringLiteral("/dev/null"),
+                                          QStringLiteral("send"), QStringLiteral("-")},
+                                         c.input);
+        EXPECT_EQ(r.status, 2) << c.what << "\n" << describe(r);
+        EXPECT_TRUE(contains(r.err, c.reason)) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.what;
+    }
+}
+
 // --- exit statuses ---------------------------------------------------------------------
 
 TEST_F(CliAgainstGateway, RefusedLoginExitsOneWithNothingOnStdout) {
@@ -471,6 +530,7 @@ TEST(Cli, HelpAndVersionExitZero) {
     EXPECT_EQ(help.status, 0) << describe(help);
     for (const char* line :
          {"zelvo-cli ports", "zelvo-cli CONNECTION snapshot", "zelvo-cli CONNECTION send JSON",
+          "zelvo-cli CONNECTION send -", "read the command envelope from standard input",
           "--serial auto", "--ws HOST[:PORT]"}) {
         EXPECT_TRUE(contains(help.out, line)) << line << "\n" << help.out;
     }
@@ -681,6 +741,37 @@ TEST_F(CliAgainstGateway, PasswordPromptOnATerminalDoesNotEcho) {
     EXPECT_TRUE(mode.c_lflag & ECHO);
     close(fd);
     close(master);
+}
+
+// A request typed on the terminal and ended with Ctrl-D, then the password at the prompt on
+// the same terminal.
+TEST_F(CliAgainstGateway, SendDashOnATerminalStillAsksForThePassword) {
+    QString slave;
+    const int master = openTerminal(slave);
+    ASSERT_GE(master, 0);
+    QProcess p;
+    p.setStandardInputFile(slave);
+    startCli(p,
+             {QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
+              QStringLiteral("send"), QStringLiteral("-")},
+             {});
+    const QByteArray typed = "{\"cmd\":36}\n\x04"; // Ctrl-D ends the input
+    ASSERT_EQ(write(master, typed.constData(), typed.size()), typed.size());
+    QElapsedTimer t;
+    t.start();
+    QByteArray err;
+    while (!err.contains("Password: ") && t.elapsed() < kRunTimeoutMs) {
+        p.waitForReadyRead(100);
+        err += p.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("Password: ")) << err.toStdString();
+    const QByteArray password = plantPassword().toUtf8() + "\n";
+    ASSERT_EQ(write(master, password.constData(), password.size()), password.size());
+    const CliResult r = finish(p);
+    close(master);
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(commands("ws", 2), (std::vector<int>{36}));
+    EXPECT_NO_THROW(argOf(r.out)) << r.out;
 }
 
 TEST_F(CliAgainstGateway, NoPasswordAndNoTerminalLogsInWithAnEmptyPassword) {

@@ -5,6 +5,8 @@
 #include "zelvo/wizard/page3.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -237,4 +239,44 @@ TEST_F(GatewayCloseTest, QuitWhileAPollThreadExchanges) {
     EXPECT_EQ(end.status, 0);
     EXPECT_TRUE(waitUntil([&] { return window.isNull(); }));
     EXPECT_TRUE(console.isEmpty());
+}
+
+// A close requested while an action waits for the gateway is asked about once the action is
+// over, also when the action ends by opening a dialog (an export's Save As after a slow reply).
+TEST_F(GatewayCloseTest, CloseDuringAnExchangeIsAskedAfterTheDialogThatEndsTheAction) {
+    gateway.gateway().setScenario(*sim::parseScenario(QStringLiteral("slow:30@35")));
+    dialogs.okAnswers = {false, false};
+    bool questionDuringTheAction = false;
+    // Stands in for the application's event loop; the action runs inside it, as a button's.
+    QEventLoop mainLoop;
+    QTimer::singleShot(0, window, [&] {
+        // Handled inside the exchange's wait, as the window system's close request is.
+        QMetaObject::invokeMethod(
+            window, [&] { window->close(); }, Qt::QueuedConnection);
+        EXPECT_TRUE(window->link().WriteCmd(fixedRequest(35)));
+        questionDuringTheAction = !dialogs.shown().empty();
+        window->context().dialogs->saveFile(QStringLiteral("Save"), QStringLiteral("plant.bin"),
+                                            QStringLiteral("*.bin"));
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dialogs.shown().size() >= 2) {
+            mainLoop.quit();
+        }
+    });
+    watch.start(5);
+    QTimer::singleShot(20000, &mainLoop, &QEventLoop::quit); // an upper bound only
+    mainLoop.exec();
+
+    EXPECT_FALSE(questionDuringTheAction);
+    const auto shown = dialogs.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, "saveFile");
+    EXPECT_EQ(shown[1].kind, "okCancel");
+    EXPECT_EQ(shown[1].text, "The application will be closed");
+    // Cancel: everything goes on, and a later close asks again.
+    EXPECT_FALSE(window->closing());
+    window->close();
+    EXPECT_TRUE(waitUntil([&] { return dialogs.shown().size() == 3; }));
+    EXPECT_EQ(dialogs.shown()[2].kind, "okCancel");
 }

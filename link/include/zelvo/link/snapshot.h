@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -26,6 +27,10 @@ struct ControllerList {
     std::array<std::vector<int>, 5> groups;
 };
 
+// The most controllers a list may hold; a longer list is refused as a whole. Well above what
+// a gateway's buses can carry.
+constexpr std::size_t kMaxControllers = 4096;
+
 // Where link diagnostics ("fail", an undecodable chunk) go. The default prints to stdout.
 using ConsoleSink = std::function<void(const QString& line)>;
 ConsoleSink defaultConsole();
@@ -33,7 +38,8 @@ ConsoleSink defaultConsole();
 // Splits the raw command 11 text into chunks at the end of each top-level JSON object
 // (brace depth outside strings), decodes each chunk's first controller, turns a negative
 // com_port into its unsigned 32-bit form and sorts entries into port groups. A trailing
-// incomplete chunk is ignored; a chunk that does not parse is printed and fails the decode.
+// incomplete chunk is ignored; a chunk that does not parse is printed (cut short when very
+// long) and fails the decode, as does a list of more than kMaxControllers chunks.
 std::optional<ControllerList> JsonDecodeChunk(const QString& text,
                                               const ConsoleSink& console = defaultConsole());
 

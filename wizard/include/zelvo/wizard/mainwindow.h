@@ -101,6 +101,7 @@ private:
     void start();
     void buildPages();
     void closeWith(Ending ending, const QString& text);
+    void askQuitWhenIdle();
     void pause(std::chrono::milliseconds duration);
     void destroyWindow();
     void endProcess(int status, EndMode mode);
@@ -133,6 +134,7 @@ private:
     bool m_started = false;
     bool m_closing = false;
     bool m_allowClose = false;
+    bool m_quitAsked = false; // a close request waits for its question
 };
 
 } // namespace zelvo::wizard

@@ -1,0 +1,145 @@
+#pragma once
+// The link thread: one queue of jobs run strictly one after another (the link lock), and the
+// hand-over of each job's result to a caller that waits for it or hears of it later.
+#include "zelvo/link/link.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace zelvo::detail {
+
+// True on the thread that runs the application's event loop.
+bool onEventThread();
+
+// Wakes a thread's event loop through a file descriptor. Unlike a posted Qt event, the
+// hand-over is plain system calls, so every tool that checks threads can follow it.
+class Wakeup {
+public:
+    Wakeup();
+    ~Wakeup();
+    Wakeup(const Wakeup&) = delete;
+    Wakeup& operator=(const Wakeup&) = delete;
+
+    bool valid() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    void signal();
+    void clear();
+
+private:
+    int m_fd;
+};
+
+// One result handed from the link thread to a waiting caller. A caller on the thread
+// running the application's event loop keeps that loop turning (painting, timers) but
+// takes no user input; any other caller simply blocks.
+template <class T> class Waiter {
+public:
+    void finish(T value) {
+        std::lock_guard lock(m_mutex);
+        m_result = std::move(value);
+        if (m_wake != nullptr) {
+            m_wake->signal();
+        }
+        m_cond.notify_all();
+    }
+
+    T wait() {
+        if (onEventThread()) {
+            Wakeup wake;
+            if (wake.valid()) {
+                QEventLoop loop;
+                QSocketNotifier notifier(wake.fd(), QSocketNotifier::Read);
+                QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+                bool pending = false;
+                {
+                    std::lock_guard lock(m_mutex);
+                    pending = !m_result.has_value();
+                    if (pending) {
+                        m_wake = &wake;
+                    }
+                }
+                if (pending) {
+                    loop.exec(QEventLoop::ExcludeUserInputEvents);
+                    std::lock_guard lock(m_mutex);
+                    m_wake = nullptr;
+                }
+            }
+        }
+        // Also reached when the application's loop is quitting and nested loops no longer
+        // run: every exchange has its own upper bound, so this wait ends.
+        std::unique_lock lock(m_mutex);
+        m_cond.wait(lock, [this] { return m_result.has_value(); });
+        return std::move(*m_result);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::optional<T> m_result;
+    Wakeup* m_wake = nullptr;
+};
+
+class LinkThread;
+
+// Owns the link thread and its queue. Jobs run on that thread in the order they were
+// posted; a job that turns a local event loop does not let a later job start inside it.
+class LinkWorker {
+public:
+    using Job = std::function<void()>;
+
+    // `tearDown` runs on the link thread after its loop ended (the transports' objects
+    // belong to that thread and go with it).
+    explicit LinkWorker(std::function<void()> tearDown);
+    ~LinkWorker();
+    LinkWorker(const LinkWorker&) = delete;
+    LinkWorker& operator=(const LinkWorker&) = delete;
+
+    // Ends the thread after every job posted before; idempotent.
+    void stop();
+
+    void post(Job job);
+    bool onLinkThread() const;
+    QThread* thread() const;
+
+    // Runs `fn` on the link thread and waits for its result.
+    template <class F> auto call(F fn) -> decltype(fn()) {
+        using T = decltype(fn());
+        Q_ASSERT_X(!onLinkThread(), "Link", "a blocking exchange was called on the link thread");
+        if (onLinkThread()) {
+            return fn(); // never wait for ourselves
+        }
+        auto waiter = std::make_shared<Waiter<T>>();
+        post([waiter, fn = std::move(fn)]() mutable { waiter->finish(fn()); });
+        return waiter->wait();
+    }
+
+    // Runs `work` on the link thread and hands its result to `done` on `context`'s thread;
+    // a context deleted meanwhile simply never hears of it. The result crosses threads
+    // under a standard mutex and wakes the context's loop through a descriptor of its own.
+    void postAsync(QObject* context, std::function<void(Reply)> done, std::function<Reply()> work);
+
+private:
+    void drain();
+    void setUp();
+    void tearDown();
+
+    std::function<void()> m_tearDownTransports;
+    std::mutex m_jobMutex;
+    std::deque<Job> m_jobs;
+    Wakeup m_jobWake;
+    bool m_draining = false;                  // link thread only
+    QSocketNotifier* m_jobNotifier = nullptr; // link thread only
+    std::unique_ptr<LinkThread> m_thread;
+    bool m_stopped = false;
+};
+
+} // namespace zelvo::detail

@@ -1,0 +1,58 @@
+#pragma once
+// The USB serial transport: the gateway's port, one request line out, the second line
+// read back as the reply, three tries per exchange.
+#include "transport.h"
+#include "zelvo/link/timing.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+class QSerialPort;
+
+namespace zelvo::detail {
+
+class SerialTransport final : public Transport {
+public:
+    using Print = std::function<void(const QString& line)>;
+
+    // `print` takes the console diagnostics ("fail").
+    SerialTransport(const Timing& timing, Print print);
+    ~SerialTransport() override;
+    SerialTransport(const SerialTransport&) = delete;
+    SerialTransport& operator=(const SerialTransport&) = delete;
+
+    // Opens `path` at 115200 baud with DTR/RTS, asserts break and reads one line (asserts
+    // break again when it came back empty). Link thread only.
+    bool open(const QString& path);
+    // Whether the port is open; any thread.
+    bool isOpen() const { return m_open; }
+
+    // One line: up to and including the line feed, or what arrived when the read time-out
+    // ran out (possibly nothing). Nothing is read while the port is closed.
+    QByteArray readLine();
+
+    // One exchange of a complete request line: three tries; a fatal fault after the third.
+    Exchange exchangeLine(const QByteArray& requestLine);
+
+    Exchange exchange(const QByteArray& json) override;
+    Exchange readControllers() override;
+
+    // Closes and deletes the port; on the link thread as it ends.
+    void shutDown();
+
+private:
+    enum class LineStatus { Ok, Error };
+
+    QSerialPort& port();
+    LineStatus readLineInto(QByteArray& line);
+    bool flushWrite();
+
+    const Timing& m_timing;
+    Print m_print;
+    QSerialPort* m_port = nullptr; // created and used on the link thread only
+    std::atomic<bool> m_open{false};
+};
+
+} // namespace zelvo::detail

@@ -1,0 +1,262 @@
+// The WebSocket transport: connections bounded by the connect and reply time-outs, the
+// login with the snapshot on one connection, and the chunked controller list.
+#include "ws_session.h"
+
+#include "zelvo/link/wire.h"
+
+#include <QAbstractSocket>
+#include <QEventLoop>
+#include <QNetworkProxy>
+#include <QTimer>
+#include <utility>
+
+namespace zelvo::detail {
+
+namespace {
+
+// The integer member `key` of a reply's `arg` object; nullopt when the reply is not JSON or
+// lacks it (the login and the command 11 reads fail on that).
+std::optional<qint64> argIntegerOf(const QString& text, const char* key) {
+    const QByteArray utf8 = text.toUtf8();
+    const ojson reply =
+        ojson::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
+    if (!reply.is_object()) {
+        return std::nullopt;
+    }
+    auto arg = reply.find("arg");
+    if (arg == reply.end() || !arg->is_object()) {
+        return std::nullopt;
+    }
+    auto member = arg->find(key);
+    if (member == arg->end() || !member->is_number_integer()) {
+        return std::nullopt;
+    }
+    return member->get<qint64>();
+}
+
+LinkFailure connectFailure(QAbstractSocket::SocketError error) {
+    return error == QAbstractSocket::ConnectionRefusedError ? LinkFailure::ConnectionRefused
+                                                            : LinkFailure::NoConnection;
+}
+
+} // namespace
+
+WsSession::WsSession(const Timing& timing) : m_timing(timing) {
+    m_socket.setProxy(QNetworkProxy::NoProxy);
+    QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
+                     [this](const QString& text) { m_inbox.push_back(text); });
+    QObject::connect(
+        &m_socket, &QWebSocket::binaryMessageReceived,
+        [this](const QByteArray& bytes) { m_inbox.push_back(QString::fromUtf8(bytes)); });
+}
+
+WsSession::~WsSession() {
+    close();
+}
+
+bool WsSession::open(const QUrl& url) {
+    if (!url.isValid() || url.isEmpty()) {
+        m_failure = LinkFailure::NoConnection;
+        return false;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    std::optional<QAbstractSocket::SocketError> error;
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error),
+                     &loop, [&](QAbstractSocket::SocketError e) {
+                         if (!error) {
+                             error = e;
+                         }
+                         loop.quit();
+                     });
+    m_socket.open(url);
+    timer.start(m_timing.wsConnectTimeout);
+    if (m_socket.state() != QAbstractSocket::ConnectedState &&
+        m_socket.state() != QAbstractSocket::UnconnectedState) {
+        loop.exec();
+    }
+    QObject::disconnect(&m_socket, nullptr, &loop, nullptr);
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        if (!error && m_socket.error() != QAbstractSocket::UnknownSocketError) {
+            error = m_socket.error();
+        }
+        m_failure = error ? connectFailure(*error) : LinkFailure::NoConnection;
+        m_socket.abort();
+        return false;
+    }
+    return true;
+}
+
+bool WsSession::send(const QByteArray& payload) {
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        m_failure = LinkFailure::ConnectionDropped;
+        return false;
+    }
+    if (m_socket.sendBinaryMessage(payload) != payload.size()) {
+        m_failure = LinkFailure::ConnectionDropped;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> WsSession::receive() {
+    bool timedOut = false;
+    if (m_inbox.empty() && m_socket.state() == QAbstractSocket::ConnectedState) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &loop, &QEventLoop::quit);
+        QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, &loop, &QEventLoop::quit);
+        QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+        QObject::connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error),
+                         &loop, &QEventLoop::quit);
+        timer.start(m_timing.wsReplyTimeout);
+        loop.exec();
+        QObject::disconnect(&m_socket, nullptr, &loop, nullptr);
+    }
+    if (m_inbox.empty()) {
+        m_failure = timedOut && m_socket.state() == QAbstractSocket::ConnectedState
+                        ? LinkFailure::TimeOut
+                        : LinkFailure::ConnectionDropped;
+        return std::nullopt;
+    }
+    QString text = std::move(m_inbox.front());
+    m_inbox.pop_front();
+    return text;
+}
+
+void WsSession::close() {
+    if (m_socket.state() == QAbstractSocket::UnconnectedState) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    m_socket.close();
+    timer.start(m_timing.wsConnectTimeout);
+    if (m_socket.state() != QAbstractSocket::UnconnectedState) {
+        loop.exec();
+    }
+    QObject::disconnect(&m_socket, nullptr, &loop, nullptr);
+    if (m_socket.state() != QAbstractSocket::UnconnectedState) {
+        m_socket.abort();
+    }
+}
+
+QUrl WsTransport::uri() const {
+    std::lock_guard lock(m_uriMutex);
+    return m_uri;
+}
+
+void WsTransport::setUri(const QUrl& uri) {
+    std::lock_guard lock(m_uriMutex);
+    m_uri = uri;
+}
+
+Exchange WsTransport::exchange(const QByteArray& json) {
+    WsSession session(m_timing);
+    if (!session.open(uri()) || !session.send(json)) {
+        return {std::nullopt, session.failure(), {}};
+    }
+    Reply reply = session.receive();
+    const LinkFailure failure = reply ? LinkFailure::None : session.failure();
+    session.close();
+    return {std::move(reply), failure, {}};
+}
+
+Exchange WsTransport::readControllers() {
+    WsSession session(m_timing);
+    if (!session.open(uri()) || !session.send(fixedRequest(11))) {
+        return {std::nullopt, session.failure(), {}};
+    }
+    return receiveChunks(session);
+}
+
+// The first command 11 message, then chunk_num - 1 more, joined with nothing between.
+Exchange WsTransport::receiveChunks(WsSession& session) {
+    std::optional<QString> first = session.receive();
+    if (!first) {
+        return {std::nullopt, session.failure(), {}};
+    }
+    const std::optional<qint64> count = argIntegerOf(*first, "chunk_num");
+    if (!count) {
+        return {std::nullopt, LinkFailure::NotJson, {}};
+    }
+    QString all = std::move(*first);
+    for (qint64 i = 1; i < *count; ++i) {
+        std::optional<QString> more = session.receive();
+        if (!more) {
+            return {std::nullopt, session.failure(), {}};
+        }
+        all += *more;
+    }
+    return {std::move(all), LinkFailure::None, {}};
+}
+
+LoginResult WsTransport::login(const QUrl& url, const QString& name, const QString& password) {
+    LoginResult result;
+    WsSession session(m_timing);
+    const auto failed = [&](LinkFailure failure) {
+        result.reached = false;
+        result.failure = failure;
+        return result;
+    };
+    if (!session.open(url)) {
+        return failed(session.failure());
+    }
+    ojson arg = ojson::object();
+    arg["login_name"] = name.toStdString();
+    arg["login_password"] = password.toStdString();
+    if (!session.send(wireBytes(makeCommand(33, std::move(arg))))) {
+        return failed(session.failure());
+    }
+    const std::optional<QString> authReply = session.receive();
+    if (!authReply) {
+        return failed(session.failure());
+    }
+    const std::optional<qint64> status = argIntegerOf(*authReply, "auth_status");
+    if (!status) {
+        return failed(LinkFailure::NotJson);
+    }
+    result.reached = true;
+    if (*status != 0) {
+        result.failure = LinkFailure::LoginRefused;
+        return result; // refused: nothing more goes out on this connection
+    }
+    const std::pair<int, QString*> order[] = {
+        {13, &result.jcmd13}, {10, &result.jcmd10}, {19, &result.jcmd19},
+        {21, &result.jcmd21}, {30, &result.jcmd30}, {26, &result.jcmd26},
+    };
+    for (const auto& [cmd, target] : order) {
+        if (!session.send(fixedRequest(cmd))) {
+            return failed(session.failure());
+        }
+        std::optional<QString> reply = session.receive();
+        if (!reply) {
+            return failed(session.failure());
+        }
+        *target = std::move(*reply);
+    }
+    if (!session.send(fixedRequest(11))) {
+        return failed(session.failure());
+    }
+    Exchange controllers = receiveChunks(session);
+    if (!controllers.reply) {
+        return failed(controllers.failure);
+    }
+    result.jcmd11 = std::move(*controllers.reply);
+    result.accepted = true;
+    return result;
+}
+
+} // namespace zelvo::detail

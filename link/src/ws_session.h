@@ -1,0 +1,75 @@
+#pragma once
+// The WebSocket transport: one connection per operation to the gateway chosen at login,
+// the login with its snapshot read, and the chunked controller list.
+#include "transport.h"
+#include "zelvo/link/timing.h"
+
+#include <QString>
+#include <QUrl>
+#include <QWebSocket>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace zelvo::detail {
+
+// One WebSocket connection used by a single operation on the link thread. Messages that
+// arrive before they are asked for are kept in order.
+class WsSession {
+public:
+    explicit WsSession(const Timing& timing);
+    ~WsSession();
+    WsSession(const WsSession&) = delete;
+    WsSession& operator=(const WsSession&) = delete;
+
+    bool open(const QUrl& url);
+    bool send(const QByteArray& payload);
+    // The next message, or nullopt when none came within the reply time-out or the
+    // connection went away first.
+    std::optional<QString> receive();
+    // Closes the connection and waits (bounded) until it is gone, so that the gateway
+    // never sees two of our connections at once.
+    void close();
+
+    // Why the last open, send or receive failed.
+    LinkFailure failure() const { return m_failure; }
+
+private:
+    const Timing& m_timing;
+    QWebSocket m_socket;
+    std::deque<QString> m_inbox;
+    LinkFailure m_failure = LinkFailure::None;
+};
+
+// Result of one network login with its snapshot read.
+struct LoginResult {
+    bool reached = false; // the gateway answered the login
+    bool accepted = false;
+    LinkFailure failure = LinkFailure::None;
+    QString jcmd10, jcmd11, jcmd13, jcmd19, jcmd21, jcmd26, jcmd30;
+};
+
+class WsTransport final : public Transport {
+public:
+    explicit WsTransport(const Timing& timing) : m_timing(timing) {}
+
+    // The gateway URI of the last login attempt; every later exchange connects to it.
+    // Any thread.
+    QUrl uri() const;
+    void setUri(const QUrl& uri);
+
+    // Login (command 33) and, when accepted, the snapshot on the same connection.
+    LoginResult login(const QUrl& url, const QString& name, const QString& password);
+
+    Exchange exchange(const QByteArray& json) override;
+    Exchange readControllers() override;
+
+private:
+    Exchange receiveChunks(WsSession& session);
+
+    const Timing& m_timing;
+    mutable std::mutex m_uriMutex;
+    QUrl m_uri;
+};
+
+} // namespace zelvo::detail
