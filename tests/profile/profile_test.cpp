@@ -1,11 +1,14 @@
 // The profile table: rows, headers, lookup tables, failures, and the same result from both formats.
 #include "profile_support.h"
 
+#include "zelvo/profile/tables.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zelvo;
 using namespace zelvo::testing;
@@ -367,6 +370,75 @@ TEST_P(ProfileFailures, ShowsTextAndDetail) {
     EXPECT_TRUE(b.boxes[0].detail.contains(c.detail))
         << "detail: " << b.boxes[0].detail.toStdString()
         << "\nexpected inside: " << c.detail.toStdString();
+}
+
+// The failure is one value: the box it is shown in and the located fields, equal to what the
+// window was shown.
+TEST(ProfileErrorValue, LocatedFields) {
+    using T = ProfileError::Table;
+    struct Case {
+        const char* name;
+        std::function<void(ProfileBook&)> change;
+        ProfileError expected; // `detail` is checked by the table above
+    };
+    const auto err = [](T table, bool warning, QString title, QString text, QString sheet, int row,
+                        QString column, QString found, QString expected) {
+        return ProfileError{table, warning, title, text, sheet, row, column, found, expected, {}};
+    };
+    const std::vector<Case> cases = {
+        {"WrongLookup", [](ProfileBook& b) { b.set("Variable", 3, "UNIT", "Celsius "); },
+         err(T::Profile, true, "", profile::kFileError, "Variable", 3, "UNIT", "\"Celsius \"",
+             "one of " + profile::keysText(profile::unit()))},
+        {"DeviceEmpty", [](ProfileBook& b) { b.setDevice("Stop bit", WCell()); },
+         err(T::Profile, true, "", profile::kFileError, "Device", 4, "Value", "the cell is empty",
+             "a whole number")},
+        {"TooLarge", [](ProfileBook& b) { b.set("Variable", 2, "MAX_VALUE", 70000); },
+         err(T::Profile, true, "", profile::kFileError, "Variable", 2, "MAX_VALUE", "\"70000\"",
+             "does not fit a 16-bit word (0 to 65535, or a negative value down to -65536)")},
+        {"ListName", [](ProfileBook& b) { b.setList("Alarms", {"Nope"}); },
+         err(T::Profile, true, "", profile::kFileError, "Interface", 2, "Alarms", "\"Nope\"",
+             "the name of a \"Variable\" row")},
+        {"RegisterMissing", [](ProfileBook& b) { b.set("Variable", 3, "MODBUS_HR", WCell()); },
+         err(T::Profile, true, "", "Errore riga =3", "Variable", 3, "MODBUS_HR",
+             "the cell is empty", "a register number")},
+        {"NoColumn", [](ProfileBook& b) { b.set("Interface", 1, "Service", "Services"); },
+         err(T::Profile, false, "Error", profile::kUnreadable, "Interface", 0, "Service", "",
+             "a column \"Service\"")},
+        {"LanguageSheet", [](ProfileBook& b) { b.sheet("Language").name = "Lang"; },
+         err(T::Language, false, "Error", profile::kLanguageUnreadable, "", 0, "", "", "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileBook book = smallBook();
+        c.change(book);
+        book.padLists();
+        const QByteArray bytes = writeXlsx(book.sheets);
+        FakeDialogs dialogs;
+        LoadMyProfile compiler(dialogs);
+        auto profileTable = compiler.compileData(bytes, "C:/x/book.xlsx");
+        std::optional<ProfileError> got;
+        if (!profileTable) {
+            got = profileTable.error();
+        } else {
+            auto language = compiler.compileLanguage();
+            ASSERT_FALSE(language);
+            got = language.error();
+        }
+        ProfileError e = *got;
+        EXPECT_FALSE(e.detail.isEmpty());
+        e.detail.clear();
+        EXPECT_EQ(e, c.expected) << e.sheet.toStdString() << " " << e.row << " "
+                                 << e.column.toStdString() << " " << e.found.toStdString() << " | "
+                                 << e.expected.toStdString();
+        EXPECT_TRUE(dialogs.boxes.empty()); // the value alone; boxes are the window's business
+
+        // The window is shown the same value.
+        Built shown = compileBytes(bytes, "book.xlsx");
+        ASSERT_EQ(shown.boxes.size(), 1u);
+        EXPECT_EQ(shown.boxes[0].text, c.expected.text);
+        EXPECT_EQ(shown.boxes[0].warning, c.expected.warning);
+        EXPECT_EQ(shown.boxes[0].detail, got->detail);
+    }
 }
 
 struct EdgeCase {
