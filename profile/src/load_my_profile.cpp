@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace zelvo {
@@ -86,7 +87,9 @@ std::optional<std::int64_t> wholeFromText(const QString& text) {
     for (; i < t.size(); ++i) {
         if (t[i] < '0' || t[i] > '9')
             return std::nullopt;
-        v = std::min(kHuge, v * 10 + (t[i].unicode() - '0'));
+        // Saturates at kHuge, which no word can hold, without ever overflowing.
+        const int digit = t[i].unicode() - '0';
+        v = v > (kHuge - digit) / 10 ? kHuge : v * 10 + digit;
     }
     return negative ? -v : v;
 }
@@ -625,6 +628,9 @@ LoadMyProfile::fillrow(const std::vector<const SheetRow*>& rows) {
         }
         const auto col = sheet.column(column);
         const Cell& found = col ? row.cells[size_t(*col)] : Cell{};
+        if (std::llabs(words[size_t(bad)]) >= kHuge &&
+            found.isText()) // beyond any count: as written
+            why = QStringLiteral("%1 %2.").arg(found.text.trimmed(), QLatin1String(kFitHint));
         return cellError(sheet.name, row.sheetRow(), column, why, shown(found), expected);
     }
     return *bytes;

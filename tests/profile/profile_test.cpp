@@ -321,6 +321,16 @@ const std::vector<FailureCase>& failureCases() {
          true, "", E, "\"   \" is blank"},
         {"MinTooSmall", [](ProfileBook& b) { b.set("Variable", 2, "MIN_VALUE", -70000); }, true, "",
          E, "column \"MIN_VALUE\": -70000 does not fit a 16-bit word"},
+        // Whole numbers beyond any count never wrap into a small register.
+        {"RegisterBeyondAnyCount",
+         [](ProfileBook& b) { b.set("Variable", 2, "MODBUS_HR", "18446744073709551717"); }, true,
+         "", E,
+         "Sheet \"Variable\", row 2, column \"MODBUS_HR\": 18446744073709551717 does not fit a "
+         "16-bit word"},
+        {"MinBeyondAnyCount",
+         [](ProfileBook& b) { b.set("Variable", 3, "MIN_VALUE", "-99999999999999999999"); }, true,
+         "", E,
+         "Sheet \"Variable\", row 3, column \"MIN_VALUE\": -99999999999999999999 does not fit"},
         {"VariableColumnMissing", [](ProfileBook& b) { b.set("Variable", 1, "UNIT", "Units"); },
          true, "", E, "Sheet \"Variable\" has no column \"UNIT\""},
         {"RegisterMissing",
@@ -703,6 +713,20 @@ TEST(ProfileFormatsAgree, SameContentSameTables) {
         EXPECT_EQ(x.profile, o.profile);
         EXPECT_EQ(x.language, o.language);
         EXPECT_FALSE(x.language.isEmpty());
+    }
+}
+
+// A device name's trailing blank is its fourth character, whichever format holds it (Calc writes
+// it into the .ods as a plain blank at the paragraph's end).
+TEST(ProfileFormatsAgree, TrailingBlankOfTheDeviceName) {
+    ProfileBook b = smallBook();
+    b.setDevice("Device name", "Pump ");
+    for (WorkbookFormat f : kFormats) {
+        Built out = compile(b, f);
+        ASSERT_TRUE(out.boxes.empty()) << formatName(f);
+        const int infoRow = int(out.profile.size()) / 20 - 3; // device row, one logger row, end
+        EXPECT_EQ(word(out.profile, infoRow, 6), 0x756D) << formatName(f); // "um"
+        EXPECT_EQ(word(out.profile, infoRow, 7), 0x7020) << formatName(f); // "p "
     }
 }
 
