@@ -95,6 +95,10 @@ QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries
         zip_source_t* s =
             zip_source_buffer(za, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
         zip_int64_t idx = zip_file_add(za, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+        if (idx < 0) { // a name the archive cannot take (twice, or empty): left out
+            zip_source_free(s);
+            continue;
+        }
         const bool store = !deflate || name == QLatin1String("mimetype");
         zip_set_file_compression(za, zip_uint64_t(idx), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  store ? 0 : 1);
