@@ -13,32 +13,25 @@ const char* const kProfileUsage = "profile build WORKBOOK [-o PROFILE] [-l LANGU
 
 namespace {
 
-// The chooser answers with the workbook named on the command line; boxes go to stderr.
-class CliDialogs final : public ProfileDialogs {
+// Never asked: the command line compiles the named workbook without chooser or boxes.
+class NoDialogs final : public ProfileDialogs {
 public:
-    CliDialogs(QString path, std::ostream& err) : m_path(std::move(path)), m_err(err) {}
     QString chooseWorkbook(const QString&, const QString&, const QString&,
                            const QString&) override {
-        return m_path;
+        return {};
     }
-    void showWarning(const QString& title, const QString& text, const QString& detail) override {
-        print(title, text, detail);
-    }
-    void showError(const QString& title, const QString& text, const QString& detail) override {
-        print(title, text, detail);
-    }
-
-private:
-    void print(const QString& title, const QString& text, const QString& detail) {
-        if (!title.isEmpty())
-            m_err << title.toStdString() << ": ";
-        m_err << text.toStdString() << "\n";
-        if (!detail.isEmpty())
-            m_err << "  " << detail.toStdString() << "\n";
-    }
-    QString m_path;
-    std::ostream& m_err;
+    void showWarning(const QString&, const QString&, const QString&) override {}
+    void showError(const QString&, const QString&, const QString&) override {}
 };
+
+// The fixed text the window shows, then where the fault lies.
+void print(const ProfileError& e, std::ostream& err) {
+    if (!e.title.isEmpty())
+        err << e.title.toStdString() << ": ";
+    err << e.text.toStdString() << "\n";
+    if (!e.detail.isEmpty())
+        err << "  " << e.detail.toStdString() << "\n";
+}
 
 int usage(Streams io, const QString& why) {
     io.err << "zelvo-cli: " << why.toStdString() << "\n"
@@ -86,20 +79,25 @@ int build(const QStringList& args, Streams io) {
     if (languageOut.isEmpty())
         languageOut = QDir::current().filePath(stem + QStringLiteral(".language.bin"));
 
-    CliDialogs dialogs(workbook, io.err);
+    NoDialogs dialogs;
     LoadMyProfile compiler(dialogs);
-    const CompiledTable profile = compiler.Load();
-    if (profile.isEmpty())
-        return kExitFailure; // the failure was printed; nothing is written
+    const auto compiled = compiler.compile(workbook);
+    if (!compiled) {
+        print(compiled.error(), io.err);
+        return kExitFailure; // nothing is written
+    }
+    const CompiledTable& profile = compiled.value();
     if (!writeFile(profileOut, profile.bytes, io))
         return kExitFailure;
-    const CompiledTable language = compiler.LoadLanguage();
-    if (language.isEmpty()) {
+    const auto languageCompiled = compiler.compileLanguage();
+    if (!languageCompiled) {
+        print(languageCompiled.error(), io.err);
         io.err << "zelvo-cli: wrote the profile table " << profileOut.toStdString() << " ("
                << profile.bytes.size() << " bytes, " << compiler.profileRows()
                << " rows) but no language table\n";
         return kExitFailure;
     }
+    const CompiledTable& language = languageCompiled.value();
     if (!writeFile(languageOut, language.bytes, io))
         return kExitFailure;
     io.out << "profile " << profileOut.toStdString() << ": " << profile.bytes.size() << " bytes, "

@@ -1,6 +1,7 @@
 #include "archive.h"
 
 #include <QFile>
+#include <QSet>
 #include <cstring>
 #include <zip.h>
 
@@ -15,6 +16,46 @@ QString zipErrorText(int code) {
     zip_error_fini(&err);
     return text;
 }
+
+// Counts the nodes a parsed XML part turns into (elements, attributes and runs of text) from its
+// bytes as they inflate, so that a part of millions of tiny elements is refused before its tree
+// is built. Closing tags are not counted; comments and CDATA are counted roughly, never less.
+class XmlNodeCount {
+public:
+    std::int64_t nodes = 0;
+
+    void feed(const char* p, qsizetype n) {
+        for (const char* end = p + n; p < end; ++p) {
+            const char c = *p;
+            if (m_justOpened) {
+                m_justOpened = false;
+                if (c == '/')
+                    --nodes;
+            }
+            if (m_quote) {
+                if (c == m_quote)
+                    m_quote = 0;
+            } else if (m_inTag) {
+                if (c == '"' || c == '\'')
+                    m_quote = c;
+                else if (c == '=')
+                    ++nodes;
+                else if (c == '>')
+                    m_inTag = false;
+            } else if (c == '<') {
+                m_inTag = m_justOpened = true;
+                nodes += m_text ? 2 : 1;
+                m_text = false;
+            } else {
+                m_text = true;
+            }
+        }
+    }
+
+private:
+    bool m_inTag = false, m_justOpened = false, m_text = false;
+    char m_quote = 0;
+};
 
 QString mib(std::int64_t bytes) {
     if (bytes % (1 << 20) == 0)
@@ -57,6 +98,23 @@ Expected<std::unique_ptr<ZipArchive>> ZipArchive::open(QByteArray data, const Er
         return ctx.error(QStringLiteral("the archive holds %1 entries, more than the %2 allowed")
                              .arg(entries)
                              .arg(limits.maxEntries));
+    // Parts are looked up without regard to case: two entries whose names differ at most in case
+    // would leave it to chance which one is read.
+    QSet<QString> names;
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* n = zip_get_name(a->m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!n)
+            continue;
+        const QString name = QString::fromUtf8(n);
+        const QString key = name.toCaseFolded();
+        if (names.contains(key))
+            return ctx.error(
+                QStringLiteral("the archive holds the entry \"%1\" twice (names that differ at "
+                               "most in case count as one); it is damaged or not a real workbook")
+                    .arg(name));
+        names.insert(key);
+    }
+    a->m_maxNodes = limits.maxXmlNodes;
     return a;
 }
 
@@ -80,15 +138,12 @@ Expected<QByteArray> ZipArchive::read(const QString& name) {
         return m_ctx.error(QStringLiteral("cannot read the part \"%1\": %2")
                                .arg(name, QString::fromUtf8(zip_strerror(m_zip))));
     // Read in chunks and count what actually comes out: the sizes the archive states are not
-    // trusted.
+    // trusted, and only size the first allocation (never beyond 1 MiB; growth doubles).
     QByteArray out;
-    // The stated size only sizes the first allocation (never beyond what the budget allows).
     zip_stat_t st;
     if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-        out.reserve(
-            qsizetype(std::min<std::int64_t>(
-                          std::int64_t(std::min<zip_uint64_t>(st.size, 1ull << 40)), m_budget) +
-                      1));
+        out.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 1 << 20) + 1));
+    XmlNodeCount count;
     constexpr std::int64_t chunk = 64 * 1024;
     for (;;) {
         if (m_budget <= 0) {
@@ -100,6 +155,8 @@ Expected<QByteArray> ZipArchive::read(const QString& name) {
         }
         std::int64_t want = std::min(chunk, m_budget + 1);
         qsizetype old = out.size();
+        if (out.capacity() < old + want)
+            out.reserve(std::max<qsizetype>(2 * out.capacity(), old + want));
         out.resize(old + want);
         zip_int64_t got = zip_fread(f, out.data() + old, zip_uint64_t(want));
         if (got < 0) {
@@ -109,6 +166,15 @@ Expected<QByteArray> ZipArchive::read(const QString& name) {
         }
         out.resize(old + got);
         m_budget -= got;
+        count.feed(out.constData() + old, qsizetype(got));
+        if (count.nodes > m_maxNodes) {
+            zip_fclose(f);
+            return m_ctx.error(
+                QStringLiteral("the part \"%1\" holds more than %2 XML elements, attributes and "
+                               "texts; it is damaged or not a real workbook")
+                    .arg(name)
+                    .arg(m_maxNodes));
+        }
         if (got == 0)
             break;
     }
@@ -167,6 +233,21 @@ pugi::xml_node childByLocal(const pugi::xml_node& node, const char* local) {
 
 QString fromUtf8(const char* text) {
     return QString::fromUtf8(text);
+}
+
+QString cellTextTooLong(const ReadLimits& limits) {
+    return QStringLiteral("the cell's text is longer than the %1 characters allowed")
+        .arg(limits.maxCellText);
+}
+
+std::optional<QString> boundedText(const char* utf8, qsizetype limit) {
+    const size_t bytes = std::strlen(utf8);
+    if (bytes > size_t(limit) * 4)
+        return std::nullopt;
+    QString text = QString::fromUtf8(utf8, qsizetype(bytes));
+    if (text.size() > limit)
+        return std::nullopt;
+    return text;
 }
 
 Expected<Sheet> buildSheet(const QString& name, const std::vector<CellBlock>& blocks,

@@ -39,6 +39,7 @@ private:
     ErrorContext m_ctx;
     std::int64_t m_budget = 0;
     std::int64_t m_limit = 0;
+    std::int64_t m_maxNodes = 0;
 };
 
 // A parsed XML part; keeps its bytes alive for the in-place parse.
@@ -59,6 +60,12 @@ pugi::xml_attribute prefixedAttribute(const pugi::xml_node& node, const char* lo
 pugi::xml_node childByLocal(const pugi::xml_node& node, const char* local);
 
 QString fromUtf8(const char* text);
+
+// The message for a cell whose text passes `limits.maxCellText` characters.
+QString cellTextTooLong(const ReadLimits& limits);
+// The text of UTF-8 bytes; nothing when it holds more than `limit` characters (a run too long
+// even at four bytes a character is refused without converting it).
+std::optional<QString> boundedText(const char* utf8, qsizetype limit);
 
 // Cells holding a value, as blocks (an .ods repeat makes a block of several rows or columns).
 struct CellBlock {

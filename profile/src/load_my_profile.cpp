@@ -1,6 +1,7 @@
 #include "zelvo/profile/load_my_profile.h"
 
 #include "zelvo/profile/tables.h"
+#include "zelvo/profile/transfer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace zelvo {
@@ -85,7 +87,9 @@ std::optional<std::int64_t> wholeFromText(const QString& text) {
     for (; i < t.size(); ++i) {
         if (t[i] < '0' || t[i] > '9')
             return std::nullopt;
-        v = std::min(kHuge, v * 10 + (t[i].unicode() - '0'));
+        // Saturates at kHuge, which no word can hold, without ever overflowing.
+        const int digit = t[i].unicode() - '0';
+        v = v > (kHuge - digit) / 10 ? kHuge : v * 10 + digit;
     }
     return negative ? -v : v;
 }
@@ -119,6 +123,75 @@ const char* kFitHint =
 
 QByteArray packed(std::initializer_list<std::int64_t> words) {
     return *LoadMyProfile::printrow(std::vector<std::int64_t>(words));
+}
+
+// A fault in one cell; the detail reads "<place><suffix>: <why>".
+ProfileError cellError(const QString& sheet, int row, const QString& column, const QString& why,
+                       const QString& found = {}, const QString& expected = {},
+                       const QString& suffix = {}) {
+    ProfileError e;
+    e.sheet = sheet;
+    e.row = row;
+    e.column = column;
+    e.found = found;
+    e.expected = expected;
+    e.detail = at(sheet, row, column) + suffix + QStringLiteral(": ") + why;
+    return e;
+}
+
+// A cell holding the wrong thing.
+ProfileError wrongCell(const QString& sheet, int row, const QString& column, const Cell& c,
+                       const QString& expected, const QString& suffix = {}) {
+    return cellError(sheet, row, column, problem(c, expected), shown(c), expected, suffix);
+}
+
+// A fault of a whole sheet (or of no sheet): only the detail text.
+ProfileError sheetError(const QString& sheet, const QString& detail, const QString& column = {}) {
+    ProfileError e;
+    e.sheet = sheet;
+    e.column = column;
+    e.detail = detail;
+    return e;
+}
+
+ProfileError missingColumn(const Sheet& s, const QString& title) {
+    ProfileError e = sheetError(s.name, noColumn(s, title), title);
+    e.expected = QStringLiteral("a column \"%1\"").arg(title);
+    return e;
+}
+
+// A reader's error, located as the reader located it.
+ProfileError fromReader(const WorkbookError& r) {
+    ProfileError e;
+    e.sheet = r.sheet;
+    e.row = r.row;
+    if (r.column >= 0)
+        e.column = columnLetters(r.column);
+    e.detail = r.toText();
+    return e;
+}
+
+// The box each kind of failure is shown in.
+ProfileError asFileError(ProfileError e) {
+    e.table = ProfileError::Table::Profile;
+    e.warning = true;
+    e.title.clear();
+    e.text = kFileError;
+    return e;
+}
+ProfileError asUnreadable(ProfileError e) {
+    e.table = ProfileError::Table::Profile;
+    e.warning = false;
+    e.title = QStringLiteral("Error");
+    e.text = kUnreadable;
+    return e;
+}
+ProfileError asLanguageUnreadable(ProfileError e) {
+    e.table = ProfileError::Table::Language;
+    e.warning = false;
+    e.title = QStringLiteral("Error");
+    e.text = kLanguageUnreadable;
+    return e;
 }
 
 } // namespace
@@ -161,18 +234,15 @@ QByteArray LoadMyProfile::CastString(const Cell& value, int width) {
     return field;
 }
 
-bool LoadMyProfile::unfit(const QString& detail) {
-    m_detail = detail;
-    return false;
-}
-
-CompiledTable LoadMyProfile::fail(const QString& title, const QString& text, const QString& detail,
-                                  bool warning) {
-    m_failure = ProfileFailure{title, text, detail};
-    if (warning)
-        m_dialogs.showWarning(title, text, detail);
+CompiledTable LoadMyProfile::report(const Expected<CompiledTable, ProfileError>& result) {
+    if (result)
+        return result.value();
+    const ProfileError& e = result.error();
+    m_failure = e;
+    if (e.warning)
+        m_dialogs.showWarning(e.title, e.text, e.detail);
     else
-        m_dialogs.showError(title, text, detail);
+        m_dialogs.showError(e.title, e.text, e.detail);
     return {};
 }
 
@@ -180,7 +250,9 @@ Expected<Sheet> LoadMyProfile::readSheet(const QString& name, bool asText) {
     if (!m_reader) {
         const WorkbookFormat format =
             m_type == QLatin1String(".ods") ? WorkbookFormat::Ods : WorkbookFormat::Xlsx;
-        auto reader = openWorkbook(m_file, format, m_limits);
+        auto reader = m_data.isNull()
+                          ? openWorkbook(m_file, format, m_limits)
+                          : openWorkbookData(m_data, format, workbookFileName(m_file), m_limits);
         if (!reader)
             return reader.error();
         m_reader = std::move(reader.value());
@@ -202,64 +274,80 @@ CompiledTable LoadMyProfile::Load() {
                                                   kChooserPattern, QDir::currentPath());
     if (path.isEmpty())
         return {};
+    return report(compile(path));
+}
+
+Expected<CompiledTable, ProfileError> LoadMyProfile::compile(const QString& path) {
+    return compileData(QByteArray(), path);
+}
+
+Expected<CompiledTable, ProfileError> LoadMyProfile::compileData(QByteArray data,
+                                                                 const QString& path) {
     m_file = path;
     m_type = workbookExtension(path);
+    m_data = std::move(data);
     m_reader.reset();
-    CompiledTable table = build();
+    auto table = build();
     // The language table is read from the same opened workbook, so both tables come from one
     // state of the file even when it is saved again while the profile is being sent.
-    if (table.isEmpty())
+    if (!table)
         m_reader.reset();
     return table;
 }
 
-CompiledTable LoadMyProfile::build() {
-    auto unreadable = [&](const QString& detail) {
-        return fail(QStringLiteral("Error"), kUnreadable, detail, false);
-    };
-    auto interface = readSheet(kInterface, false);
-    if (!interface)
-        return unreadable(interface.error().toText());
-    auto device = readSheet(kDevice, false);
-    if (!device)
-        return unreadable(device.error().toText());
-    auto variableRead = readSheet(kVariable, true);
-    if (!variableRead)
-        return unreadable(variableRead.error().toText());
-    setVariableSheet(variableRead.value());
-    const Sheet& variable = m_variableStore;
-
-    // Section lists, in row order. "---" cells are left out; in "Data Logger" empty ones too.
+// Section lists, in row order, with the sheet row of each cell.
+struct LoadMyProfile::Sections {
     struct Item {
         Cell cell;
         int sheetRow;
     };
     std::array<std::vector<Item>, 5> lists;
+};
+
+// The "Variable" rows that take part, after the filters.
+struct LoadMyProfile::Variables {
+    std::vector<SheetRow> remaining; // named rows, ".0" pieces deleted in the number columns
+    std::map<QString, int> leftOut;  // name -> sheet row of rows without a plain register
+    QHash<QString, std::vector<const SheetRow*>> byName; // usable rows by name, in row order
+};
+
+// Where each section starts in the table, counted in words.
+struct LoadMyProfile::Offsets {
+    std::int64_t nRt = 0, nS = 0, nA = 0, nP = 0;
+    std::int64_t oS = 0, oA = 0, oP = 0, oD = 0;
+};
+
+Expected<LoadMyProfile::Sections, ProfileError> LoadMyProfile::sections(const Sheet& interface) {
+    // "---" cells are left out; in "Data Logger" empty ones too.
+    Sections out;
     for (size_t s = 0; s < kSections.size(); ++s) {
-        auto col = interface->column(kSections[s]);
+        auto col = interface.column(kSections[s]);
         if (!col)
-            return unreadable(noColumn(interface.value(), kSections[s]));
-        for (const SheetRow& row : interface->rows) {
+            return asUnreadable(missingColumn(interface, kSections[s]));
+        for (const SheetRow& row : interface.rows) {
             const Cell& c = row.cells[size_t(*col)];
             if (c.is(kSkip) || (s == 4 && c.isMissing()))
                 continue;
-            lists[s].push_back(Item{c, row.sheetRow()});
+            out.lists[s].push_back(Sections::Item{c, row.sheetRow()});
         }
     }
+    return out;
+}
 
-    // Variable rows: drop unnamed and "---" rows, delete ".0" pieces in the number columns.
+Expected<LoadMyProfile::Variables, ProfileError> LoadMyProfile::filters(const Sheet& variable) {
+    // Drop unnamed and "---" rows, delete ".0" pieces in the number columns.
     const auto nameCol = variable.column(kName);
     if (!nameCol)
-        return unreadable(noColumn(variable, kName));
+        return asUnreadable(missingColumn(variable, kName));
     std::array<int, 5> numCols{};
     for (size_t k = 0; k < kNumericColumns.size(); ++k) {
         auto col = variable.column(kNumericColumns[k]);
         if (!col)
-            return unreadable(noColumn(variable, kNumericColumns[k]));
+            return asUnreadable(missingColumn(variable, kNumericColumns[k]));
         numCols[k] = *col;
     }
     const int hrCol = numCols[0];
-    std::vector<SheetRow> remaining;
+    Variables v;
     for (const SheetRow& row : variable.rows) {
         const Cell& name = row.cells[size_t(*nameCol)];
         if (name.isMissing() || name.is(kSkip))
@@ -268,164 +356,194 @@ CompiledTable LoadMyProfile::build() {
         for (int col : numCols)
             if (r.cells[size_t(col)].isText())
                 r.cells[size_t(col)].text.replace(QLatin1String(".0"), QString());
-        remaining.push_back(std::move(r));
+        v.remaining.push_back(std::move(r));
     }
     // Every remaining row needs a register; the counter is the row's sheet row as long as no
     // row above it was left out.
     int counter = 1;
-    for (const SheetRow& r : remaining) {
+    for (const SheetRow& r : v.remaining) {
         ++counter;
-        if (r.cells[size_t(hrCol)].isMissing())
-            return fail(QString(), kRowError + QString::number(counter),
-                        at(kVariable, r.sheetRow(), kNumericColumns[0]) +
-                            QStringLiteral(": the cell is empty; every named variable needs a "
-                                           "register number (write \"---\" under \"Name\" to "
-                                           "leave a row out)."),
-                        true);
+        if (r.cells[size_t(hrCol)].isMissing()) {
+            ProfileError e = cellError(
+                kVariable, r.sheetRow(), kNumericColumns[0],
+                QStringLiteral("the cell is empty; every named variable needs a register number "
+                               "(write \"---\" under \"Name\" to leave a row out)."),
+                shown(r.cells[size_t(hrCol)]), QStringLiteral("a register number"));
+            e.text = kRowError + QString::number(counter);
+            return e;
+        }
     }
     // Rows whose register is not plain digits are left out silently.
-    std::map<QString, int> leftOut; // name -> sheet row, for messages
-    std::vector<const SheetRow*> usable;
-    for (const SheetRow& r : remaining) {
+    for (const SheetRow& r : v.remaining) {
         if (onlyDigits(r.cells[size_t(hrCol)].text))
-            usable.push_back(&r);
+            v.byName[r.cells[size_t(*nameCol)].text].push_back(&r);
         else
-            leftOut.emplace(r.cells[size_t(*nameCol)].text, r.sheetRow());
+            v.leftOut.emplace(r.cells[size_t(*nameCol)].text, r.sheetRow());
     }
+    return v;
+}
 
-    // The usable rows by name, in row order.
-    QHash<QString, std::vector<const SheetRow*>> byName;
-    for (const SheetRow* r : usable)
-        byName[r->cells[size_t(*nameCol)].text].push_back(r);
+LoadMyProfile::Offsets LoadMyProfile::offsets(const Sections& lists) {
+    Offsets o;
+    o.nRt = std::int64_t(lists.lists[0].size());
+    o.nS = std::int64_t(lists.lists[1].size());
+    o.nA = std::int64_t(lists.lists[2].size());
+    o.nP = std::int64_t(lists.lists[3].size());
+    o.oS = 30 + 10 * o.nRt;
+    o.oA = o.oS + 10 * (o.nS + 1);
+    o.oP = o.oA + 10 * (o.nA + 1);
+    o.oD = o.oP + 10 * (o.nP + 1);
+    return o;
+}
 
-    auto fileError = [&](const QString& detail) {
-        return fail(QString(), kFileError, detail, true);
-    };
+Expected<QByteArray, ProfileError> LoadMyProfile::header(const QString& section,
+                                                         const std::vector<std::int64_t>& words) {
+    int bad = -1;
+    auto row = printrow(words, &bad);
+    if (!row) {
+        ProfileError e =
+            sheetError(kInterface,
+                       QStringLiteral("The \"%1\" list is too long: header word %2 (%3) %4.")
+                           .arg(section)
+                           .arg(bad)
+                           .arg(words[size_t(bad)])
+                           .arg(QLatin1String(kFitHint)),
+                       section);
+        e.found = QString::number(words[size_t(bad)]);
+        e.expected = QLatin1String(kFitHint);
+        return asFileError(e);
+    }
+    return *row;
+}
+
+Expected<QByteArray, ProfileError> LoadMyProfile::sectionRows(const Sections& lists, size_t s,
+                                                              const Variables& vars) {
+    QByteArray out;
+    for (const Sections::Item& item : lists.lists[s]) {
+        if (!item.cell.isText())
+            return asFileError(wrongCell(kInterface, item.sheetRow, kSections[s], item.cell,
+                                         QStringLiteral("a variable name or \"---\"")));
+        std::vector<const SheetRow*> rows;
+        if (auto it = vars.byName.find(item.cell.text); it != vars.byName.end())
+            rows = it.value();
+        if (rows.empty()) {
+            const QString expected = QStringLiteral("the name of a \"%1\" row").arg(kVariable);
+            auto it = vars.leftOut.find(item.cell.text);
+            if (it != vars.leftOut.end())
+                return asFileError(cellError(
+                    kInterface, item.sheetRow, kSections[s],
+                    QStringLiteral("the variable \"%1\" was left out because its \"%2\" (%3) is "
+                                   "not a plain register number.")
+                        .arg(item.cell.text, kNumericColumns[0],
+                             at(kVariable, it->second, kNumericColumns[0])),
+                    shown(item.cell), expected));
+            return asFileError(cellError(kInterface, item.sheetRow, kSections[s],
+                                         QStringLiteral("no row of sheet \"%1\" is named \"%2\".")
+                                             .arg(kVariable, item.cell.text),
+                                         shown(item.cell), expected));
+        }
+        auto row = fillrow(rows);
+        if (!row) {
+            ProfileError e = row.error();
+            e.detail += QStringLiteral(" (variable \"%1\" of the list \"%2\")")
+                            .arg(item.cell.text, kSections[s]);
+            return asFileError(e);
+        }
+        out += *row;
+    }
+    return out;
+}
+
+Expected<CompiledTable, ProfileError> LoadMyProfile::build() {
+    auto interface = readSheet(kInterface, false);
+    if (!interface)
+        return asUnreadable(fromReader(interface.error()));
+    auto device = readSheet(kDevice, false);
+    if (!device)
+        return asUnreadable(fromReader(device.error()));
+    auto variableRead = readSheet(kVariable, true);
+    if (!variableRead)
+        return asUnreadable(fromReader(variableRead.error()));
+    setVariableSheet(variableRead.value());
+
+    auto lists = sections(interface.value());
+    if (!lists)
+        return lists.error();
+    auto vars = filters(m_variableStore);
+    if (!vars)
+        return vars.error();
 
     QByteArray table;
     auto serial = InfoSerial(device.value());
     if (!serial)
-        return fileError(m_detail);
+        return asFileError(serial.error());
     table += *serial;
 
-    const std::int64_t nRt = std::int64_t(lists[0].size()), nS = std::int64_t(lists[1].size()),
-                       nA = std::int64_t(lists[2].size()), nP = std::int64_t(lists[3].size());
-    const std::int64_t oS = 30 + 10 * nRt;
-    const std::int64_t oA = oS + 10 * (nS + 1);
-    const std::int64_t oP = oA + 10 * (nA + 1);
-    const std::int64_t oD = oP + 10 * (nP + 1);
-    auto header = [&](const QString& section,
-                      std::vector<std::int64_t> words) -> std::optional<QByteArray> {
-        int bad = -1;
-        auto row = printrow(words, &bad);
-        if (!row)
-            unfit(QStringLiteral("The \"%1\" list is too long: header word %2 (%3) %4.")
-                      .arg(section)
-                      .arg(bad)
-                      .arg(words[size_t(bad)])
-                      .arg(QLatin1String(kFitHint)));
-        return row;
-    };
-    // Variable rows of one list.
-    auto section = [&](size_t s, QByteArray& out) -> bool {
-        for (const Item& item : lists[s]) {
-            const QString where = at(kInterface, item.sheetRow, kSections[s]);
-            if (!item.cell.isText())
-                return unfit(where + QStringLiteral(": ") +
-                             problem(item.cell, QStringLiteral("a variable name or \"---\"")));
-            std::vector<const SheetRow*> rows;
-            if (auto it = byName.find(item.cell.text); it != byName.end())
-                rows = it.value();
-            if (rows.empty()) {
-                auto it = leftOut.find(item.cell.text);
-                if (it != leftOut.end())
-                    return unfit(
-                        where +
-                        QStringLiteral(": the variable \"%1\" was left out because its \"%2\" "
-                                       "(%3) is not a plain register number.")
-                            .arg(item.cell.text, kNumericColumns[0],
-                                 at(kVariable, it->second, kNumericColumns[0])));
-                return unfit(where + QStringLiteral(": no row of sheet \"%1\" is named \"%2\".")
-                                         .arg(kVariable, item.cell.text));
-            }
-            auto row = fillrow(rows);
-            if (!row)
-                return unfit(m_detail + QStringLiteral(" (variable \"%1\" of the list \"%2\")")
-                                            .arg(item.cell.text, kSections[s]));
-            out += *row;
-        }
-        return true;
-    };
-
-    table += packed({0, 10, 0, 254, 0, CAT, 0x4D45, 0x4E55, 0, 1}); // start header
-    auto rt = header(kSections[0], {nRt + 1, oS, 1, 12, 0, CAT, 0x5245, 0x414C, 50, 0});
-    if (!rt)
-        return fileError(m_detail);
-    table += *rt;
-    if (!section(0, table))
-        return fileError(m_detail);
-    // Active alarms: the last row of the real-time section.
-    table += packed({ALLVIS, 0, 0, 1, 127, 1, 0x414C, 0x4152, 583, 20});
-    const std::array<std::vector<std::int64_t>, 3> heads = {{
-        {nS, oA, 1, 13, 0, CAT, 0x5365, 0x7256, 52, 0},
-        {nA, oP, 1, 14, 0, CAT, 0x414C, 0x4152, 53, 0},
-        {nP, oD, 1, 1, 0, CAT, 0x2050, 0x4152, 1117, 0},
+    const Offsets o = offsets(lists.value());
+    const std::array<std::vector<std::int64_t>, 4> heads = {{
+        {o.nRt + 1, o.oS, 1, 12, 0, CAT, 0x5245, 0x414C, 50, 0},
+        {o.nS, o.oA, 1, 13, 0, CAT, 0x5365, 0x7256, 52, 0},
+        {o.nA, o.oP, 1, 14, 0, CAT, 0x414C, 0x4152, 53, 0},
+        {o.nP, o.oD, 1, 1, 0, CAT, 0x2050, 0x4152, 1117, 0},
     }};
-    for (size_t s = 1; s <= 3; ++s) {
-        auto h = header(kSections[s], heads[s - 1]);
+    table += packed({0, 10, 0, 254, 0, CAT, 0x4D45, 0x4E55, 0, 1}); // start header
+    for (size_t s = 0; s < heads.size(); ++s) {
+        auto h = header(kSections[s], heads[s]);
         if (!h)
-            return fileError(m_detail);
+            return h.error();
         table += *h;
-        if (!section(s, table))
-            return fileError(m_detail);
+        auto rows = sectionRows(lists.value(), s, vars.value());
+        if (!rows)
+            return rows.error();
+        table += *rows;
+        // Active alarms: the last row of the real-time section.
+        if (s == 0)
+            table += packed({ALLVIS, 0, 0, 1, 127, 1, 0x414C, 0x4152, 583, 20});
     }
     table += packed({0x8002, 0, 1, 9, 0, CAT, 0x444C, 0x4F47, 0, 0});
 
-    QByteArray logger;
-    if (!section(4, logger))
-        return fileError(m_detail);
-    m_hash = QString::fromLatin1(QCryptographicHash::hash(logger, QCryptographicHash::Md5).toHex());
+    auto logger = sectionRows(lists.value(), 4, vars.value());
+    if (!logger)
+        return logger.error();
+    m_hash =
+        QString::fromLatin1(QCryptographicHash::hash(*logger, QCryptographicHash::Md5).toHex());
     auto info = InfoDevice(device.value());
     if (!info)
-        return fileError(m_detail);
+        return asFileError(info.error());
     table += *info;
-    table += logger;
+    table += *logger;
     table += QByteArray(kRowBytes, '\0');
     m_profileRows = int(table.size() / kRowBytes);
     return CompiledTable{table, m_file};
 }
 
-std::optional<QByteArray> LoadMyProfile::fillrow(const std::vector<const SheetRow*>& rows) {
-    if (rows.empty()) {
-        unfit(QStringLiteral("No variable row bears this name."));
-        return std::nullopt;
-    }
-    if (!m_variable) {
-        unfit(QStringLiteral("No \"Variable\" sheet was read."));
-        return std::nullopt;
-    }
+Expected<QByteArray, ProfileError>
+LoadMyProfile::fillrow(const std::vector<const SheetRow*>& rows) {
+    if (rows.empty())
+        return sheetError(kVariable, QStringLiteral("No variable row bears this name."));
+    if (!m_variable)
+        return sheetError(kVariable, QStringLiteral("No \"Variable\" sheet was read."));
     const Sheet& sheet = *m_variable;
     const SheetRow& row = *rows.front();
-    bool ok = true;
+    std::optional<ProfileError> fault; // the first fault found; later reads are skipped
     auto cellOf = [&](const QString& title) -> const Cell* {
-        if (!ok)
+        if (fault)
             return nullptr;
         auto col = sheet.column(title);
         if (!col) {
-            ok = unfit(noColumn(sheet, title));
+            fault = missingColumn(sheet, title);
             return nullptr;
         }
         return &row.cells[size_t(*col)];
     };
-    auto where = [&](const QString& title) { return at(kVariable, row.sheetRow(), title); };
     auto code = [&](const QString& title, std::span<const LookupEntry> table) -> std::int64_t {
         const Cell* c = cellOf(title);
         if (!c)
             return 0;
         std::optional<int> v = c->isText() ? lookup(table, c->text) : std::nullopt;
         if (!v) {
-            ok = unfit(where(title) + QStringLiteral(": ") +
-                       problem(*c, QStringLiteral("one of ") + keysText(table)));
+            fault = wrongCell(sheet.name, row.sheetRow(), title, *c,
+                              QStringLiteral("one of ") + keysText(table));
             return 0;
         }
         return *v;
@@ -440,9 +558,8 @@ std::optional<QByteArray> LoadMyProfile::fillrow(const std::vector<const SheetRo
             const bool known = row.position >= 0 && size_t(row.position) < sheet.rows.size();
             const Cell& original =
                 known ? sheet.rows[size_t(row.position)].cells[size_t(*sheet.column(title))] : *c;
-            ok = unfit(where(title) + QStringLiteral(": ") +
-                       problem(original, QStringLiteral("a whole number (digits, optionally led "
-                                                        "by a sign)")));
+            fault = wrongCell(sheet.name, row.sheetRow(), title, original,
+                              QStringLiteral("a whole number (digits, optionally led by a sign)"));
             return 0;
         }
         return *v;
@@ -463,21 +580,21 @@ std::optional<QByteArray> LoadMyProfile::fillrow(const std::vector<const SheetRo
     const QString shortTitle = QStringLiteral("Short_descrition");
     if (const Cell* c = cellOf(shortTitle)) {
         if (!c->isText() || c->text.trimmed().isEmpty())
-            ok = unfit(where(shortTitle) + (c->isMissing()
-                                                ? QStringLiteral(": the cell is empty; expected "
-                                                                 "a short name.")
-                                                : QStringLiteral(": %1 is blank; expected a "
-                                                                 "short name.")
-                                                      .arg(shown(*c))));
+            fault = cellError(
+                sheet.name, row.sheetRow(), shortTitle,
+                c->isMissing()
+                    ? QStringLiteral("the cell is empty; expected a short name.")
+                    : QStringLiteral("%1 is blank; expected a short name.").arg(shown(*c)),
+                shown(*c), QStringLiteral("a short name"));
         else
             name = shortNameWords(c->text.trimmed());
     }
     std::int64_t desc = whole(QStringLiteral("UNIDB_DESC"));
-    if (ok && desc == 0)
+    if (!fault && desc == 0)
         desc = 0xF000 + row.position;
     const std::int64_t emum = whole(QStringLiteral("UNIDB_EMUM"));
-    if (!ok)
-        return std::nullopt;
+    if (fault)
+        return *fault;
 
     const std::vector<std::int64_t> words{(func << 13) | (psw << 10) | (rw << 8) | mask,
                                           hr,
@@ -495,20 +612,28 @@ std::optional<QByteArray> LoadMyProfile::fillrow(const std::vector<const SheetRo
         static const std::array<const char*, 10> kWordColumn = {
             "MODBUS_FUNC",   "MODBUS_HR",        "MIN_VALUE",        "MAX_VALUE",  "MASK",
             "TYPE_DATA_LOG", "Short_descrition", "Short_descrition", "UNIDB_DESC", "UNIDB_EMUM"};
+        const QString column = QLatin1String(kWordColumn[size_t(bad)]);
         QString why = QStringLiteral("%1 %2.").arg(words[size_t(bad)]).arg(QLatin1String(kFitHint));
-        if (bad == 6 || bad == 7)
+        QString expected = QLatin1String(kFitHint);
+        if (bad == 6 || bad == 7) {
             why = QStringLiteral("the short name holds a character beyond U+00FF, which the "
                                  "controller cannot show.");
-        else if (bad == 8 && row.position + 0xF000 == words[8])
+            expected = QStringLiteral("characters up to U+00FF");
+        } else if (bad == 8 && row.position + 0xF000 == words[8]) {
             why = QStringLiteral("0 stands for 61440 plus the row position %1, which gives %2 "
                                  "and %3.")
                       .arg(row.position)
                       .arg(words[8])
                       .arg(QLatin1String(kFitHint));
-        unfit(where(QLatin1String(kWordColumn[size_t(bad)])) + QStringLiteral(": ") + why);
-        return std::nullopt;
+        }
+        const auto col = sheet.column(column);
+        const Cell& found = col ? row.cells[size_t(*col)] : Cell{};
+        if (std::llabs(words[size_t(bad)]) >= kHuge &&
+            found.isText()) // beyond any count: as written
+            why = QStringLiteral("%1 %2.").arg(found.text.trimmed(), QLatin1String(kFitHint));
+        return cellError(sheet.name, row.sheetRow(), column, why, shown(found), expected);
     }
-    return bytes;
+    return *bytes;
 }
 
 namespace {
@@ -524,17 +649,31 @@ struct DeviceLookup {
                 return &r;
         return nullptr;
     }
+    std::optional<ProfileError> columnsMissing() const {
+        if (!desc)
+            return missingColumn(sheet, QStringLiteral("Description"));
+        if (!value)
+            return missingColumn(sheet, QStringLiteral("Value"));
+        return std::nullopt;
+    }
+    ProfileError rowMissing(const QString& key) const {
+        ProfileError e =
+            sheetError(sheet.name,
+                       QStringLiteral("Sheet \"%1\": no row has \"%2\" under \"Description\".")
+                           .arg(sheet.name, key),
+                       QStringLiteral("Description"));
+        e.expected = QStringLiteral("a row \"%1\"").arg(key);
+        return e;
+    }
 };
 
 } // namespace
 
-std::optional<QByteArray> LoadMyProfile::InfoSerial(const Sheet& device) {
+Expected<QByteArray, ProfileError> LoadMyProfile::InfoSerial(const Sheet& device) {
     DeviceLookup d{device, device.column(QStringLiteral("Description")),
                    device.column(QStringLiteral("Value"))};
-    if (!d.desc || !d.value) {
-        unfit(noColumn(device, d.desc ? QStringLiteral("Value") : QStringLiteral("Description")));
-        return std::nullopt;
-    }
+    if (auto e = d.columnsMissing())
+        return *e;
     const std::array<QString, 7> keys = {QStringLiteral("Baud rate"),
                                          QStringLiteral("Parity"),
                                          QStringLiteral("Stop bit"),
@@ -542,66 +681,57 @@ std::optional<QByteArray> LoadMyProfile::InfoSerial(const Sheet& device) {
                                          QStringLiteral("Slave response timeout (msecs)"),
                                          QStringLiteral("Sample time data logging (minutes)"),
                                          QStringLiteral("Password")};
+    const QString valueTitle = QStringLiteral("Value");
     std::vector<std::int64_t> words;
     std::vector<const SheetRow*> rows;
     for (const QString& key : keys) {
         const SheetRow* r = d.row(key);
-        if (!r) {
-            unfit(QStringLiteral("Sheet \"%1\": no row has \"%2\" under \"Description\".")
-                      .arg(device.name, key));
-            return std::nullopt;
-        }
+        if (!r)
+            return d.rowMissing(key);
         rows.push_back(r);
         const Cell& v = r->cells[size_t(*d.value)];
-        const QString where = at(device.name, r->sheetRow(), QStringLiteral("Value")) +
-                              QStringLiteral(" (\"%1\")").arg(key);
+        const QString suffix = QStringLiteral(" (\"%1\")").arg(key);
         if (key == QLatin1String("Parity")) {
             static const std::array<QString, 3> parity = {
                 QStringLiteral("none"), QStringLiteral("even"), QStringLiteral("odd")};
             auto it = std::find_if(parity.begin(), parity.end(),
                                    [&](const QString& p) { return v.is(p); });
-            if (it == parity.end()) {
-                unfit(where + QStringLiteral(": ") +
-                      problem(v, QStringLiteral("one of \"none\", \"even\", \"odd\"")));
-                return std::nullopt;
-            }
+            if (it == parity.end())
+                return wrongCell(device.name, r->sheetRow(), valueTitle, v,
+                                 QStringLiteral("one of \"none\", \"even\", \"odd\""), suffix);
             words.push_back(it - parity.begin());
             continue;
         }
         auto n = wholeFromTyped(v);
-        if (!n) {
-            unfit(where + QStringLiteral(": ") + problem(v, QStringLiteral("a whole number")));
-            return std::nullopt;
-        }
+        if (!n)
+            return wrongCell(device.name, r->sheetRow(), valueTitle, v,
+                             QStringLiteral("a whole number"), suffix);
         words.push_back(key == QLatin1String("Stop bit") ? *n - 1 : *n);
     }
     words.insert(words.end(), {0, 0, 0});
     int bad = -1;
     auto bytes = printrow(words, &bad);
     if (!bytes) {
-        unfit(at(device.name, rows[size_t(bad)]->sheetRow(), QStringLiteral("Value")) +
-              QStringLiteral(" (\"%1\"): %2 %3.")
-                  .arg(keys[size_t(bad)])
-                  .arg(words[size_t(bad)] + (bad == 2 ? 1 : 0))
-                  .arg(QLatin1String(kFitHint)));
+        const SheetRow* r = rows[size_t(bad)];
+        return cellError(device.name, r->sheetRow(), valueTitle,
+                         QStringLiteral("%1 %2.")
+                             .arg(words[size_t(bad)] + (bad == 2 ? 1 : 0))
+                             .arg(QLatin1String(kFitHint)),
+                         shown(r->cells[size_t(*d.value)]), QLatin1String(kFitHint),
+                         QStringLiteral(" (\"%1\")").arg(keys[size_t(bad)]));
     }
-    return bytes;
+    return *bytes;
 }
 
-std::optional<QByteArray> LoadMyProfile::InfoDevice(const Sheet& device) {
+Expected<QByteArray, ProfileError> LoadMyProfile::InfoDevice(const Sheet& device) {
     DeviceLookup d{device, device.column(QStringLiteral("Description")),
                    device.column(QStringLiteral("Value"))};
-    if (!d.desc || !d.value) {
-        unfit(noColumn(device, d.desc ? QStringLiteral("Value") : QStringLiteral("Description")));
-        return std::nullopt;
-    }
+    if (auto e = d.columnsMissing())
+        return *e;
     const QString key = QStringLiteral("Device name");
     const SheetRow* r = d.row(key);
-    if (!r) {
-        unfit(QStringLiteral("Sheet \"%1\": no row has \"%2\" under \"Description\".")
-                  .arg(device.name, key));
-        return std::nullopt;
-    }
+    if (!r)
+        return d.rowMissing(key);
     const Cell& v = r->cells[size_t(*d.value)];
     // A name that is not text (empty, a number) is shown as four dashes.
     const QString name = v.isText() ? v.text : QStringLiteral("----");
@@ -610,28 +740,32 @@ std::optional<QByteArray> LoadMyProfile::InfoDevice(const Sheet& device) {
     const std::int64_t h1 = m_hash.mid(4, 4).toLongLong(nullptr, 16);
     auto bytes = printrow({h0, h1, 0xC001, 1, 0x00FF, 0x8006, words[0], words[1], 0, 0xDED1});
     if (!bytes)
-        unfit(at(device.name, r->sheetRow(), QStringLiteral("Value")) +
-              QStringLiteral(" (\"%1\"): the short name of %2 holds a character beyond U+00FF, "
-                             "which the controller cannot show.")
-                  .arg(key, shown(v)));
-    return bytes;
+        return cellError(device.name, r->sheetRow(), QStringLiteral("Value"),
+                         QStringLiteral("the short name of %1 holds a character beyond U+00FF, "
+                                        "which the controller cannot show.")
+                             .arg(shown(v)),
+                         shown(v), QStringLiteral("characters up to U+00FF"),
+                         QStringLiteral(" (\"%1\")").arg(key));
+    return *bytes;
 }
 
 CompiledTable LoadMyProfile::LoadLanguage() {
     m_failure.reset();
     if (m_file.isEmpty())
         return {};
-    auto error = [&](const QString& detail) {
-        return fail(QStringLiteral("Error"), kLanguageUnreadable, detail, false);
-    };
+    return report(compileLanguage());
+}
+
+Expected<CompiledTable, ProfileError> LoadMyProfile::compileLanguage() {
     auto read = readSheet(kLanguage, true);
     m_reader.reset();
+    m_data = QByteArray();
     if (!read)
-        return error(read.error().toText());
+        return asLanguageUnreadable(fromReader(read.error()));
     const Sheet& sheet = read.value();
     const auto nameCol = sheet.column(kName);
     if (!nameCol)
-        return error(noColumn(sheet, kName));
+        return asLanguageUnreadable(missingColumn(sheet, kName));
 
     std::vector<const SheetRow*> used;
     for (const SheetRow& r : sheet.rows) {

@@ -57,6 +57,9 @@ struct Names {
         rowsRepeated, columnsRepeated, p, h, s, c, tab, lineBreak;
 };
 
+// Dates and durations are short texts; anything longer is damage.
+constexpr qsizetype kMaxValueText = 100;
+
 bool named(const pugi::xml_node& n, const std::string& name) {
     return n.type() == pugi::node_element && name == n.name();
 }
@@ -68,66 +71,60 @@ std::int64_t repeatOf(const pugi::xml_node& n, const std::string& attr) {
     return std::clamp<std::int64_t>(v, 1, std::int64_t(1) << 40);
 }
 
-// Collects the character data of a paragraph. Runs of blanks, tabs and line ends in the file
-// count as one blank and are dropped at the start and end of a paragraph; text:s, text:tab and
-// text:line-break give their characters as they are.
+// Collects the text of a paragraph as the spreadsheet program itself reads it back: character
+// data exactly as it stands (blanks, tabs and line ends included, also at either end), text:s as
+// its count of blanks, text:tab as a tab, text:line-break as a line feed, and the text of spans,
+// links and other inline markup. The walk keeps its own stack, so nesting depth costs no call
+// stack, and stops once the cell's text passes `limit` characters.
 class ParagraphText {
 public:
-    explicit ParagraphText(const Names& n) : m_n(n) {}
+    ParagraphText(const Names& n, qsizetype limit) : m_n(n), m_limit(limit) {}
 
-    QString of(const pugi::xml_node& paragraph) {
-        m_out.clear();
-        m_pendingBlank = false;
-        walk(paragraph);
-        return m_out;
+    // Appends the paragraph's text to `out`; false once `out` passed the limit.
+    bool append(const pugi::xml_node& paragraph, QString& out) {
+        std::vector<pugi::xml_node> stack; // the next sibling to visit at each level
+        pugi::xml_node c = paragraph.first_child();
+        for (;;) {
+            if (!c) {
+                if (stack.empty())
+                    return true;
+                c = stack.back();
+                stack.pop_back();
+                continue;
+            }
+            const pugi::xml_node next = c.next_sibling();
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+                const char* v = c.value();
+                const size_t bytes = std::strlen(v);
+                // UTF-8 takes at least one byte per character: a long run is refused unread.
+                if (qsizetype(bytes) > 4 * m_limit)
+                    return false;
+                out += QString::fromUtf8(v, qsizetype(bytes));
+            } else if (c.type() == pugi::node_element) {
+                if (named(c, m_n.s)) {
+                    const std::int64_t count = c.attribute(m_n.c.c_str()).as_llong(1);
+                    if (count > m_limit - out.size())
+                        return false;
+                    out += QString(qsizetype(std::max<std::int64_t>(count, 1)), ' ');
+                } else if (named(c, m_n.tab)) {
+                    out += '\t';
+                } else if (named(c, m_n.lineBreak)) {
+                    out += '\n';
+                } else if (!named(c, m_n.annotation)) { // a comment is not the cell's content
+                    stack.push_back(next);
+                    c = c.first_child();
+                    continue;
+                }
+            }
+            if (out.size() > m_limit)
+                return false;
+            c = next;
+        }
     }
 
 private:
-    void literal(const QString& s) {
-        flushBlank();
-        m_out += s;
-    }
-    void flushBlank() {
-        if (m_pendingBlank && !m_out.isEmpty())
-            m_out += ' ';
-        m_pendingBlank = false;
-    }
-    void characters(const char* data) {
-        QString s = fromUtf8(data);
-        for (QChar ch : s) {
-            if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
-                m_pendingBlank = true;
-            } else {
-                flushBlank();
-                m_out += ch;
-            }
-        }
-    }
-    void walk(const pugi::xml_node& node) {
-        for (pugi::xml_node c : node.children()) {
-            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-                characters(c.value());
-            } else if (c.type() == pugi::node_element) {
-                if (named(c, m_n.s)) {
-                    std::int64_t count =
-                        std::clamp<std::int64_t>(c.attribute(m_n.c.c_str()).as_llong(1), 1, 10000);
-                    literal(QString(count, ' '));
-                } else if (named(c, m_n.tab)) {
-                    literal(QStringLiteral("\t"));
-                } else if (named(c, m_n.lineBreak)) {
-                    literal(QStringLiteral("\n"));
-                } else if (named(c, m_n.annotation)) {
-                    // a comment attached to the cell, not its content
-                } else {
-                    walk(c); // spans, links and other inline markup
-                }
-            }
-        }
-    }
-
     const Names& m_n;
-    QString m_out;
-    bool m_pendingBlank = false;
+    qsizetype m_limit;
 };
 
 bool parseDouble(const char* text, double& value) {
@@ -138,13 +135,18 @@ bool parseDouble(const char* text, double& value) {
     return text != end && r.ec == std::errc() && r.ptr == end && std::isfinite(value);
 }
 
-// "PT10H30M05S" (seconds may carry a fraction) -> "10:30:05"; anything else unchanged.
-QString durationText(const QString& iso) {
+// "PT10H30M05S" (seconds may carry a fraction) -> "10:30:05"; anything else unchanged. Nothing
+// when a part has more digits than a count of seconds can hold.
+std::optional<QString> durationText(const QString& iso) {
     static const QRegularExpression re(
         QStringLiteral("^-?P(?:(\\d+)D)?T?(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+)(?:[.,]\\d+)?S)?$"));
     QRegularExpressionMatch m = re.match(iso);
     if (!m.hasMatch())
         return iso;
+    // Twelve digits in every part keep the total seconds far below 2^63.
+    for (int i = 1; i <= 4; ++i)
+        if (m.captured(i).size() > 12)
+            return std::nullopt;
     std::int64_t hours = m.captured(1).toLongLong() * 24 + m.captured(2).toLongLong();
     std::int64_t total =
         hours * 3600 + m.captured(3).toLongLong() * 60 + m.captured(4).toLongLong();
@@ -287,24 +289,36 @@ private:
                                       ? QStringLiteral("TRUE")
                                       : QStringLiteral("FALSE"));
         } else if (type == QLatin1String("date")) {
-            cell = Cell::makeText(fromUtf8(c.attribute(n.dateValue.c_str()).value()));
+            auto text = boundedText(c.attribute(n.dateValue.c_str()).value(), kMaxValueText);
+            if (!text)
+                return fail(QStringLiteral("the date value is too long"));
+            cell = Cell::makeText(*text);
         } else if (type == QLatin1String("time")) {
-            cell = Cell::makeText(durationText(fromUtf8(c.attribute(n.timeValue.c_str()).value())));
+            auto text = boundedText(c.attribute(n.timeValue.c_str()).value(), kMaxValueText);
+            auto duration = text ? durationText(*text) : std::nullopt;
+            if (!duration)
+                return fail(QStringLiteral("the duration \"%1\" is too long")
+                                .arg(text ? *text : QStringLiteral("...")));
+            cell = Cell::makeText(*duration);
         } else if (type == QLatin1String("void")) {
             // no value
         } else if (pugi::xml_attribute sv = c.attribute(n.stringValue.c_str())) {
-            cell = Cell::makeText(fromUtf8(sv.value()));
+            auto text = boundedText(sv.value(), m_limits.maxCellText);
+            if (!text)
+                return fail(cellTextTooLong(m_limits));
+            cell = Cell::makeText(*text);
         } else {
             // string, or no type at all: the paragraphs, joined by line feeds
             QString text;
             bool first = true;
-            ParagraphText para(n);
+            ParagraphText para(n, m_limits.maxCellText);
             for (pugi::xml_node p : c.children()) {
                 if (!named(p, n.p) && !named(p, n.h))
                     continue;
                 if (!first)
                     text += '\n';
-                text += para.of(p);
+                if (!para.append(p, text) || text.size() > m_limits.maxCellText)
+                    return fail(cellTextTooLong(m_limits));
                 first = false;
             }
             if (!first)

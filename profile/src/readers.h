@@ -10,7 +10,7 @@ makeOdsReader(std::unique_ptr<ZipArchive> zip, const ErrorContext& ctx, const Re
 
 // Text of a date serial number (days since 1899-12-30, or since 1904-01-01 when `date1904`):
 // "YYYY-MM-DD" for whole days, "HH:MM:SS" when `timeOnly` or below one day, else
-// "YYYY-MM-DDTHH:MM:SS". Rounded to the second.
-QString serialDateText(double serial, bool date1904, bool timeOnly);
+// "YYYY-MM-DDTHH:MM:SS". Rounded to the second. Nothing for a serial below 0 or past 9999-12-31.
+std::optional<QString> serialDateText(double serial, bool date1904, bool timeOnly);
 
 } // namespace zelvo::detail

@@ -125,7 +125,11 @@ Expected<std::unique_ptr<WorkbookReader>> openWorkbook(const QString& path, Work
         return ctx.error(QStringLiteral("the file is %1 bytes long, more than the %2 allowed")
                              .arg(f.size())
                              .arg(limits.maxFileBytes));
-    QByteArray data = f.read(limits.maxFileBytes + 1);
+    // Only as much as the file holds is allocated (a read of the largest size allowed would
+    // reserve that much for every open).
+    QByteArray data =
+        f.read(f.isSequential() ? limits.maxFileBytes + 1
+                                : std::min<qint64>(f.size(), limits.maxFileBytes) + 1);
     if (f.error() != QFileDevice::NoError)
         return ctx.error(QStringLiteral("cannot read the file: %1").arg(f.errorString()));
     return openWorkbookData(std::move(data), format, shown, limits);

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QUrl>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -88,16 +89,25 @@ QString decodeEscapes(const QString& in) {
 }
 
 // The text of a shared-string item or an inline string: a plain <t>, or rich-text runs joined;
-// phonetic runs (<rPh>) are readings, not content.
-QString stringItemText(const pugi::xml_node& item) {
+// phonetic runs (<rPh>) are readings, not content. Nothing when it passes `limit` characters.
+std::optional<QString> stringItemText(const pugi::xml_node& item, qsizetype limit) {
     QString out;
+    auto add = [&](const pugi::xml_node& t) {
+        auto text = boundedText(t.child_value(), limit);
+        if (!text || text->size() > limit - out.size())
+            return false;
+        out += *text;
+        return true;
+    };
     for (pugi::xml_node c : item.children()) {
-        if (isLocal(c, "t"))
-            out += fromUtf8(c.child_value());
-        else if (isLocal(c, "r"))
+        if (isLocal(c, "t")) {
+            if (!add(c))
+                return std::nullopt;
+        } else if (isLocal(c, "r")) {
             for (pugi::xml_node t : c.children())
-                if (isLocal(t, "t"))
-                    out += fromUtf8(t.child_value());
+                if (isLocal(t, "t") && !add(t))
+                    return std::nullopt;
+        }
     }
     return decodeEscapes(out);
 }
@@ -116,7 +126,12 @@ bool parseNumber(const char* text, double& value) {
     return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
 }
 
-// "A1" style reference: column from the letters, row from the digits (0 when absent).
+// The largest row and column numbers a sheet has (1,048,576 rows, columns up to XFD).
+constexpr std::int64_t kSheetRows = 1 << 20;
+constexpr std::int64_t kSheetColumns = 1 << 14;
+
+// "A1" style reference: column from the letters, row from the digits (0 when absent). The row,
+// when given, lies in 1..1048576 and the column in A..XFD.
 bool parseReference(const char* ref, std::int64_t& column, std::int64_t& row) {
     std::int64_t col = 0;
     const char* p = ref;
@@ -124,7 +139,7 @@ bool parseReference(const char* ref, std::int64_t& column, std::int64_t& row) {
         ++p;
     while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
         col = col * 26 + ((*p | 0x20) - 'a' + 1);
-        if (col > (1 << 24))
+        if (col > kSheetColumns)
             return false;
         ++p;
     }
@@ -132,14 +147,15 @@ bool parseReference(const char* ref, std::int64_t& column, std::int64_t& row) {
         return false;
     if (*p == '$')
         ++p;
+    const char* digits = p;
     std::int64_t r = 0;
     while (*p >= '0' && *p <= '9') {
         r = r * 10 + (*p - '0');
-        if (r > (1ll << 40))
+        if (r > kSheetRows)
             return false;
         ++p;
     }
-    if (*p != 0)
+    if (*p != 0 || (p != digits && r == 0))
         return false;
     column = col - 1;
     row = r;
@@ -326,8 +342,13 @@ std::optional<WorkbookError> XlsxReader::loadSharedStrings() {
     if (!xml)
         return xml.error();
     for (pugi::xml_node si : xml.value()->doc.document_element().children())
-        if (isLocal(si, "si"))
-            m_strings.push_back(stringItemText(si));
+        if (isLocal(si, "si")) {
+            auto text = stringItemText(si, m_limits.maxCellText);
+            if (!text)
+                return m_ctx.error(QStringLiteral("shared string %1: ").arg(m_strings.size()) +
+                                   cellTextTooLong(m_limits));
+            m_strings.push_back(std::move(*text));
+        }
     return std::nullopt;
 }
 
@@ -389,14 +410,16 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
         if (!isLocal(row, "row"))
             continue;
         if (pugi::xml_attribute r = row.attribute("r")) {
-            std::int64_t n = r.as_llong(0);
-            if (n < 1)
+            char* end = nullptr;
+            errno = 0;
+            const long long n = std::strtoll(r.value(), &end, 10);
+            if (end == r.value() || *end != 0 || errno != 0 || n < 1 || n > kSheetRows)
                 return m_ctx.error(
                     QStringLiteral("a row has the bad number \"%1\"").arg(fromUtf8(r.value())),
                     name);
             rowNumber = n;
-        } else {
-            ++rowNumber;
+        } else if (++rowNumber > kSheetRows) {
+            return m_ctx.error(QStringLiteral("rows go on beyond row %1").arg(kSheetRows), name);
         }
         std::int64_t column = -1;
         for (pugi::xml_node c : row.children()) {
@@ -408,8 +431,9 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
                     return m_ctx.error(QStringLiteral("a cell has the bad reference \"%1\"")
                                            .arg(fromUtf8(r.value())),
                                        name, int(rowNumber));
-            } else {
-                ++column;
+            } else if (++column >= kSheetColumns) {
+                return m_ctx.error(QStringLiteral("cells go on beyond column XFD"), name,
+                                   int(rowNumber));
             }
             const int shownRow = int(std::min<std::int64_t>(rowNumber, 1 << 30));
             const int shownColumn = int(std::min<std::int64_t>(column, 1 << 20));
@@ -431,13 +455,21 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
                     cell = Cell::makeText(m_strings[size_t(idx)]);
                 }
             } else if (type == QLatin1String("inlineStr")) {
-                if (pugi::xml_node is = childByLocal(c, "is"))
-                    cell = Cell::makeText(stringItemText(is));
-                else if (v)
-                    cell = Cell::makeText(decodeEscapes(fromUtf8(vText)));
+                pugi::xml_node is = childByLocal(c, "is");
+                if (is || v) {
+                    auto text = is ? stringItemText(is, m_limits.maxCellText)
+                                   : boundedText(vText, m_limits.maxCellText);
+                    if (!text)
+                        return fail(cellTextTooLong(m_limits));
+                    cell = Cell::makeText(is ? *text : decodeEscapes(*text));
+                }
             } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
-                if (v)
-                    cell = Cell::makeText(decodeEscapes(fromUtf8(vText)));
+                if (v) {
+                    auto text = boundedText(vText, m_limits.maxCellText);
+                    if (!text)
+                        return fail(cellTextTooLong(m_limits));
+                    cell = Cell::makeText(decodeEscapes(*text));
+                }
             } else if (type == QLatin1String("b")) {
                 if (v) {
                     double b = 0;
@@ -458,11 +490,17 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
                     DateKind kind = style >= 0 && size_t(style) < m_styleKinds.size()
                                         ? m_styleKinds[size_t(style)]
                                         : DateKind::None;
-                    if (kind == DateKind::None)
+                    if (kind == DateKind::None) {
                         cell = Cell::makeNumber(num);
-                    else
-                        cell =
-                            Cell::makeText(serialDateText(num, m_date1904, kind == DateKind::Time));
+                    } else {
+                        auto text = serialDateText(num, m_date1904, kind == DateKind::Time);
+                        if (!text)
+                            return fail(QStringLiteral("%1 is shown as a date or time, but lies "
+                                                       "outside the dates a workbook can hold "
+                                                       "(up to 9999-12-31)")
+                                            .arg(fromUtf8(vText)));
+                        cell = Cell::makeText(*text);
+                    }
                 }
             } else {
                 return fail(QStringLiteral("unknown cell type \"%1\"").arg(type));
@@ -488,10 +526,14 @@ Expected<Sheet> XlsxReader::sheet(const QString& name) {
 
 } // namespace
 
-QString serialDateText(double serial, bool date1904, bool timeOnly) {
-    std::int64_t seconds = std::llround(serial * 86400.0);
-    if (seconds < 0)
-        seconds = 0;
+std::optional<QString> serialDateText(double serial, bool date1904, bool timeOnly) {
+    // Serials run from 0 to 9999-12-31; durations within the same span.
+    const std::int64_t span = date1904 ? 2957004 : 2958466;
+    if (!(serial >= 0 && serial < double(span)))
+        return std::nullopt;
+    const std::int64_t seconds = std::llround(serial * 86400.0);
+    if (seconds >= span * 86400)
+        return std::nullopt;
     const std::int64_t days = seconds / 86400;
     const std::int64_t rest = seconds % 86400;
     auto hms = [](std::int64_t h, std::int64_t m, std::int64_t s) {

@@ -1,11 +1,14 @@
 // The profile table: rows, headers, lookup tables, failures, and the same result from both formats.
 #include "profile_support.h"
 
+#include "zelvo/profile/tables.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zelvo;
 using namespace zelvo::testing;
@@ -318,6 +321,16 @@ const std::vector<FailureCase>& failureCases() {
          true, "", E, "\"   \" is blank"},
         {"MinTooSmall", [](ProfileBook& b) { b.set("Variable", 2, "MIN_VALUE", -70000); }, true, "",
          E, "column \"MIN_VALUE\": -70000 does not fit a 16-bit word"},
+        // Whole numbers beyond any count never wrap into a small register.
+        {"RegisterBeyondAnyCount",
+         [](ProfileBook& b) { b.set("Variable", 2, "MODBUS_HR", "18446744073709551717"); }, true,
+         "", E,
+         "Sheet \"Variable\", row 2, column \"MODBUS_HR\": 18446744073709551717 does not fit a "
+         "16-bit word"},
+        {"MinBeyondAnyCount",
+         [](ProfileBook& b) { b.set("Variable", 3, "MIN_VALUE", "-99999999999999999999"); }, true,
+         "", E,
+         "Sheet \"Variable\", row 3, column \"MIN_VALUE\": -99999999999999999999 does not fit"},
         {"VariableColumnMissing", [](ProfileBook& b) { b.set("Variable", 1, "UNIT", "Units"); },
          true, "", E, "Sheet \"Variable\" has no column \"UNIT\""},
         {"RegisterMissing",
@@ -367,6 +380,75 @@ TEST_P(ProfileFailures, ShowsTextAndDetail) {
     EXPECT_TRUE(b.boxes[0].detail.contains(c.detail))
         << "detail: " << b.boxes[0].detail.toStdString()
         << "\nexpected inside: " << c.detail.toStdString();
+}
+
+// The failure is one value: the box it is shown in and the located fields, equal to what the
+// window was shown.
+TEST(ProfileErrorValue, LocatedFields) {
+    using T = ProfileError::Table;
+    struct Case {
+        const char* name;
+        std::function<void(ProfileBook&)> change;
+        ProfileError expected; // `detail` is checked by the table above
+    };
+    const auto err = [](T table, bool warning, QString title, QString text, QString sheet, int row,
+                        QString column, QString found, QString expected) {
+        return ProfileError{table, warning, title, text, sheet, row, column, found, expected, {}};
+    };
+    const std::vector<Case> cases = {
+        {"WrongLookup", [](ProfileBook& b) { b.set("Variable", 3, "UNIT", "Celsius "); },
+         err(T::Profile, true, "", profile::kFileError, "Variable", 3, "UNIT", "\"Celsius \"",
+             "one of " + profile::keysText(profile::unit()))},
+        {"DeviceEmpty", [](ProfileBook& b) { b.setDevice("Stop bit", WCell()); },
+         err(T::Profile, true, "", profile::kFileError, "Device", 4, "Value", "the cell is empty",
+             "a whole number")},
+        {"TooLarge", [](ProfileBook& b) { b.set("Variable", 2, "MAX_VALUE", 70000); },
+         err(T::Profile, true, "", profile::kFileError, "Variable", 2, "MAX_VALUE", "\"70000\"",
+             "does not fit a 16-bit word (0 to 65535, or a negative value down to -65536)")},
+        {"ListName", [](ProfileBook& b) { b.setList("Alarms", {"Nope"}); },
+         err(T::Profile, true, "", profile::kFileError, "Interface", 2, "Alarms", "\"Nope\"",
+             "the name of a \"Variable\" row")},
+        {"RegisterMissing", [](ProfileBook& b) { b.set("Variable", 3, "MODBUS_HR", WCell()); },
+         err(T::Profile, true, "", "Errore riga =3", "Variable", 3, "MODBUS_HR",
+             "the cell is empty", "a register number")},
+        {"NoColumn", [](ProfileBook& b) { b.set("Interface", 1, "Service", "Services"); },
+         err(T::Profile, false, "Error", profile::kUnreadable, "Interface", 0, "Service", "",
+             "a column \"Service\"")},
+        {"LanguageSheet", [](ProfileBook& b) { b.sheet("Language").name = "Lang"; },
+         err(T::Language, false, "Error", profile::kLanguageUnreadable, "", 0, "", "", "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileBook book = smallBook();
+        c.change(book);
+        book.padLists();
+        const QByteArray bytes = writeXlsx(book.sheets);
+        FakeDialogs dialogs;
+        LoadMyProfile compiler(dialogs);
+        auto profileTable = compiler.compileData(bytes, "C:/x/book.xlsx");
+        std::optional<ProfileError> got;
+        if (!profileTable) {
+            got = profileTable.error();
+        } else {
+            auto language = compiler.compileLanguage();
+            ASSERT_FALSE(language);
+            got = language.error();
+        }
+        ProfileError e = *got;
+        EXPECT_FALSE(e.detail.isEmpty());
+        e.detail.clear();
+        EXPECT_EQ(e, c.expected) << e.sheet.toStdString() << " " << e.row << " "
+                                 << e.column.toStdString() << " " << e.found.toStdString() << " | "
+                                 << e.expected.toStdString();
+        EXPECT_TRUE(dialogs.boxes.empty()); // the value alone; boxes are the window's business
+
+        // The window is shown the same value.
+        Built shown = compileBytes(bytes, "book.xlsx");
+        ASSERT_EQ(shown.boxes.size(), 1u);
+        EXPECT_EQ(shown.boxes[0].text, c.expected.text);
+        EXPECT_EQ(shown.boxes[0].warning, c.expected.warning);
+        EXPECT_EQ(shown.boxes[0].detail, got->detail);
+    }
 }
 
 struct EdgeCase {
@@ -631,6 +713,20 @@ TEST(ProfileFormatsAgree, SameContentSameTables) {
         EXPECT_EQ(x.profile, o.profile);
         EXPECT_EQ(x.language, o.language);
         EXPECT_FALSE(x.language.isEmpty());
+    }
+}
+
+// A device name's trailing blank is its fourth character, whichever format holds it (Calc writes
+// it into the .ods as a plain blank at the paragraph's end).
+TEST(ProfileFormatsAgree, TrailingBlankOfTheDeviceName) {
+    ProfileBook b = smallBook();
+    b.setDevice("Device name", "Pump ");
+    for (WorkbookFormat f : kFormats) {
+        Built out = compile(b, f);
+        ASSERT_TRUE(out.boxes.empty()) << formatName(f);
+        const int infoRow = int(out.profile.size()) / 20 - 3; // device row, one logger row, end
+        EXPECT_EQ(word(out.profile, infoRow, 6), 0x756D) << formatName(f); // "um"
+        EXPECT_EQ(word(out.profile, infoRow, 7), 0x7020) << formatName(f); // "p "
     }
 }
 

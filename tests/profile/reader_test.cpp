@@ -197,7 +197,47 @@ TEST(OdsReader, RepeatsGroupsParagraphsAndValueTypes) {
     EXPECT_EQ(g[1], (std::vector<Cell>{N(7), N(7), M}));
     EXPECT_EQ(g[2], (std::vector<Cell>{T("a   b\tc\nd\nsecond span"), N(0.25), N(-1.5)}));
     EXPECT_EQ(g[3], (std::vector<Cell>{T("FALSE"), T("2024-01-05T10:30:00"), T("36:05:01")}));
-    EXPECT_EQ(g[4], (std::vector<Cell>{T("lead and trail"), T("sv"), M}));
+    EXPECT_EQ(g[4], (std::vector<Cell>{T("\n  lead  and\t trail  "), T("sv"), M}));
+}
+
+// Blanks, tabs and line ends of a cell as LibreOffice Calc reads the same content.xml back
+// (checked by converting these files to CSV with Calc): character data stands as it is, also at
+// either end of a paragraph; text:s gives its count of blanks; paragraphs join with line feeds.
+TEST(OdsReader, ParagraphWhitespaceAsLibreOfficeReadsIt) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        // as Calc writes them
+        {"<text:p>Pump </text:p>", "Pump "},
+        {"<text:p><text:s/>lead</text:p>", " lead"},
+        {"<text:p>a <text:s/>b</text:p>", "a  b"},
+        {"<text:p>a <text:s text:c=\"2\"/>b</text:p>", "a   b"},
+        {"<text:p><text:s text:c=\"2\"/></text:p>", "  "},
+        {"<text:p>a</text:p><text:p>b</text:p>", "a\nb"},
+        {"<text:p>end </text:p><text:p> start</text:p>", "end \n start"},
+        {"<text:p>a</text:p><text:p/><text:p>b</text:p>", "a\n\nb"},
+        {"<text:p/><text:p>  lead  and trail  </text:p>", "\n  lead  and trail  "},
+        // as other programs may write them
+        {"<text:p> lead</text:p>", " lead"},
+        {"<text:p>a  b</text:p>", "a  b"},
+        {"<text:p>a\tb</text:p>", "a\tb"},
+        {"<text:p>a\nb</text:p>", "a\nb"},
+        {"<text:p>Pump \n</text:p>", "Pump \n"},
+        {"<text:p>x<text:span> y </text:span> z</text:p>", "x y  z"},
+        {"<text:p><text:span>x </text:span></text:p>", "x "},
+        // Calc 7.4 drops these two on reading; the file means a tab and a line break, kept here
+        {"<text:p>a<text:tab/>b</text:p>", "a\tb"},
+        {"<text:p>a<text:line-break/>b</text:p>", "a\nb"},
+    };
+    QByteArray rows;
+    for (const auto& [xml, text] : cases)
+        rows += QByteArray("<table:table-row><table:table-cell office:value-type=\"string\">") +
+                xml + "</table:table-cell></table:table-row>";
+    const Sheet s =
+        read(odsWithTablesXml("<table:table table:name=\"S\">" + rows + "</table:table>"),
+             WorkbookFormat::Ods, "S");
+    ASSERT_EQ(s.rows.size() + 1, cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(i == 0 ? s.titles[0] : s.rows[i - 1].cells[0], T(cases[i].second))
+            << cases[i].first;
 }
 
 // Namespace prefixes are whatever the document declares.

@@ -95,6 +95,10 @@ QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries
         zip_source_t* s =
             zip_source_buffer(za, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
         zip_int64_t idx = zip_file_add(za, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+        if (idx < 0) { // a name the archive cannot take (twice, or empty): left out
+            zip_source_free(s);
+            continue;
+        }
         const bool store = !deflate || name == QLatin1String("mimetype");
         zip_set_file_compression(za, zip_uint64_t(idx), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  store ? 0 : 1);
@@ -296,8 +300,9 @@ const QByteArray kOdsHead =
     "office:version=\"1.3\"><office:body><office:spreadsheet>";
 const QByteArray kOdsTail = "</office:spreadsheet></office:body></office:document-content>";
 
-// Paragraph text as Calc writes it: blanks that the reader would collapse or drop become
-// <text:s/>, tabs <text:tab/>, line feeds start a new paragraph.
+// Paragraph text as Calc writes it: the first blank of a run as it is (unless it opens the
+// paragraph), the rest of the run as <text:s/> or <text:s text:c="N"/>; tabs <text:tab/>; line
+// feeds start a new paragraph.
 QByteArray paragraphs(const QString& text) {
     QByteArray out;
     for (const QString& line : text.split('\n')) {
@@ -305,9 +310,18 @@ QByteArray paragraphs(const QString& text) {
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar ch = line[i];
             if (ch == ' ') {
-                const bool keep = i > 0 && line[i - 1] != ' ' && line[i - 1] != '\t' &&
-                                  i + 1 < line.size() && line[i + 1] != ' ' && line[i + 1] != '\t';
-                out += keep ? QByteArray(" ") : QByteArray("<text:s/>");
+                qsizetype run = 1;
+                while (i + run < line.size() && line[i + run] == ' ')
+                    ++run;
+                if (i > 0) {
+                    out += ' ';
+                    --run;
+                }
+                if (run == 1)
+                    out += "<text:s/>";
+                else if (run > 1)
+                    out += "<text:s text:c=\"" + QByteArray::number(run) + "\"/>";
+                i += (i > 0 ? run : run - 1);
             } else if (ch == '\t') {
                 out += "<text:tab/>";
             } else {

@@ -375,6 +375,11 @@ TEST_F(TransferTest, TablesAreReassembledPerDestination) {
     EXPECT_EQ(tables[1]["Dest"], "Profile");
     EXPECT_EQ(tables[1]["name"], "pump.xlsx");
     EXPECT_EQ(tables[1]["device_addr"], addr);
+    // Name, length and checksum, to compare with what was sent.
+    EXPECT_EQ(tables[1]["size"], 450);
+    EXPECT_EQ(tables[1]["checksum"], checksum(profile));
+    EXPECT_EQ(tables[0]["size"], 6);
+    EXPECT_EQ(tables[0]["checksum"], checksum(language));
     EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(tables[1]["data"])), profile);
     EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(tables[0]["data"])), language);
     EXPECT_EQ(controller(static_cast<size_t>(indexOf("Custom TCP")))["Profile"], "pump");

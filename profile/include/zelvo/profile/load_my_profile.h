@@ -25,12 +25,22 @@ public:
     virtual void showError(const QString& title, const QString& text, const QString& detail) = 0;
 };
 
-// What the user was told when a build failed.
-struct ProfileFailure {
-    QString title;
-    QString text;
-    QString detail;
-    bool operator==(const ProfileFailure&) const = default;
+// A failed build as one value: the fixed text the user is shown and, beneath it, where in the
+// workbook the fault lies.
+struct ProfileError {
+    enum class Table { Profile, Language };
+    Table table = Table::Profile;
+    bool warning = true; // shown as a warning, else as an error
+    QString title;       // box title; empty for a box without title
+    QString text;        // the fixed message
+    QString sheet;       // empty when the fault is not in one sheet
+    int row = 0;         // spreadsheet row number, 0 when not about one row
+    QString column;      // column title (or letters from the readers), empty when none
+    QString found;       // the value found, as shown ("\"x\"", "the cell is empty"), may be empty
+    QString expected;    // what was expected there, may be empty
+    QString detail;      // the located detail as shown beneath `text`
+
+    bool operator==(const ProfileError&) const = default;
 };
 
 // A compiled table and the path of its workbook; both empty after a cancel or a failure.
@@ -75,6 +85,13 @@ public:
     // Builds the language table from the workbook `Load` chose; the empty table on failure.
     CompiledTable LoadLanguage();
 
+    // The same builds without chooser or boxes: the table, or the failure as one value.
+    Expected<CompiledTable, ProfileError> compile(const QString& path);
+    // Workbook bytes held in memory; `path` names the workbook and selects its reader.
+    Expected<CompiledTable, ProfileError> compileData(QByteArray data, const QString& path);
+    // The language table of the workbook the last `compile` read.
+    Expected<CompiledTable, ProfileError> compileLanguage();
+
     // Two bytes per value, little-endian; a negative value has 65536 added. Nothing when a value
     // lies outside -65536..65535 (`badIndex` then names it).
     static std::optional<QByteArray> printrow(const std::vector<std::int64_t>& values,
@@ -85,17 +102,17 @@ public:
 
     // Rows of the "Variable" sheet (as text, after the build's filters) bearing one name; the
     // variable row is built from the first. Valid during `Load`.
-    std::optional<QByteArray> fillrow(const std::vector<const SheetRow*>& rows);
+    Expected<QByteArray, ProfileError> fillrow(const std::vector<const SheetRow*>& rows);
     // The serial settings row from the "Device" sheet (typed cells).
-    std::optional<QByteArray> InfoSerial(const Sheet& device);
+    Expected<QByteArray, ProfileError> InfoSerial(const Sheet& device);
     // The device info row from the "Device" sheet and `hash`.
-    std::optional<QByteArray> InfoDevice(const Sheet& device);
+    Expected<QByteArray, ProfileError> InfoDevice(const Sheet& device);
 
     const QString& file() const { return m_file; }
     const QString& type() const { return m_type; }
     const QString& hash() const { return m_hash; }
     // The last failure shown to the user, if any.
-    const std::optional<ProfileFailure>& failure() const { return m_failure; }
+    const std::optional<ProfileError>& failure() const { return m_failure; }
     // Counts of the last successful builds.
     int profileRows() const { return m_profileRows; }
     int languages() const { return m_languages; }
@@ -106,18 +123,27 @@ public:
     void setVariableSheet(const Sheet& variable);
 
 private:
-    CompiledTable build();
-    CompiledTable fail(const QString& title, const QString& text, const QString& detail,
-                       bool warning);
-    bool unfit(const QString& detail); // records a step-six fault; always false
+    struct Sections;
+    struct Variables;
+    struct Offsets;
+    // The build's steps, in the order `build` takes them.
+    Expected<CompiledTable, ProfileError> build();
+    static Expected<Sections, ProfileError> sections(const Sheet& interface);
+    static Expected<Variables, ProfileError> filters(const Sheet& variable);
+    static Offsets offsets(const Sections& lists);
+    static Expected<QByteArray, ProfileError> header(const QString& section,
+                                                     const std::vector<std::int64_t>& words);
+    Expected<QByteArray, ProfileError> sectionRows(const Sections& lists, size_t s,
+                                                   const Variables& vars);
+    CompiledTable report(const Expected<CompiledTable, ProfileError>& result);
     Expected<Sheet> readSheet(const QString& name, bool asText);
 
     ProfileDialogs& m_dialogs;
     ReadLimits m_limits;
     std::unique_ptr<WorkbookReader> m_reader;
+    QByteArray m_data; // workbook bytes given to `compileData`, read instead of the file
     QString m_file, m_type, m_hash;
-    std::optional<ProfileFailure> m_failure;
-    QString m_detail; // why the last step-six operation failed
+    std::optional<ProfileError> m_failure;
     const Sheet* m_variable = nullptr;
     Sheet m_variableStore;
     int m_profileRows = 0, m_languages = 0, m_texts = 0;

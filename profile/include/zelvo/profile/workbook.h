@@ -91,20 +91,21 @@ struct WorkbookError {
     QString toText() const;
 };
 
-template <class T> class Expected {
+// A value or the error that took its place (a workbook error unless told otherwise).
+template <class T, class E = WorkbookError> class Expected {
 public:
     Expected(T value) : m_v(std::move(value)) {}
-    Expected(WorkbookError error) : m_v(std::move(error)) {}
+    Expected(E error) : m_v(std::move(error)) {}
     bool ok() const { return m_v.index() == 0; }
     explicit operator bool() const { return ok(); }
     T& value() { return std::get<0>(m_v); }
     const T& value() const { return std::get<0>(m_v); }
     T& operator*() { return value(); }
     T* operator->() { return &value(); }
-    const WorkbookError& error() const { return std::get<1>(m_v); }
+    const E& error() const { return std::get<1>(m_v); }
 
 private:
-    std::variant<T, WorkbookError> m_v;
+    std::variant<T, E> m_v;
 };
 
 // Bounds on what a workbook may make us read or hold.
@@ -115,6 +116,8 @@ struct ReadLimits {
     std::int64_t maxCells = 500'000;            // rows x columns of one delivered sheet
     int maxRows = 1 << 20;                      // rows of a sheet holding content
     int maxColumns = 1 << 14;                   // columns of a sheet holding content
+    qsizetype maxCellText = 32767;              // characters of one cell's text
+    std::int64_t maxXmlNodes = 1'000'000;       // elements, attributes and texts of one XML part
 };
 
 class WorkbookReader {
