@@ -16,19 +16,25 @@ Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources)
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, 200);
+    grid->setColumnMinimumWidth(1, 100);
 
     auto* caption = fieldLabel(QStringLiteral("\"Configure\" writes:"), host);
-    grid->addWidget(caption, 0, 0, Qt::AlignLeft);
-    reviewList = fieldLabel(QString(), host);
+    grid->addWidget(caption, 0, 0, 1, 2, Qt::AlignLeft);
+    // Top-aligned and as wide as the page: not the field label look, which centres vertically.
+    reviewList = new QLabel(host);
+    reviewList->setObjectName(QStringLiteral("reviewList"));
+    reviewList->setStyleSheet(QStringLiteral(
+        "QLabel { qproperty-alignment: 'AlignLeft | AlignTop'; font-family: \"Helvetica\"; "
+        "font-size: 10pt; color: black; background: white; }"));
     reviewList->setWordWrap(true);
-    reviewList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     reviewList->setTextFormat(Qt::PlainText);
     auto* scroll = new QScrollArea(host);
     scroll->setWidget(reviewList);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->addWidget(scroll, 1, 0);
+    scroll->setMinimumHeight(320);
+    grid->addWidget(scroll, 1, 0, 1, 2);
     grid->setRowStretch(1, 1);
 
     configureButton = button(QStringLiteral("Configure"), host);

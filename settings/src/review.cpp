@@ -120,7 +120,9 @@ QString falseTrue(long long v) {
     return v == 0 ? QStringLiteral("False") : v == 1 ? QStringLiteral("True") : QString::number(v);
 }
 QString mode(long long v) {
-    return v == 2 ? QStringLiteral("Cloud") : QStringLiteral("Raw bridge (%1)").arg(v);
+    return v == 2   ? QStringLiteral("Cloud")
+           : v == 0 ? QStringLiteral("Raw bridge")
+                    : QStringLiteral("Raw bridge (%1)").arg(v);
 }
 QString parity(long long v) {
     return v >= 0 && v < kParities.size() ? kParities.at(static_cast<int>(v)) : QString::number(v);
