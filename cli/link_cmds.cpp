@@ -1,6 +1,7 @@
 // The sub-commands of zelvo-cli that talk to a gateway: ports, snapshot, send.
 #include "link_cmds.h"
 
+#include "config_cmd.h"
 #include "connection.h"
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/wire.h"
@@ -16,9 +17,11 @@ namespace zelvo::cli {
 const char* const kPortsUsage = "ports";
 const char* const kConnectionUsage = "CONNECTION snapshot\n"
                                      "       zelvo-cli CONNECTION send JSON\n"
-                                     "       zelvo-cli CONNECTION send -";
+                                     "       zelvo-cli CONNECTION send -\n"
+                                     "       zelvo-cli CONNECTION config get\n"
+                                     "       zelvo-cli CONNECTION config apply FILE [--dry-run]";
 const char* const kConnectionSummary =
-    "read the device snapshot, or send one command and print the reply";
+    "read the device snapshot, send one command, or read and write the gateway's settings";
 
 const char* const kConnectionHelp =
     "CONNECTION:\n"
@@ -191,9 +194,12 @@ int runConnection(const QStringList& argsIn, Streams io) {
         return usageError(io, *error);
     }
     if (args.isEmpty()) {
-        return usageError(io, QStringLiteral("no sub-command given (snapshot or send)"));
+        return usageError(io, QStringLiteral("no sub-command given (snapshot, send or config)"));
     }
     const QString command = args.takeFirst();
+    if (command == QLatin1String("config")) {
+        return runConfig(args, connection, io);
+    }
     std::optional<QByteArray> request;
     if (command == QLatin1String("snapshot")) {
         if (!args.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "zelvo/wizard/mainwindow.h"
 
+#include "zelvo/wizard/apply_sources.h"
 #include "zelvo/wizard/icon.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page3.h"
@@ -193,7 +194,9 @@ void MainWindow::buildPages() {
     m_page3 = std::make_unique<Page3>(m_ctx, m_pageArea);
     m_page4 = std::make_unique<Page4>(m_ctx, m_pageArea);
     m_page5 = std::make_unique<Page5>(m_ctx, m_pageArea);
-    m_page6 = std::make_unique<Page6>(m_ctx, m_pageArea);
+    m_page6 = std::make_unique<Page6>(
+        m_ctx, m_pageArea,
+        applySources(m_ctx, m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get()));
     m_pagesBuilt = true;
     m_nav = std::make_unique<Navigation>(
         m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(), m_page2.page.get(),

@@ -17,67 +17,11 @@
 
 namespace zelvo::wizard {
 
-const QStringList option_list = {QStringLiteral("Off"), QStringLiteral("Eu"), QStringLiteral("USA"),
-                                 QStringLiteral("Pacific")};
-
-const std::array<TimeZoneRow, 34> tab_ore = {{
-    {"UTC-12:00", -720}, {"UTC-11:00", -660}, {"UTC-10:00", -600}, {"UTC-09:00", -540},
-    {"UTC-08:00", -480}, {"UTC-07:00", -420}, {"UTC-06:00", -360}, {"UTC-05:00", -300},
-    {"UTC-04:30", -270}, {"UTC-04:00", -240}, {"UTC-03:30", -210}, {"UTC-03:00", -180},
-    {"UTC-02:00", -120}, {"UTC-01:00", -60},  {"UTC+00:00", 0},    {"UTC+01:00", 60},
-    {"UTC+02:00", 120},  {"UTC+03:00", 180},  {"UTC+03:30", 210},  {"UTC+04:00", 240},
-    {"UTC+04:30", 270},  {"UTC+05:00", 300},  {"UTC+05:30", 330},  {"UTC+05:45", 345},
-    {"UTC+06:00", 360},  {"UTC+06:30", 390},  {"UTC+07:00", 420},  {"UTC+08:00", 480},
-    {"UTC+09:00", 540},  {"UTC+09:30", 570},  {"UTC+10:00", 600},  {"UTC+11:00", 660},
-    {"UTC+12:00", 720},  {"UTC+13:00", 780},
-}};
-
-QStringList utc_list() {
-    QStringList labels;
-    for (const TimeZoneRow& row : tab_ore)
-        labels << QString::fromLatin1(row.label);
-    return labels;
-}
-
-QString offsetText(long long minutes) {
-    const unsigned long long magnitude = minutes < 0
-                                             ? 0ULL - static_cast<unsigned long long>(minutes)
-                                             : static_cast<unsigned long long>(minutes);
-    return QStringLiteral("UTC%1%2:%3")
-        .arg(minutes >= 0 ? QLatin1Char('+') : QLatin1Char('-'))
-        .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
-        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<int> minutesOfLabel(const QString& label) {
-    for (const TimeZoneRow& row : tab_ore)
-        if (label == QLatin1String(row.label))
-            return row.minutes;
-    return std::nullopt;
-}
-
 QString clockText(const QDateTime& localTime) {
     return QLocale::c().toString(localTime, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
 }
 
-namespace {
-
-// The clock record's time zone in minutes, when it holds one.
-std::optional<long long> timeZoneOf(const ojson& clock) {
-    if (!clock.is_object())
-        return std::nullopt;
-    const auto it = clock.find("time_zone");
-    if (it == clock.end() || !it->is_number())
-        return std::nullopt;
-    if (it->is_number_float())
-        return std::llround(it->get<double>());
-    if (it->is_number_unsigned())
-        return static_cast<long long>(std::min<unsigned long long>(
-            it->get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)));
-    return it->get<long long>();
-}
-
-} // namespace
+using settings::timeZoneOf;
 
 Page2::Page2(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     QGridLayout* grid = gridOf(m_frame);
@@ -222,23 +166,22 @@ void Page2::drawClock() {
     clockLine->setText(clockText(QDateTime::fromSecsSinceEpoch(gatewaySeconds)));
 }
 
-void Page2::configure() {
-    DeviceSnapshot& s = m_ctx.link->snapshot();
-    s.deltatime = 0; // the clock line shows what the gateway is being given
-    const QDateTime now = m_ctx.now().toLocalTime();
-
-    ojson arg = ojson::object();
-    arg["rtc_value"] =
-        QLocale::c().toString(now, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
-    arg["rtc_weekday"] = now.date().dayOfWeek() - 1; // Monday 0 .. Sunday 6
+settings::ClockChoice Page2::clockChoice() const {
+    const ojson& clock = m_ctx.link->snapshot().Jcmd13;
+    settings::ClockChoice choice;
     const int dst = option_list.indexOf(m_dstChoice);
-    arg["rtc_dst"] = dst >= 0 ? dst : integerMember(s.Jcmd13, "rtc_dst").value_or(0);
-    if (const auto reported = timeZoneOf(s.Jcmd13)) {
+    choice.rtcDst = dst >= 0 ? dst : integerMember(clock, "rtc_dst").value_or(0);
+    if (const auto reported = timeZoneOf(clock)) {
         const auto chosen = minutesOfLabel(m_zoneChoice);
-        arg["time_zone"] = chosen ? *chosen : m_reportedZone.value_or(*reported);
+        choice.timeZone = chosen ? *chosen : m_reportedZone.value_or(*reported);
     }
-    arg["sync_clock_with_cloud"] = syncBox->isChecked();
-    m_ctx.link->WriteCmd(wireBytes(makeCommand(14, arg)));
+    choice.syncWithCloud = syncBox->isChecked();
+    return choice;
+}
+
+void Page2::configure() {
+    m_ctx.link->snapshot().deltatime = 0; // the clock line shows what the gateway is being given
+    m_ctx.link->WriteCmd(settings::clockWrite(clockChoice(), m_ctx.now().toLocalTime()));
 }
 
 } // namespace zelvo::wizard

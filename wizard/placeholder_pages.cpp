@@ -1,10 +1,8 @@
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page6.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_placeholders12.h"
+#include "zelvo/wizard/page_placeholders456.h"
 #include "zelvo/wizard/page_s.h"
 
 #include <QGridLayout>
@@ -127,18 +125,18 @@ void Page3::Clean() {
     ++m_cleans;
 }
 
-// --- IP address ---
+// --- stand-ins for pages 4, 5 and 6 ---
 
-Page4::Page4(WizardContext& ctx, QWidget* pageArea)
+Page4Placeholder::Page4Placeholder(WizardContext& ctx, QWidget* pageArea)
     : PlaceholderPage(ctx, pageArea, QStringLiteral("4. IP Address"), QStringLiteral("4")) {}
 
-int Page4::show() {
+int Page4Placeholder::show() {
     logCall("show");
     showFrame();
     return 4;
 }
 
-bool Page4::hide(Direction) {
+bool Page4Placeholder::hide(Direction) {
     logCall("hide");
     if (!m_valid) {
         return false;
@@ -149,10 +147,10 @@ bool Page4::hide(Direction) {
 
 // --- Modbus ---
 
-Page5::Page5(WizardContext& ctx, QWidget* pageArea)
+Page5Placeholder::Page5Placeholder(WizardContext& ctx, QWidget* pageArea)
     : PlaceholderPage(ctx, pageArea, QStringLiteral("5. Modbus"), QStringLiteral("5")) {}
 
-int Page5::show() {
+int Page5Placeholder::show() {
     logCall("show");
     if (m_ctx.b1) {
         m_ctx.b1->setEnabled(true);
@@ -165,7 +163,7 @@ int Page5::show() {
     return 5;
 }
 
-bool Page5::hide(Direction) {
+bool Page5Placeholder::hide(Direction) {
     logCall("hide");
     if (!m_valid) {
         return false;
@@ -176,11 +174,11 @@ bool Page5::hide(Direction) {
 
 // --- apply ---
 
-Page6::Page6(WizardContext& ctx, QWidget* pageArea)
+Page6Placeholder::Page6Placeholder(WizardContext& ctx, QWidget* pageArea)
     : PlaceholderPage(ctx, pageArea, QString(), QStringLiteral("6"),
                       QStringLiteral("Writing the settings into the gateway is not available yet.")) {}
 
-int Page6::show() {
+int Page6Placeholder::show() {
     logCall("show");
     if (m_ctx.b1) {
         m_ctx.b1->setEnabled(false);
@@ -189,7 +187,7 @@ int Page6::show() {
     return 6;
 }
 
-bool Page6::hide(Direction) {
+bool Page6Placeholder::hide(Direction) {
     logCall("hide");
     hideFrame();
     return true;

@@ -3,11 +3,9 @@
 #include "frame_fixture.h"
 #include "zelvo/wizard/navigation.h"
 #include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page6.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_placeholders12.h"
+#include "zelvo/wizard/page_placeholders456.h"
 #include "zelvo/wizard/page_s.h"
 
 #include <QGridLayout>
@@ -78,9 +76,9 @@ struct Rig {
     Page1Placeholder p1{ctx, &area};
     Page2Placeholder p2{ctx, &area};
     Page3 p3{ctx, &area};
-    Page4 p4{ctx, &area};
-    Page5 p5{ctx, &area};
-    Page6 p6{ctx, &area};
+    Page4Placeholder p4{ctx, &area};
+    Page5Placeholder p5{ctx, &area};
+    Page6Placeholder p6{ctx, &area};
     QStringList log;
     bool serial = false;
     Navigation nav{ctx, PageSet{&s, &login, &p1, &p2, &p3, &p4, &p5, &p6}, [this] { return serial; }};

@@ -3,12 +3,16 @@
 #include "zelvo/link/ports.h"
 #include "zelvo/sim/gateway.h"
 #include "zelvo/wizard/mainwindow.h"
+#include "zelvo/wizard/page4.h"
+#include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <cstdio>
@@ -93,7 +97,8 @@ int main(int argc, char** argv) {
         ok &= window->started() && shoot(*window, folder, QStringLiteral("device-selection"));
         window->pageS()->setSelectedAddress(QStringLiteral("127.0.0.1"));
         window->nextButton()->click();
-        ok &= window->context().visible == -1 && shoot(*window, folder, QStringLiteral("plant-login"));
+        ok &= window->context().visible == -1 &&
+              shoot(*window, folder, QStringLiteral("plant-login"));
         delete window.data();
     }
 
@@ -107,19 +112,40 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
             return 1;
         }
-        FixedPortEnumerator ports({{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
-                                    QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"),
-                                    gateway.ptyPath()}});
+        FixedPortEnumerator ports(
+            {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
+              QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
         QPointer<MainWindow> window = new MainWindow(options(ports, dialogs));
         window->show();
         ok &= window->started() && window->context().visible == 1;
-        const QString names[] = {"plant-page",   "date-and-time", "controllers",
-                                 "ip-address",   "modbus",        "apply"};
+        const QString names[] = {"plant-page", "date-and-time", "controllers",
+                                 "ip-address", "modbus",        "apply"};
         for (int page = 1; ok && page <= 6; ++page) {
             if (page > 1) {
                 window->nextButton()->click();
             }
             ok &= window->context().visible == page && shoot(*window, folder, names[page - 1]);
+            if (ok && page == 4) {
+                // The dynamic view, then back to static with a refused address marked.
+                window->page4()->modeMenu->setCurrentIndex(1);
+                ok &= shoot(*window, folder, QStringLiteral("ip-address-dynamic"));
+                window->page4()->modeMenu->setCurrentIndex(0);
+                window->page4()->dns2->setText(QStringLiteral("9.9.9"));
+                window->nextButton()->click();
+                ok &= window->context().visible == 4 &&
+                      shoot(*window, folder, QStringLiteral("ip-address-refused"));
+                window->page4()->dns2->setText(QStringLiteral("9.9.9.9"));
+            }
+            if (ok && page == 5) {
+                // Modbus TCP off forces Cloud; a few edits show up on the apply page.
+                Page5* modbus = window->page5();
+                modbus->choose(modbus->tcp_enabled, QStringLiteral("No"));
+                ok &= shoot(*window, folder, QStringLiteral("modbus-tcp-off"));
+                modbus->choose(modbus->tcp_enabled, QStringLiteral("Yes"));
+                modbus->choose(modbus->operation, QStringLiteral("Raw bridge"));
+                modbus->boot_delay->setText(QStringLiteral("45"));
+                ok &= shoot(*window, folder, QStringLiteral("modbus-raw-bridge"));
+            }
         }
         delete window.data();
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The date and time page (page 2): the gateway clock, daylight saving, time zone, cloud sync.
+#include "zelvo/settings/values.h"
 #include "zelvo/wizard/page.h"
 
 #include <QStringList>
@@ -15,21 +16,13 @@ class QPushButton;
 
 namespace zelvo::wizard {
 
-// The daylight-saving rules; a rule's position is its `rtc_dst` value.
-extern const QStringList option_list;
-
-struct TimeZoneRow {
-    const char* label;
-    int minutes;
-};
-// The 34 time zones in menu order.
-extern const std::array<TimeZoneRow, 34> tab_ore;
-QStringList utc_list();
-
-// "UTC+05:45" for 345 minutes, "UTC-04:30" for -270.
-QString offsetText(long long minutes);
-// The minutes of a time-zone label of the table; nothing for any other text.
-std::optional<int> minutesOfLabel(const QString& label);
+// The daylight-saving rules, the 34 time zones and their labels.
+using settings::minutesOfLabel;
+using settings::offsetText;
+using settings::option_list;
+using settings::tab_ore;
+using settings::TimeZoneRow;
+using settings::utc_list;
 
 // The clock line for a moment: English names whatever the desktop's language,
 // e.g. "Tue, 05 Mar 2024 14:07:09".
@@ -46,6 +39,8 @@ public:
 
     // The clock write (command 14): PC time, rule, time zone, cloud sync.
     void configure();
+    // The rule, time zone and cloud sync the clock write carries.
+    settings::ClockChoice clockChoice() const;
     // One tick of the clock redraw.
     void foo();
 

@@ -1,11 +1,21 @@
 #pragma once
-// IP address (page 4). The address fields are still to come; whether they are valid is set
-// through `setFieldsValid`.
-#include "zelvo/wizard/placeholder_page.h"
+// IP address (page 4): static addresses or DHCP; checked when the page is left, written by the
+// apply page through ConfigureIP.
+#include "zelvo/settings/values.h"
+#include "zelvo/wizard/page.h"
+
+#include <QByteArray>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
 
 namespace zelvo::wizard {
 
-class Page4 : public PlaceholderPage {
+using settings::validate_ip;
+
+class Page4 : public Page {
     Q_OBJECT
 public:
     Page4(WizardContext& ctx, QWidget* pageArea);
@@ -13,11 +23,26 @@ public:
     int show() override; // returns 4
     // True (and the page hides) when every field is valid; asked in both directions.
     bool hide(Direction direction = Direction::Fort) override;
+    // The view build for the chosen mode.
+    void Update();
 
-    void setFieldsValid(bool valid) { m_valid = valid; }
+    // The network write (command 22) from the fields as they stand and the mode last left.
+    QByteArray ConfigureIP() const;
+    settings::NetworkSettings networkSettings() const;
+
+    QComboBox* modeMenu = nullptr; // "Static", "Dynamic"
+    QLineEdit* ipaddress = nullptr;
+    QLineEdit* netmask = nullptr;
+    QLineEdit* gateway = nullptr;
+    QLineEdit* dns1 = nullptr;
+    QLineEdit* dns2 = nullptr;
+    QLabel* dynamicLabel = nullptr; // "IP address: " and the gateway's address
+    // The mode when the page was last left: 0 static, 1 dynamic.
+    int dhcp = 0;
 
 private:
-    bool m_valid = true;
+    QGridLayout* m_grid = nullptr;
+    std::vector<QWidget*> m_staticView; // captions and entries, in grid order
 };
 
 } // namespace zelvo::wizard

@@ -1,28 +1,71 @@
 #pragma once
-// Modbus (page 5). The Modbus read and fields are still to come; whether the gateway's
-// Modbus settings can be read and whether the fields are valid are set by hooks.
-#include "zelvo/wizard/placeholder_page.h"
+// Modbus (page 5): the gateway's Modbus TCP and RTU settings, read when the page is shown and
+// written by the apply page through `configure`.
+#include "zelvo/settings/values.h"
+#include "zelvo/wizard/page.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
 
 namespace zelvo::wizard {
 
-class Page5 : public PlaceholderPage {
+class Page5 : public Page {
     Q_OBJECT
 public:
     Page5(WizardContext& ctx, QWidget* pageArea);
 
     // Enables Next first; 5 with the page shown, or 0 (page stays hidden) when the Modbus
-    // settings cannot be read.
+    // settings cannot be read in three attempts.
     int show() override;
+    // True (and the page hides) when every checked field is a whole number in its range.
     bool hide(Direction direction = Direction::Fort) override;
 
-    void setModbusReadable(bool readable) { m_readable = readable; }
-    void setFieldsValid(bool valid) { m_valid = valid; }
+    // The Modbus write (command 37); shows the gateway's current port first.
+    QByteArray configure();
+    settings::ModbusSettings modbusSettings();
+
+    // Reactions to the TCP enable, operation mode and RTU port choices.
+    void Update();
+    void UpdateCloud();
+    void UpdateComdata();
+
     // 1 once a read succeeded (the apply sequence then sends the Modbus settings).
     int present = 0;
+    int oldcom = 0;
+    QStringList rtu_port_list;
+    // The last Modbus record read, its per-port arrays edited by the port switch.
+    const ojson& record() const { return m_record; }
+
+    QComboBox* tcp_enabled = nullptr;
+    QComboBox* operation = nullptr;
+    QLineEdit* boot_delay = nullptr;
+    QComboBox* rtu_port = nullptr;
+    QComboBox* rtu_baud = nullptr;
+    QComboBox* rtu_parity = nullptr;
+    QComboBox* rtu_stopbit = nullptr;
+    QLineEdit* rtu_timeout = nullptr;
+    QLineEdit* rtu_idletime = nullptr;
+    QLineEdit* tcp_port = nullptr;
+    QLineEdit* tcp_timeout = nullptr;
+    QComboBox* tcp_exception = nullptr;
+
+    // The choice a menu shows ("" when none), also a baud rate the menu does not offer.
+    static QString choice(const QComboBox* menu);
+    // Sets a menu's choice as the page does (its reaction runs); "" clears it.
+    void choose(QComboBox* menu, const QString& text);
 
 private:
-    bool m_readable = true;
-    bool m_valid = true;
+    settings::RtuValues fieldsAsValues(const settings::RtuValues& fallback) const;
+    void showValues(const settings::RtuValues& values);
+    bool portSelectable() const;
+
+    ojson m_record = ojson::object();
+    bool m_switching = false; // a refused port switch puts the old port back
+    bool m_portsBuilt = false;
 };
 
 } // namespace zelvo::wizard

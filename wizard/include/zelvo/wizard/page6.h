@@ -1,16 +1,53 @@
 #pragma once
-// Apply (page 6). The apply sequence is still to come.
-#include "zelvo/wizard/placeholder_page.h"
+// Apply (page 6): the review list of what "Configure" is about to write, and the apply
+// sequence that writes it.
+#include "zelvo/settings/apply.h"
+#include "zelvo/wizard/page.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
 
 namespace zelvo::wizard {
 
-class Page6 : public PlaceholderPage {
+// Where the apply page takes what the other pages hold. Each is asked when the review list is
+// made (on show) and again when "Configure" is pressed.
+struct ApplySources {
+    // The controllers page's row edits, by port group and position.
+    std::function<settings::RowEdits()> rows;
+    // The Modbus settings to write; nothing when the gateway's could not be read.
+    std::function<std::optional<settings::ModbusSettings>()> modbus;
+    // The Modbus record last read (what the review compares with).
+    std::function<ojson()> modbusRecord;
+    std::function<settings::ClockChoice()> clock;
+    std::function<settings::NetworkSettings()> network;
+};
+
+class Page6 : public Page {
     Q_OBJECT
 public:
-    Page6(WizardContext& ctx, QWidget* pageArea);
+    Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources = {});
 
-    int show() override; // disables Next, returns 6
+    int show() override; // disables Next, makes the review list, returns 6
     bool hide(Direction direction = Direction::Fort) override;
+    // The action of "Configure": the apply sequence.
+    void configure();
+
+    // The plan from what the pages hold now.
+    settings::ApplyPlan plan();
+    const QStringList& reviewLines() const { return m_review; }
+    settings::ApplyResult lastResult() const { return m_result; }
+
+    QLabel* reviewList = nullptr;
+    QPushButton* configureButton = nullptr;
+
+private:
+    ApplySources m_sources;
+    QStringList m_review;
+    settings::ApplyResult m_result;
 };
 
 } // namespace zelvo::wizard

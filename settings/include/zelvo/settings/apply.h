@@ -1,0 +1,75 @@
+#pragma once
+// The apply sequence: the rows copied into the controller list, one controller write per
+// controller, then the Modbus, clock and network writes and the restart, with its stop rules;
+// and the review list of what it is about to write.
+#include "zelvo/link/link.h"
+#include "zelvo/settings/values.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace zelvo::settings {
+
+// Everything the sequence writes.
+struct ApplyPlan {
+    RowEdits rows;
+    std::optional<ModbusSettings> modbus; // set when the gateway's Modbus settings were read
+    ClockChoice clock;
+    NetworkSettings network;
+};
+
+enum class ApplyStep { Controller, Modbus, Clock, Network, Restart };
+QString toText(ApplyStep step);
+
+enum class StepOutcome {
+    Ok,          // a status reply other than -1
+    Refused,     // `response` -1
+    Unconfirmed, // no reply, or a reply that is not a status reply
+    NotRead,     // the clock write and the restart: their replies are not looked at
+};
+QString toText(StepOutcome outcome);
+
+struct StepReport {
+    ApplyStep step;
+    int index = -1; // Controller: the position in the controller list
+    QByteArray request;
+    Reply reply;
+    StepOutcome outcome = StepOutcome::Ok;
+};
+
+enum class ApplyEnd {
+    Done,      // every write confirmed, no restart (the gateway has no Modbus settings)
+    Restarted, // every write confirmed, restart requested
+    Stopped,   // a write was refused or could not be confirmed
+};
+
+struct ApplyResult {
+    ApplyEnd end = ApplyEnd::Done;
+    std::optional<StepReport> stoppedAt;
+    std::vector<int> invalidComPorts; // list indices whose custom port was refused
+    // "Done!", "Application restart!", or the stopping step's warning.
+    QString message() const;
+};
+
+struct ApplyHooks {
+    // A custom device's port is neither an address nor a number (list index); called while
+    // the rows are copied, before anything is sent.
+    std::function<void(int index)> invalidComPort;
+    // After each exchange.
+    std::function<void(const StepReport&)> step;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+};
+
+// Runs the sequence over `link`, editing the snapshot's controller entries in place and
+// setting its clock offset to 0 once the clock is written.
+ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks = {});
+
+// What the sequence is about to write, one line each: every controller whose entry changes,
+// every Modbus member that differs from `modbusRecord`, the network settings and the clock
+// choices. Nothing is changed or sent.
+QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
+                   const ojson& modbusRecord);
+
+} // namespace zelvo::settings

@@ -1,0 +1,145 @@
+#pragma once
+// The gateway's settings as plain values (what the pages hold) and the requests built from
+// them: network write, Modbus write, clock write, and a controller row's edits.
+#include "zelvo/link/snapshot.h"
+#include "zelvo/link/wire.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace zelvo::settings {
+
+// --- addresses ---
+
+// Dotted IPv4: four parts of decimal digits (leading zeros accepted), each at most 255,
+// at least one above 0. No blanks, no sign.
+bool validate_ip(const QString& text);
+// A valid dotted address as a 32-bit number, first part most significant.
+std::optional<quint32> ipv4Number(const QString& text);
+// The number as a dotted address, most significant byte first.
+QString dottedIpv4(quint32 number);
+// A whole decimal number: digits only, blanks around them allowed; nothing else.
+std::optional<long long> wholeNumber(const QString& text);
+
+// --- controllers ---
+
+// What one controller row of the controllers page holds.
+struct ControllerEdit {
+    QString name;         // empty: the gateway's name and serial code stay
+    QString serialNumber; // written together with a non-empty name
+    int virt = 2;         // 2 real device, 1 virtual device enabled, 0 virtual device disabled
+    int customenab = 0;   // 1: a custom device
+    QString address;      // Modbus address of a custom device, as typed
+    QString port;         // bus number (0..3) or dotted IPv4 address of a custom device
+};
+// Rows by port group (0 internal, 1..3 serial buses, 4 the rest) and position in the group.
+using RowEdits = std::array<std::vector<ControllerEdit>, 5>;
+
+// The rows as the controllers page fills them from the controller list, before any edit.
+RowEdits rowsFromList(const ControllerList& list);
+// The custom-device fields a row takes from its entry (for an entry with a profile).
+void fillCustomFields(ControllerEdit& row, const ojson& entry);
+
+// Copies the rows into the controller entries. Returns the indices (into the list) of the
+// custom devices whose port is neither a dotted address nor a number: those keep their port.
+std::vector<int> copyRows(ControllerList& list, const RowEdits& rows);
+
+// Group names as the controllers page's menu shows them, group 4 as "Devices".
+QString groupName(int group);
+
+// --- network ---
+
+struct NetworkSettings {
+    bool dhcp = false;
+    QString ip, netmask, gateway, dns1, dns2;
+};
+// What the IP address page starts with: the record's addresses ("0.0.0.0" for the address
+// when DHCP is on), its mode.
+NetworkSettings networkFromRecord(const ojson& jcmd21);
+// The network write (command 22).
+QByteArray ConfigureIP(const NetworkSettings& net);
+// The fields of the static view that validate_ip refuses (names: "ip_addr", "subnet_mask",
+// "gateway", "dns1", "dns2"); none in DHCP mode.
+QStringList invalidNetworkFields(const NetworkSettings& net);
+
+// --- Modbus ---
+
+// One RTU port's settings in the gateway's codes.
+struct RtuValues {
+    long long baudRate = 0;
+    long long parity = 0;    // 0 none, 1 odd, 2 even (others are the gateway's own)
+    long long stopBits = 10; // 20 two stop bits, 10 one
+    long long timeout = 0;
+    long long idleTime = 0;
+    bool operator==(const RtuValues&) const = default;
+};
+
+struct ModbusSettings {
+    long long tcpEnable = 0;     // 1 on, 0 off
+    long long operationMode = 2; // 2 Cloud, 0 Raw bridge
+    long long bootDelay = 0;
+    RtuValues rtu; // sent in modbus_rtu, with port 0
+    long long tcpPort = 0;
+    long long connTimeout = 0;
+    long long exceptionOnTimeout = 0;
+    std::optional<ojson> portsRtu; // the per-port arrays, when the gateway keeps them
+};
+
+// The baud rates, parities and stop bits the Modbus page offers.
+extern const QStringList kBaudRates;
+extern const QStringList kParities; // "None", "Odd", "Even"
+// The Modbus record's "modbus_rtu" (or one position of "ports_rtu") as values; members that
+// are missing read as 0.
+RtuValues rtuOfRecord(const ojson& modbusRtu);
+RtuValues rtuAt(const ojson& portsRtu, int position);
+void storeRtu(ojson& portsRtu, int position, const RtuValues& values);
+// The position of the current port in available_ports, when it is one.
+std::optional<int> currentPortPosition(const ojson& record);
+// What the Modbus page sends when nothing was edited.
+ModbusSettings modbusFromRecord(const ojson& record);
+// The Modbus write (command 37).
+QByteArray configureModbus(const ModbusSettings& settings);
+
+// A number within [low, high] for the Modbus page's range checks.
+struct Range {
+    const char* field; // the page's caption
+    long long low, high;
+};
+extern const Range kBootDelayRange, kRtuTimeoutRange, kIdleTimeRange, kTcpPortRange,
+    kConnTimeoutRange;
+bool inRange(long long value, const Range& range);
+
+// --- clock ---
+
+// The daylight-saving rules; a rule's position is its `rtc_dst` value.
+extern const QStringList option_list;
+struct TimeZoneRow {
+    const char* label;
+    int minutes;
+};
+// The 34 time zones in menu order.
+extern const std::array<TimeZoneRow, 34> tab_ore;
+QStringList utc_list();
+// "UTC+05:45" for 345 minutes, "UTC-04:30" for -270.
+QString offsetText(long long minutes);
+// The minutes of a time-zone label of the table; nothing for any other text.
+std::optional<int> minutesOfLabel(const QString& label);
+// The clock record's time zone in minutes, when it holds one.
+std::optional<long long> timeZoneOf(const ojson& jcmd13);
+
+struct ClockChoice {
+    long long rtcDst = 0;
+    std::optional<long long> timeZone; // present only when the clock record holds one
+    bool syncWithCloud = false;
+};
+// What the date and time page holds before any edit.
+ClockChoice clockFromRecord(const ojson& jcmd13);
+// The clock write (command 14) giving the gateway `localNow`.
+QByteArray clockWrite(const ClockChoice& choice, const QDateTime& localNow);
+
+} // namespace zelvo::settings

@@ -1,0 +1,442 @@
+// Plain values of the gateway's settings and the requests built from them.
+#include "zelvo/settings/values.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace zelvo::settings {
+
+namespace {
+
+std::optional<long long> intMember(const ojson& object, const char* key) {
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer())
+        return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<unsigned long long>();
+        return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
+                                                                  : static_cast<long long>(value);
+    }
+    return it->get<long long>();
+}
+
+QString textMember(const ojson& object, const char* key) {
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return {};
+    return QString::fromStdString(it->get<std::string>());
+}
+
+bool flagMember(const ojson& object, const char* key) {
+    if (!object.is_object())
+        return false;
+    const auto it = object.find(key);
+    if (it == object.end())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    if (it->is_number())
+        return it->get<double>() != 0.0;
+    return false;
+}
+
+long long arrayAt(const ojson& portsRtu, const char* key, int position, long long fallback) {
+    if (!portsRtu.is_object() || !portsRtu.contains(key) || !portsRtu[key].is_array())
+        return fallback;
+    const ojson& array = portsRtu[key];
+    if (position < 0 || static_cast<size_t>(position) >= array.size() ||
+        !array[static_cast<size_t>(position)].is_number_integer())
+        return fallback;
+    return array[static_cast<size_t>(position)].get<long long>();
+}
+
+void setAt(ojson& portsRtu, const char* key, int position, long long value) {
+    if (!portsRtu.is_object() || !portsRtu.contains(key) || !portsRtu[key].is_array())
+        return;
+    ojson& array = portsRtu[key];
+    if (position < 0 || static_cast<size_t>(position) >= array.size())
+        return;
+    array[static_cast<size_t>(position)] = value;
+}
+
+} // namespace
+
+// --- addresses ---
+
+bool validate_ip(const QString& text) {
+    return ipv4Number(text).has_value();
+}
+
+std::optional<quint32> ipv4Number(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return std::nullopt;
+    quint32 number = 0;
+    bool anyAboveZero = false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 8)
+            return std::nullopt;
+        unsigned value = 0;
+        for (QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            value = value * 10 + static_cast<unsigned>(c.unicode() - '0');
+        }
+        if (value > 255)
+            return std::nullopt;
+        anyAboveZero = anyAboveZero || value > 0;
+        number = (number << 8) | value;
+    }
+    if (!anyAboveZero)
+        return std::nullopt;
+    return number;
+}
+
+QString dottedIpv4(quint32 number) {
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(number >> 24)
+        .arg((number >> 16) & 0xFF)
+        .arg((number >> 8) & 0xFF)
+        .arg(number & 0xFF);
+}
+
+std::optional<long long> wholeNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    long long value = 0;
+    for (QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// --- controllers ---
+
+void fillCustomFields(ControllerEdit& row, const ojson& entry) {
+    row.address = QString::number(intMember(entry, "device_addr").value_or(0));
+    const long long p = intMember(entry, "com_port").value_or(255);
+    if (p >= 10 && p <= 13) {
+        row.port = QString::number(p - 10);
+        row.customenab = 1;
+    } else if (p > 255 && p <= 0xFFFFFFFFLL) {
+        row.port = dottedIpv4(static_cast<quint32>(p));
+        row.customenab = 1;
+    } else {
+        row.port = QStringLiteral("0");
+        row.customenab = 0;
+    }
+}
+
+RowEdits rowsFromList(const ControllerList& list) {
+    RowEdits rows;
+    for (int g = 0; g < 5; ++g) {
+        for (int index : list.groups[static_cast<size_t>(g)]) {
+            const ojson& e = list.entries[static_cast<size_t>(index)];
+            ControllerEdit row;
+            row.name = textMember(e, "unit_name");
+            row.serialNumber = textMember(e, "serial_number");
+            row.virt = !flagMember(e, "emulated") ? 2 : (flagMember(e, "online") ? 1 : 0);
+            if (e.is_object() && e.contains("Profile"))
+                fillCustomFields(row, e);
+            rows[static_cast<size_t>(g)].push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::vector<int> copyRows(ControllerList& list, const RowEdits& rows) {
+    std::vector<int> invalid;
+    for (int g = 0; g < 5; ++g) {
+        const auto& group = list.groups[static_cast<size_t>(g)];
+        const auto& groupRows = rows[static_cast<size_t>(g)];
+        for (size_t d = 0; d < group.size(); ++d) {
+            // A controller without a row (it appeared after the rows were made) stays as the
+            // gateway reported it.
+            if (d >= groupRows.size())
+                continue;
+            const ControllerEdit& row = groupRows[d];
+            ojson& e = list.entries[static_cast<size_t>(group[d])];
+            if (!row.name.isEmpty()) {
+                e["unit_name"] = row.name.toStdString();
+                e["serial_number"] = row.serialNumber.toStdString();
+            }
+            if (row.virt == 1) {
+                e["emulated"] = true;
+                e["device_addr"] = 0;
+                e["com_port"] = 255;
+                continue;
+            }
+            e["emulated"] = false;
+            if (row.customenab != 1) {
+                e["device_addr"] = 0;
+                e["com_port"] = 255;
+                continue;
+            }
+            e["device_addr"] = wholeNumber(row.address).value_or(0);
+            if (const auto address = ipv4Number(row.port)) {
+                e["com_port"] = static_cast<long long>(*address);
+            } else if (const auto number = wholeNumber(row.port);
+                       number && *number <= 0xFFFFFFFFLL) {
+                e["com_port"] = *number;
+            } else {
+                invalid.push_back(group[d]);
+            }
+        }
+    }
+    return invalid;
+}
+
+QString groupName(int group) {
+    switch (group) {
+    case 0:
+        return QStringLiteral("Internal");
+    case 1:
+    case 2:
+    case 3:
+        return QStringLiteral("Com %1").arg(group);
+    default:
+        return QStringLiteral("Devices");
+    }
+}
+
+// --- network ---
+
+NetworkSettings networkFromRecord(const ojson& jcmd21) {
+    NetworkSettings net;
+    net.dhcp = flagMember(jcmd21, "dhcp_enabled");
+    net.ip = net.dhcp ? QStringLiteral("0.0.0.0") : textMember(jcmd21, "ip_addr");
+    net.netmask = textMember(jcmd21, "subnet_mask");
+    net.gateway = textMember(jcmd21, "gateway");
+    if (jcmd21.is_object() && jcmd21.contains("dns") && jcmd21["dns"].is_array()) {
+        const ojson& dns = jcmd21["dns"];
+        if (dns.size() > 0 && dns[0].is_string())
+            net.dns1 = QString::fromStdString(dns[0].get<std::string>());
+        if (dns.size() > 1 && dns[1].is_string())
+            net.dns2 = QString::fromStdString(dns[1].get<std::string>());
+    }
+    return net;
+}
+
+QByteArray ConfigureIP(const NetworkSettings& net) {
+    ojson arg = ojson::object();
+    arg["wlan_essid"] = "";
+    arg["wlan_bssid"] = "";
+    arg["wlan_psk"] = "";
+    arg["dhcp_enable"] = net.dhcp;
+    arg["ip_addr"] = net.ip.toStdString();
+    arg["subnet_mask"] = net.netmask.toStdString();
+    arg["gateway"] = net.gateway.toStdString();
+    arg["dns"] = ojson::array({net.dns1.toStdString(), net.dns2.toStdString()});
+    arg["name_server_enable"] = true;
+    return wireBytes(makeCommand(22, arg));
+}
+
+QStringList invalidNetworkFields(const NetworkSettings& net) {
+    QStringList invalid;
+    if (net.dhcp)
+        return invalid;
+    const std::pair<const char*, const QString*> fields[] = {{"ip_addr", &net.ip},
+                                                             {"subnet_mask", &net.netmask},
+                                                             {"gateway", &net.gateway},
+                                                             {"dns1", &net.dns1},
+                                                             {"dns2", &net.dns2}};
+    for (const auto& [name, value] : fields)
+        if (!validate_ip(*value))
+            invalid << QString::fromLatin1(name);
+    return invalid;
+}
+
+// --- Modbus ---
+
+const QStringList kBaudRates = {QStringLiteral("1200"),  QStringLiteral("2400"),
+                                QStringLiteral("4800"),  QStringLiteral("9600"),
+                                QStringLiteral("19200"), QStringLiteral("38400")};
+const QStringList kParities = {QStringLiteral("None"), QStringLiteral("Odd"),
+                               QStringLiteral("Even")};
+
+const Range kBootDelayRange{"Delay after boot", 0, 1700};
+const Range kRtuTimeoutRange{"Timeout", 100, 3000};
+const Range kIdleTimeRange{"Idle time", 0, 255};
+const Range kTcpPortRange{"Listening port", 2, 65534};
+const Range kConnTimeoutRange{"Connection Timeout", 0, 600};
+
+bool inRange(long long value, const Range& range) {
+    return value >= range.low && value <= range.high;
+}
+
+RtuValues rtuOfRecord(const ojson& rtu) {
+    RtuValues v;
+    v.baudRate = intMember(rtu, "baud_rate").value_or(0);
+    v.parity = intMember(rtu, "parity").value_or(0);
+    v.stopBits = intMember(rtu, "stop_bits").value_or(10) == 20 ? 20 : 10;
+    v.timeout = intMember(rtu, "timeout").value_or(0);
+    v.idleTime = intMember(rtu, "idle_time").value_or(0);
+    return v;
+}
+
+RtuValues rtuAt(const ojson& portsRtu, int position) {
+    RtuValues v;
+    v.baudRate = arrayAt(portsRtu, "baud_rate", position, 0);
+    v.parity = arrayAt(portsRtu, "parity", position, 0);
+    v.stopBits = arrayAt(portsRtu, "stop_bits", position, 10) == 20 ? 20 : 10;
+    v.timeout = arrayAt(portsRtu, "timeout", position, 0);
+    v.idleTime = arrayAt(portsRtu, "idle_time", position, 0);
+    return v;
+}
+
+void storeRtu(ojson& portsRtu, int position, const RtuValues& v) {
+    setAt(portsRtu, "baud_rate", position, v.baudRate);
+    setAt(portsRtu, "parity", position, v.parity);
+    setAt(portsRtu, "stop_bits", position, v.stopBits);
+    setAt(portsRtu, "timeout", position, v.timeout);
+    setAt(portsRtu, "idle_time", position, v.idleTime);
+}
+
+std::optional<int> currentPortPosition(const ojson& record) {
+    if (!record.is_object() || !record.contains("modbus_rtu"))
+        return std::nullopt;
+    const ojson& rtu = record["modbus_rtu"];
+    const auto port = intMember(rtu, "port");
+    if (!port || !rtu.contains("available_ports") || !rtu["available_ports"].is_array())
+        return std::nullopt;
+    if (*port < 0 || *port >= static_cast<long long>(rtu["available_ports"].size()))
+        return std::nullopt;
+    return static_cast<int>(*port);
+}
+
+ModbusSettings modbusFromRecord(const ojson& record) {
+    ModbusSettings s;
+    const long long tcp = intMember(record, "tcp_enable").value_or(0);
+    s.tcpEnable = (tcp == 0 || tcp == 1) ? tcp : 0;
+    // With the TCP server off the gateway runs in Cloud mode.
+    s.operationMode =
+        (s.tcpEnable == 1 && intMember(record, "operation_mode").value_or(0) != 2) ? 0 : 2;
+    s.bootDelay = intMember(record, "boot_delay").value_or(0);
+    const ojson rtu = record.is_object() ? record.value("modbus_rtu", ojson::object()) : ojson();
+    s.rtu = rtuOfRecord(rtu);
+    if (record.is_object() && record.contains("ports_rtu")) {
+        s.portsRtu = record["ports_rtu"];
+        // The current port's settings belong at the current port's position.
+        if (const auto current = currentPortPosition(record)) {
+            storeRtu(*s.portsRtu, *current, s.rtu);
+            s.rtu = rtuAt(*s.portsRtu, *current);
+        }
+    }
+    const ojson tcpRecord =
+        record.is_object() ? record.value("modbus_tcp", ojson::object()) : ojson();
+    s.tcpPort = intMember(tcpRecord, "port").value_or(0);
+    s.connTimeout = intMember(tcpRecord, "conn_timeout").value_or(0);
+    s.exceptionOnTimeout = intMember(tcpRecord, "exception_on_timeout").value_or(0);
+    return s;
+}
+
+QByteArray configureModbus(const ModbusSettings& s) {
+    ojson arg = ojson::object();
+    arg["tcp_enable"] = s.tcpEnable;
+    arg["operation_mode"] = s.operationMode;
+    arg["boot_delay"] = s.bootDelay;
+    arg["modbus_rtu"] = ojson{{"port", 0},
+                              {"baud_rate", s.rtu.baudRate},
+                              {"parity", s.rtu.parity},
+                              {"stop_bits", s.rtu.stopBits},
+                              {"timeout", s.rtu.timeout},
+                              {"idle_time", s.rtu.idleTime}};
+    if (s.portsRtu) {
+        ojson ports = ojson::object();
+        for (const char* key :
+             {"available_ports", "baud_rate", "parity", "stop_bits", "timeout", "idle_time"})
+            ports[key] =
+                s.portsRtu->is_object() ? s.portsRtu->value(key, ojson::array()) : ojson::array();
+        arg["ports_rtu"] = ports;
+    }
+    arg["modbus_tcp"] = ojson{{"port", s.tcpPort},
+                              {"conn_timeout", s.connTimeout},
+                              {"exception_on_timeout", s.exceptionOnTimeout}};
+    return wireBytes(makeCommand(37, arg));
+}
+
+// --- clock ---
+
+const QStringList option_list = {QStringLiteral("Off"), QStringLiteral("Eu"), QStringLiteral("USA"),
+                                 QStringLiteral("Pacific")};
+
+const std::array<TimeZoneRow, 34> tab_ore = {{
+    {"UTC-12:00", -720}, {"UTC-11:00", -660}, {"UTC-10:00", -600}, {"UTC-09:00", -540},
+    {"UTC-08:00", -480}, {"UTC-07:00", -420}, {"UTC-06:00", -360}, {"UTC-05:00", -300},
+    {"UTC-04:30", -270}, {"UTC-04:00", -240}, {"UTC-03:30", -210}, {"UTC-03:00", -180},
+    {"UTC-02:00", -120}, {"UTC-01:00", -60},  {"UTC+00:00", 0},    {"UTC+01:00", 60},
+    {"UTC+02:00", 120},  {"UTC+03:00", 180},  {"UTC+03:30", 210},  {"UTC+04:00", 240},
+    {"UTC+04:30", 270},  {"UTC+05:00", 300},  {"UTC+05:30", 330},  {"UTC+05:45", 345},
+    {"UTC+06:00", 360},  {"UTC+06:30", 390},  {"UTC+07:00", 420},  {"UTC+08:00", 480},
+    {"UTC+09:00", 540},  {"UTC+09:30", 570},  {"UTC+10:00", 600},  {"UTC+11:00", 660},
+    {"UTC+12:00", 720},  {"UTC+13:00", 780},
+}};
+
+QStringList utc_list() {
+    QStringList labels;
+    for (const TimeZoneRow& row : tab_ore)
+        labels << QString::fromLatin1(row.label);
+    return labels;
+}
+
+QString offsetText(long long minutes) {
+    const unsigned long long magnitude = minutes < 0
+                                             ? 0ULL - static_cast<unsigned long long>(minutes)
+                                             : static_cast<unsigned long long>(minutes);
+    return QStringLiteral("UTC%1%2:%3")
+        .arg(minutes >= 0 ? QLatin1Char('+') : QLatin1Char('-'))
+        .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
+        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<int> minutesOfLabel(const QString& label) {
+    for (const TimeZoneRow& row : tab_ore)
+        if (label == QLatin1String(row.label))
+            return row.minutes;
+    return std::nullopt;
+}
+
+std::optional<long long> timeZoneOf(const ojson& clock) {
+    if (!clock.is_object())
+        return std::nullopt;
+    const auto it = clock.find("time_zone");
+    if (it == clock.end() || !it->is_number())
+        return std::nullopt;
+    if (it->is_number_float())
+        return std::llround(it->get<double>());
+    if (it->is_number_unsigned())
+        return static_cast<long long>(std::min<unsigned long long>(
+            it->get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)));
+    return it->get<long long>();
+}
+
+ClockChoice clockFromRecord(const ojson& jcmd13) {
+    ClockChoice c;
+    c.rtcDst = intMember(jcmd13, "rtc_dst").value_or(0);
+    c.timeZone = timeZoneOf(jcmd13);
+    c.syncWithCloud = c.timeZone && flagMember(jcmd13, "sync_clock_with_cloud");
+    return c;
+}
+
+QByteArray clockWrite(const ClockChoice& choice, const QDateTime& localNow) {
+    ojson arg = ojson::object();
+    arg["rtc_value"] =
+        QLocale::c().toString(localNow, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
+    arg["rtc_weekday"] = localNow.date().dayOfWeek() - 1; // Monday 0 .. Sunday 6
+    arg["rtc_dst"] = choice.rtcDst;
+    if (choice.timeZone)
+        arg["time_zone"] = *choice.timeZone;
+    arg["sync_clock_with_cloud"] = choice.syncWithCloud;
+    return wireBytes(makeCommand(14, arg));
+}
+
+} // namespace zelvo::settings

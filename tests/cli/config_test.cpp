@@ -1,0 +1,268 @@
+// zelvo-cli CONNECTION config get / config apply, run as a child process against the simulated
+// gateway on its pseudo-terminal.
+#include "zelvo/sim/gateway.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+using zelvo::sim::SimulatedGateway;
+
+constexpr int kRunTimeoutMs = 60000; // an upper bound; a run takes well under a second
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+const std::set<int> kWrites = {12, 14, 22, 31, 37};
+
+class ConfigCli : public ::testing::Test {
+protected:
+    static zelvo::sim::Options options() {
+        zelvo::sim::Options o;
+        o.websocket = false;
+        o.restartMs = 1;
+        return o;
+    }
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    CliResult cli(const QStringList& args) {
+        QProcess p;
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
+        p.setArguments(QStringList{QStringLiteral("--serial"), gateway.ptyPath()} + args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Waits divided by 10: the line reads that get nothing while the port is prepared give up
+        // after 150 ms; a reply still has ample time.
+        env.insert(QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("10"));
+        p.setProcessEnvironment(env);
+        p.start();
+        EXPECT_TRUE(p.waitForFinished(kRunTimeoutMs));
+        CliResult r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput().toStdString();
+        r.err = p.readAllStandardError().toStdString();
+        // A restart keeps the gateway away for a moment; the next run waits for it.
+        while (gateway.restarting())
+            QThread::msleep(1);
+        return r;
+    }
+    ojson get() {
+        const CliResult r = cli({QStringLiteral("config"), QStringLiteral("get")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return ojson::parse(r.out, nullptr, false);
+    }
+    QString file(const std::string& text) {
+        const QString path = dir.filePath(QStringLiteral("settings%1.json").arg(++m_files));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(text));
+        return path;
+    }
+    CliResult apply(const std::string& text, bool dryRun = false) {
+        QStringList args{QStringLiteral("config"), QStringLiteral("apply"), file(text)};
+        if (dryRun)
+            args << QStringLiteral("--dry-run");
+        gateway.clearRequests();
+        return cli(args);
+    }
+    // The raw write requests received, with the clock's own time left out.
+    std::vector<std::string> writes() const {
+        std::vector<std::string> out;
+        for (const ojson& entry : gateway.requests()) {
+            const ojson& request = entry["request"];
+            if (!request.is_object() || !kWrites.count(request.value("cmd", 0)))
+                continue;
+            if (request["cmd"] == 14) {
+                ojson arg = request["arg"];
+                arg.erase("rtc_value");
+                arg.erase("rtc_weekday");
+                out.push_back("14 " + arg.dump());
+            } else {
+                out.push_back(entry["raw"].get<std::string>());
+            }
+        }
+        return out;
+    }
+    std::vector<int> writeCommands() const {
+        std::vector<int> out;
+        for (const ojson& entry : gateway.requests())
+            if (entry["request"].is_object() && kWrites.count(entry["request"].value("cmd", 0)))
+                out.push_back(entry["request"]["cmd"].get<int>());
+        return out;
+    }
+
+    SimulatedGateway gateway{options()};
+    QTemporaryDir dir;
+
+private:
+    int m_files = 0;
+};
+
+TEST_F(ConfigCli, ApplyOfGetsOwnOutputWritesExactlyTheUntouchedSettings) {
+    const ojson doc = get();
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["controllers"].size(), 14u);
+    EXPECT_EQ(doc["controllers"][10],
+              ojson::parse(R"({"group": "devices", "position": 2, "name": "Custom RTU",
+                 "serial_number": "", "custom": true, "address": 17, "port": "1"})"));
+    EXPECT_EQ(doc["modbus"]["rtu"].size(), 3u);
+    EXPECT_EQ(doc["clock"]["time_zone"], "UTC+01:00");
+
+    const CliResult untouched = apply("{}");
+    ASSERT_EQ(untouched.status, 0) << untouched.err;
+    const std::vector<std::string> expected = writes();
+    std::vector<int> order(14, 12);
+    order.insert(order.end(), {37, 14, 22, 31});
+    EXPECT_EQ(writeCommands(), order);
+    EXPECT_NE(untouched.out.find("Controllers: no change\nModbus: no change\n"), std::string::npos)
+        << untouched.out;
+    EXPECT_EQ(untouched.out.substr(untouched.out.rfind('\n', untouched.out.size() - 2) + 1),
+              "Application restart!\n");
+
+    const CliResult own = apply(doc.dump());
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(writes(), expected);
+    EXPECT_EQ(own.out, untouched.out);
+}
+
+TEST_F(ConfigCli, AnEditedNameReachesItsControllersWrite) {
+    ojson doc = get();
+    doc["controllers"][3]["name"] = "Pump 2"; // com1, position 2: list index 3
+    doc["controllers"][3]["serial_number"] = "PB-2";
+    const CliResult r = apply(doc.dump());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        r.out.find(R"(Com 1 Addr. 2 "Pump B": name "Pump B" → "Pump 2", serial code "" → "PB-2")"),
+        std::string::npos)
+        << r.out;
+    bool found = false;
+    for (const ojson& entry : gateway.requests()) {
+        const ojson& request = entry["request"];
+        if (request.is_object() && request["cmd"] == 12 && request["arg"]["chunk_index"] == 4) {
+            EXPECT_EQ(request["arg"]["controllers"][0]["unit_name"], "Pump 2");
+            EXPECT_EQ(request["arg"]["controllers"][0]["serial_number"], "PB-2");
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(gateway.state()["controllers"][3]["unit_name"], "Pump 2");
+}
+
+TEST_F(ConfigCli, DryRunPrintsTheReviewAndWritesNothing) {
+    const CliResult r =
+        apply(R"({"network": {"dhcp": true}, "modbus": {"tcp": {"port": 1502}}})", true);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Modbus Listening port: 502 → 1502\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("IP address: Dynamic (DHCP)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Application restart!"), std::string::npos);
+    EXPECT_TRUE(writeCommands().empty());
+}
+
+struct BadFile {
+    const char* name;
+    const char* text;
+    const char* message; // on stderr
+};
+
+class ConfigBadFile : public ConfigCli, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(ConfigBadFile, RefusedNamingTheMemberAndNothingWritten) {
+    const CliResult r = apply(GetParam().text);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_TRUE(writeCommands().empty());
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigBadFile,
+    ::testing::Values(
+        BadFile{"NotJson", "{\"controllers\": [", "not JSON"},
+        BadFile{"UnknownPosition", R"({"controllers": [{"group": "com2", "position": 3}]})",
+                "controllers[0].position: the gateway has no controller 3 in com2"},
+        BadFile{"UnknownGroup", R"({"controllers": [{"group": "com4", "position": 1}]})",
+                "controllers[0].group:"},
+        BadFile{"InvalidAddress", R"({"network": {"ip_addr": "0.0.0.0"}})",
+                "network.ip_addr: not a valid IPv4 address"},
+        BadFile{"InvalidDns", R"({"network": {"dns": ["1.1.1.1", "1.1.1"]}})",
+                "network.dns[1]: not a valid IPv4 address"},
+        BadFile{"CustomPortNeitherBusNorAddress",
+                R"({"controllers": [{"group": "devices", "position": 2, "port": "7"}]})",
+                "controllers[0].port: must be a bus number 0 to 3 or a valid IPv4 address"},
+        BadFile{"NotCustomCapable",
+                R"({"controllers": [{"group": "com1", "position": 1, "custom": true}]})",
+                "controllers[0].custom: not a controller that can be a custom device"},
+        BadFile{"UnknownMember", R"({"modbus": {"tcp": {"prot": 502}}})",
+                "modbus.tcp.prot: unknown member"},
+        BadFile{"OutOfRange", R"({"modbus": {"rtu": [{"port": "com2", "timeout": 99}]}})",
+                "modbus.rtu[0].timeout: must be from 100 to 3000"},
+        BadFile{"RawBridgeWithoutTcp",
+                R"({"modbus": {"tcp_enable": false, "operation_mode": "Raw bridge"}})",
+                "modbus.operation_mode: Raw bridge needs tcp_enable true"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigCli, AStopOrAnUnconfirmedWriteFailsNamingTheStep) {
+    struct Case {
+        const char* scenario;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"response:-1@37",
+         "Error writing modbus parameters: Modbus write (command 37) refused by the gateway"},
+        {"not-json@22",
+         "Error writing device configuration: network write (command 22) not confirmed"},
+        {"response:-1@12x1", "controller write (command 12) for controller 1 refused"},
+    };
+    for (const Case& c : cases) {
+        gateway.setScenario(*zelvo::sim::parseScenario(QString::fromLatin1(c.scenario)));
+        const CliResult r = apply("{}");
+        EXPECT_EQ(r.status, 1) << c.scenario;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Application restart!"), std::string::npos);
+        EXPECT_EQ(writeCommands().back() == 31, false);
+        gateway.clearScenario();
+    }
+}
+
+TEST_F(ConfigCli, WithoutModbusSettingsDoneAndNoRestart) {
+    ojson state = SimulatedGateway::defaultState();
+    state.erase("modbus");
+    gateway.setState(state);
+    const ojson doc = get();
+    EXPECT_FALSE(doc.contains("modbus"));
+    const CliResult refused = apply(R"({"modbus": {"boot_delay": 5}})");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("modbus: the gateway has no Modbus settings"), std::string::npos);
+    const CliResult r = apply(doc.dump());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.size() - 6), "Done!\n");
+    std::vector<int> order(14, 12);
+    order.insert(order.end(), {14, 22});
+    EXPECT_EQ(writeCommands(), order);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,353 @@
+// The apply sequence against the simulated gateway on a pseudo-terminal: wire order, stop
+// rules, replies that confirm nothing, and the controller write values of each kind of row.
+#include "zelvo/link/link.h"
+#include "zelvo/settings/apply.h"
+#include "zelvo/sim/gateway.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zelvo::settings {
+namespace {
+
+class ApplyTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sim::Options options;
+        options.websocket = false;
+        options.restartMs = 1;
+        s_gateway = std::make_unique<sim::SimulatedGateway>(options);
+        QString error;
+        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
+        Timing timing;
+        timing.serialReadTimeout = std::chrono::milliseconds(400);
+        timing.serialPause = std::chrono::milliseconds(1);
+        s_link = std::make_unique<Link>(timing);
+        s_link->setFatalHandler([](const QString& m) { s_fatal.push_back(m); });
+        s_link->setConsole([](const QString&) {});
+        const FixedPortEnumerator ports(
+            {{QStringLiteral("ttyACM0"), QString(), QStringLiteral("USB VID:PID=0483:5740"),
+              s_gateway->ptyPath()}});
+        ASSERT_TRUE(s_link->InitSerial(ports));
+    }
+    static void TearDownTestSuite() {
+        s_link.reset();
+        s_gateway.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_link);
+        s_fatal.clear();
+        useState(sim::SimulatedGateway::defaultState());
+    }
+    void TearDown() override { EXPECT_TRUE(s_fatal.empty()); }
+
+    // Gives the gateway `state` and reads the records the sequence needs from it.
+    void useState(const ojson& state) {
+        s_gateway->clearScenario();
+        while (s_gateway->restarting())
+            QThread::msleep(1);
+        s_gateway->setState(state);
+        DeviceSnapshot& snap = s_link->snapshot();
+        const auto list =
+            JsonDecodeChunk(*s_link->WriteCmd(fixedRequest(11)), [](const QString&) {});
+        ASSERT_TRUE(list);
+        snap.Jcmd11Full = *list;
+        snap.Jcmd21 = record(21);
+        snap.Jcmd13 = record(13);
+        modbus = record(36);
+        s_gateway->clearRequests();
+    }
+    static ojson record(int cmd) {
+        const ojson reply = ojson::parse(s_link->WriteCmd(fixedRequest(cmd))->toStdString());
+        return reply.value("arg", ojson::object());
+    }
+
+    // What an untouched wizard would write.
+    ApplyPlan untouched(bool withModbus = true) const {
+        const DeviceSnapshot& snap = s_link->snapshot();
+        ApplyPlan plan;
+        plan.rows = rowsFromList(snap.Jcmd11Full);
+        if (withModbus)
+            plan.modbus = modbusFromRecord(modbus);
+        plan.clock = clockFromRecord(snap.Jcmd13);
+        plan.network = networkFromRecord(snap.Jcmd21);
+        return plan;
+    }
+
+    ApplyResult run(const ApplyPlan& plan) {
+        ApplyHooks hooks;
+        hooks.invalidComPort = [this](int index) { invalid.push_back(index); };
+        hooks.step = [this](const StepReport& r) { reports.push_back(r); };
+        return apply(*s_link, plan, hooks);
+    }
+
+    static std::vector<ojson> sent() {
+        std::vector<ojson> out;
+        for (const ojson& entry : s_gateway->requests())
+            out.push_back(entry["request"]);
+        return out;
+    }
+    static std::vector<int> commands() {
+        std::vector<int> out;
+        for (const ojson& r : sent())
+            out.push_back(r.is_object() ? r.value("cmd", -1) : -1);
+        return out;
+    }
+    static std::vector<int> expected(std::initializer_list<int> tail, int controllers = 14) {
+        std::vector<int> out(static_cast<size_t>(controllers), 12);
+        out.insert(out.end(), tail);
+        return out;
+    }
+    // The controller write for the list entry at `index`.
+    static ojson writeFor(int index) {
+        for (const ojson& r : sent())
+            if (r.value("cmd", 0) == 12 && r["arg"]["chunk_index"] == index + 1)
+                return r["arg"]["controllers"][0];
+        return {};
+    }
+    static void scenarios(std::initializer_list<const char*> texts) {
+        std::vector<sim::Scenario> list;
+        for (const char* t : texts)
+            list.push_back(*sim::parseScenario(QString::fromLatin1(t)));
+        s_gateway->setScenarios(list);
+    }
+
+    static inline std::unique_ptr<sim::SimulatedGateway> s_gateway;
+    static inline std::unique_ptr<Link> s_link;
+    static inline std::vector<QString> s_fatal;
+    ojson modbus;
+    std::vector<int> invalid;
+    std::vector<StepReport> reports;
+};
+
+TEST_F(ApplyTest, WithModbusEveryControllerThenModbusClockNetworkRestart) {
+    const ApplyResult result = run(untouched());
+    EXPECT_EQ(result.end, ApplyEnd::Restarted);
+    EXPECT_EQ(result.message(), "Application restart!");
+    EXPECT_EQ(commands(), expected({37, 14, 22, 31}));
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(sent()[static_cast<size_t>(i)]["arg"]["chunk_index"], i + 1);
+        EXPECT_EQ(sent()[static_cast<size_t>(i)]["arg"]["chunk_num"], 14);
+    }
+    EXPECT_EQ(sent().back(), ojson::parse(R"({"cmd": 31, "arg": {"emulate_hard_reset": true}})"));
+    EXPECT_EQ(s_gateway->requests().back()["raw"],
+              "js {\"cmd\": 31, \"arg\": {\"emulate_hard_reset\": true}}\r");
+    EXPECT_EQ(reports.size(), 18u);
+    EXPECT_EQ(s_link->snapshot().deltatime, 0);
+}
+
+TEST_F(ApplyTest, WithoutModbusNoRestartAndDone) {
+    s_link->snapshot().deltatime = 120;
+    const ApplyResult result = run(untouched(false));
+    EXPECT_EQ(result.end, ApplyEnd::Done);
+    EXPECT_EQ(result.message(), "Done!");
+    EXPECT_EQ(commands(), expected({14, 22}));
+    EXPECT_EQ(s_link->snapshot().deltatime, 0);
+}
+
+TEST_F(ApplyTest, UntouchedWriteKeepsTheGatewaysState) {
+    const ojson before = s_gateway->state();
+    run(untouched());
+    const ojson after = s_gateway->state();
+    EXPECT_EQ(after["network"], before["network"]);
+    EXPECT_EQ(after["modbus"]["ports_rtu"], before["modbus"]["ports_rtu"]);
+    EXPECT_EQ(after["modbus"]["modbus_tcp"], before["modbus"]["modbus_tcp"]);
+    for (size_t i = 0; i < before["controllers"].size(); ++i) {
+        EXPECT_EQ(after["controllers"][i]["unit_name"], before["controllers"][i]["unit_name"]);
+        EXPECT_EQ(after["controllers"][i]["com_port"], before["controllers"][i]["com_port"]) << i;
+        EXPECT_EQ(after["controllers"][i]["online"], before["controllers"][i]["online"]) << i;
+    }
+}
+
+struct StopCase {
+    const char* name;
+    std::vector<const char*> scenarios;
+    std::vector<int> wire; // after the 12s that went out
+    int controllersSent;
+    ApplyStep step;
+    StepOutcome outcome;
+    const char* message;
+};
+
+class ApplyStopTest : public ApplyTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(ApplyStopTest, StopsAndNeverClaimsSuccess) {
+    const StopCase& c = GetParam();
+    std::vector<sim::Scenario> list;
+    for (const char* t : c.scenarios)
+        list.push_back(*sim::parseScenario(QString::fromLatin1(t)));
+    s_gateway->setScenarios(list);
+    const ApplyResult result = run(untouched());
+    EXPECT_EQ(result.end, ApplyEnd::Stopped);
+    ASSERT_TRUE(result.stoppedAt);
+    EXPECT_EQ(result.stoppedAt->step, c.step);
+    EXPECT_EQ(result.stoppedAt->outcome, c.outcome);
+    EXPECT_EQ(result.message(), c.message);
+    std::vector<int> wire(static_cast<size_t>(c.controllersSent), 12);
+    wire.insert(wire.end(), c.wire.begin(), c.wire.end());
+    EXPECT_EQ(commands(), wire);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyStopTest,
+                         ::testing::Values(StopCase{"SecondControllerRefused",
+                                                    {"response:0@12x1", "response:-1@12x1"},
+                                                    {},
+                                                    2,
+                                                    ApplyStep::Controller,
+                                                    StepOutcome::Refused,
+                                                    "Error writing device configuration"},
+                                           StopCase{"ModbusRefused",
+                                                    {"response:-1@37"},
+                                                    {37},
+                                                    14,
+                                                    ApplyStep::Modbus,
+                                                    StepOutcome::Refused,
+                                                    "Error writing modbus parameters"},
+                                           StopCase{"NetworkRefused",
+                                                    {"response:-1@22"},
+                                                    {37, 14, 22},
+                                                    14,
+                                                    ApplyStep::Network,
+                                                    StepOutcome::Refused,
+                                                    "Error writing device configuration"},
+                                           StopCase{"ControllerReplyNotJson",
+                                                    {"not-json@12x1"},
+                                                    {},
+                                                    1,
+                                                    ApplyStep::Controller,
+                                                    StepOutcome::Unconfirmed,
+                                                    "Error writing device configuration"},
+                                           StopCase{"ModbusReplyNotJson",
+                                                    {"not-json@37"},
+                                                    {37},
+                                                    14,
+                                                    ApplyStep::Modbus,
+                                                    StepOutcome::Unconfirmed,
+                                                    "Error writing modbus parameters"},
+                                           StopCase{"NetworkReplyNotJson",
+                                                    {"not-json@22"},
+                                                    {37, 14, 22},
+                                                    14,
+                                                    ApplyStep::Network,
+                                                    StepOutcome::Unconfirmed,
+                                                    "Error writing device configuration"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApplyTest, OtherStatusCodesCountAsSuccessAndTheClockReplyIsNotRead) {
+    scenarios({"response:-2@37", "response:-1@14", "response:5@12"});
+    const ApplyResult result = run(untouched());
+    EXPECT_EQ(result.end, ApplyEnd::Restarted);
+    EXPECT_EQ(commands(), expected({37, 14, 22, 31}));
+}
+
+// Rows of the default gateway by list index: 1 Pump A (Com 1), 2 Virtual meter (enabled),
+// 10 Custom RTU (bus 1, address 17), 11 Custom TCP (192.168.1.10), 12 Virtual probe
+// (disabled), 13 Spare (custom-capable, off).
+struct WireCase {
+    const char* name;
+    int group, position, index;
+    ControllerEdit edit;
+    bool online;
+    long long addr, port, ble;
+    bool warns;
+};
+
+class WireValuesTest : public ApplyTest, public ::testing::WithParamInterface<WireCase> {};
+
+TEST_P(WireValuesTest, ControllerWriteCarries) {
+    const WireCase& c = GetParam();
+    ApplyPlan plan = untouched(false);
+    ControllerEdit& row = plan.rows[static_cast<size_t>(c.group)][static_cast<size_t>(c.position)];
+    const QString name = row.name;
+    row = c.edit;
+    if (row.name.isEmpty())
+        row.name = name;
+    EXPECT_EQ(run(plan).end, ApplyEnd::Done);
+    const ojson w = writeFor(c.index);
+    EXPECT_EQ(w["online"], c.online);
+    EXPECT_EQ(w["device_addr"], c.addr);
+    EXPECT_EQ(w["com_port"], c.port);
+    EXPECT_EQ(w["BleAdd"], c.ble);
+    EXPECT_EQ(w["EraseSection"], 0);
+    EXPECT_EQ(invalid, c.warns ? std::vector<int>{c.index} : std::vector<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WireValuesTest,
+    ::testing::Values(
+        WireCase{"VirtualEnabled", 4, 0, 2, {{}, {}, 1, 0, {}, {}}, true, 0, 0, 0, false},
+        WireCase{"VirtualDisabled", 4, 3, 12, {{}, {}, 0, 0, {}, {}}, false, 0, 0, 0, false},
+        WireCase{"RealNotCustom", 1, 0, 1, {{}, {}, 2, 0, {}, {}}, false, 0, 0, 0, false},
+        WireCase{
+            "CustomOnSerialPort2", 4, 1, 10, {{}, {}, 2, 1, "17", "2"}, false, 17, 12, 17, false},
+        WireCase{"CustomAtAnAddress",
+                 4,
+                 4,
+                 13,
+                 {{}, {}, 2, 1, "4", "192.168.1.10"},
+                 false,
+                 4,
+                 3232235786LL,
+                 4,
+                 false},
+        WireCase{
+            "CustomAddressNotANumber", 4, 1, 10, {{}, {}, 2, 1, "x7", "3"}, false, 0, 13, 0, false},
+        // Refused port: the entry keeps its earlier port (and the gateway its address).
+        WireCase{"CustomPortUnsetAddress",
+                 4,
+                 2,
+                 11,
+                 {{}, {}, 2, 1, "9", "0.0.0.0"},
+                 false,
+                 9,
+                 3232235786LL,
+                 9,
+                 true},
+        WireCase{"CustomSwitchedOff", 4, 1, 10, {{}, {}, 2, 0, "17", "1"}, false, 0, 0, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApplyTest, NamesReachTheirControllerAndAnEmptyNameKeepsTheGatewaysOwn) {
+    ApplyPlan plan = untouched(false);
+    plan.rows[1][0].name = QStringLiteral("Pompe \"A\" é");
+    plan.rows[1][0].serialNumber = QStringLiteral("");
+    plan.rows[1][2].name.clear();
+    plan.rows[1][2].serialNumber = QStringLiteral("ignored");
+    run(plan);
+    EXPECT_EQ(writeFor(1)["unit_name"], "Pompe \"A\" é");
+    EXPECT_EQ(writeFor(1)["serial_number"], "");
+    EXPECT_EQ(writeFor(5)["unit_name"], "Pump C");
+    EXPECT_EQ(writeFor(5)["serial_number"], "");
+    EXPECT_EQ(s_gateway->state()["controllers"][1]["unit_name"], "Pompe \"A\" é");
+    bool escaped = false;
+    for (const ojson& e : s_gateway->requests())
+        escaped = escaped ||
+                  e["raw"].get<std::string>().find(R"(Pompe \"A\" \u00e9)") != std::string::npos;
+    EXPECT_TRUE(escaped);
+}
+
+TEST_F(ApplyTest, ReviewListsOnlyWhatChanges) {
+    ApplyPlan plan = untouched();
+    EXPECT_EQ(review(s_link->snapshot(), plan, modbus).mid(0, 2).join('|').toStdString(),
+              "Controllers: no change|Modbus: no change");
+    plan.rows[1][1].name = QStringLiteral("Pump 2");
+    plan.rows[4][0].virt = 0;
+    plan.rows[4][1].port = QStringLiteral("192.168.1.20");
+    plan.modbus->bootDelay = 45;
+    plan.network.dhcp = true;
+    const QStringList lines = review(s_link->snapshot(), plan, modbus);
+    EXPECT_TRUE(lines.contains(R"(Com 1 Addr. 2 "Pump B": name "Pump B" → "Pump 2")"))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(R"(Devices Addr. 1 "Virtual meter": virtual device on → off)"));
+    EXPECT_TRUE(lines.contains(R"(Devices Addr. 2 "Custom RTU": port bus 1 → 192.168.1.20)"));
+    EXPECT_TRUE(lines.contains("Modbus Delay after boot: 30 → 45"));
+    EXPECT_TRUE(lines.contains("IP address: Dynamic (DHCP)"));
+    EXPECT_TRUE(lines.contains(
+        "Clock: the computer's time, daylight saving Eu, time zone UTC+01:00, sync with cloud on"));
+    EXPECT_TRUE(sent().empty()); // the review sends nothing
+}
+
+} // namespace
+} // namespace zelvo::settings

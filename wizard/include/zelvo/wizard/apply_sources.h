@@ -1,0 +1,19 @@
+#pragma once
+// What the apply page reads from the other pages, wired once by the main window.
+#include "zelvo/wizard/page6.h"
+
+namespace zelvo::wizard {
+
+class Page3;
+class Page4;
+class Page5;
+
+// The controllers page's row edits. Until that page keeps rows of its own, they are the rows an
+// untouched controllers page fills from the controller list.
+settings::RowEdits controllerRows(WizardContext& ctx, Page3* page3);
+
+// `page2` may be a stand-in without clock choices: the clock record's own are used then.
+ApplySources applySources(WizardContext& ctx, Page* page2, Page3* page3, Page4* page4,
+                          Page5* page5);
+
+} // namespace zelvo::wizard

@@ -1,0 +1,299 @@
+// Modbus (page 5).
+#include "zelvo/wizard/page5.h"
+
+#include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page_kit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zelvo::wizard {
+
+namespace {
+
+using settings::Range;
+using settings::RtuValues;
+using settings::wholeNumber;
+
+void fillIfEmpty(QLineEdit* e, const std::optional<long long>& value) {
+    if (e->text().isEmpty() && value)
+        e->setText(QString::number(*value));
+}
+
+QComboBox* menu(QWidget* parent, const QStringList& items) {
+    auto* m = new QComboBox(parent);
+    m->addItems(items);
+    m->setCurrentIndex(-1);
+    m->setFocusPolicy(Qt::NoFocus);
+    return m;
+}
+
+// A field within its range: marked accepted, else refused.
+bool check(QLineEdit* e, const Range& range) {
+    const auto value = wholeNumber(e->text());
+    const bool ok = value && settings::inRange(*value, range);
+    applyLook(e, ok ? Look::Standard : Look::Invalid);
+    return ok;
+}
+
+const QString kCloud = QStringLiteral("Cloud");
+
+} // namespace
+
+Page5::Page5(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
+    QGridLayout* grid = gridOf(m_frame);
+    QWidget* host = grid->parentWidget();
+    grid->setColumnMinimumWidth(0, 100);
+    grid->setColumnMinimumWidth(1, 100);
+
+    auto* title = new QLabel(QStringLiteral("5. Modbus"), host);
+    applyLook(title, Look::Standard);
+    grid->addWidget(title, 0, 0, 1, 2);
+    grid->addWidget(separator(host), 1, 0, 1, 2);
+    const auto row = [&](int r, const char* caption, QWidget* field) {
+        grid->addWidget(fieldLabel(QString::fromLatin1(caption), host), r, 0, Qt::AlignLeft);
+        grid->addWidget(field, r, 1, Qt::AlignLeft);
+    };
+    const auto header = [&](int r, const char* text) {
+        auto* label = fieldLabel(QString::fromLatin1(text), host, 40);
+        label->setAlignment(Qt::AlignCenter);
+        grid->addWidget(label, r, 0, 1, 2);
+    };
+    tcp_enabled = menu(host, {QStringLiteral("No"), QStringLiteral("Yes")});
+    operation = menu(host, {QStringLiteral("Raw bridge"), kCloud});
+    boot_delay = entry(host);
+    rtu_port = menu(host, {});
+    rtu_baud = menu(host, settings::kBaudRates);
+    rtu_parity = menu(host, settings::kParities);
+    rtu_stopbit = menu(host, {QStringLiteral("1"), QStringLiteral("2")});
+    rtu_timeout = entry(host);
+    rtu_idletime = entry(host);
+    tcp_port = entry(host);
+    tcp_timeout = entry(host);
+    tcp_exception = menu(host, {QStringLiteral("False"), QStringLiteral("True")});
+
+    row(2, "Enable modbus-tcp", tcp_enabled);
+    row(3, "Operation mode", operation);
+    row(4, "Delay after boot", boot_delay);
+    grid->addWidget(separator(host), 5, 0, 1, 2);
+    header(6, "Modbus RTU");
+    row(7, "Port", rtu_port);
+    row(8, "Baud rate", rtu_baud);
+    row(9, "Parity", rtu_parity);
+    row(10, "Stop bits", rtu_stopbit);
+    row(11, "Timeout", rtu_timeout);
+    row(12, "Idle time", rtu_idletime);
+    grid->addWidget(separator(host), 13, 0, 1, 2);
+    header(14, "Modbus TCP");
+    row(15, "Listening port", tcp_port);
+    row(16, "Connection Timeout", tcp_timeout);
+    row(17, "Exception on timeout", tcp_exception);
+    grid->setRowStretch(18, 1);
+
+    connect(tcp_enabled, &QComboBox::currentIndexChanged, this, [this] { Update(); });
+    connect(operation, &QComboBox::currentIndexChanged, this, [this] { UpdateCloud(); });
+    connect(rtu_port, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_switching)
+            UpdateComdata();
+    });
+    m_frame->hide();
+}
+
+QString Page5::choice(const QComboBox* m) {
+    return m->currentIndex() >= 0 ? m->currentText() : m->placeholderText();
+}
+
+void Page5::choose(QComboBox* m, const QString& text) {
+    const int before = m->currentIndex();
+    const int index = m->findText(text);
+    // A value the menu does not offer (a gateway's own baud rate) is shown all the same.
+    m->setPlaceholderText(index < 0 ? text : QString());
+    m->setCurrentIndex(index);
+    if (before == index) {
+        if (m == tcp_enabled)
+            Update();
+        else if (m == operation)
+            UpdateCloud();
+        else if (m == rtu_port && !m_switching)
+            UpdateComdata();
+    }
+}
+
+int Page5::show() {
+    if (m_ctx.b1)
+        m_ctx.b1->setEnabled(true);
+    std::optional<ojson> fresh;
+    for (int attempt = 0; attempt < 3 && !fresh; ++attempt)
+        fresh = recordOf(m_ctx.link->WriteCmd(fixedRequest(36)));
+    if (!fresh)
+        return 0;
+    present = 1;
+    // Per-port values edited on an earlier visit survive the fresh read, as the fields do.
+    if (m_record.contains("ports_rtu") && fresh->contains("ports_rtu") &&
+        m_record["ports_rtu"].value("available_ports", ojson()) ==
+            (*fresh)["ports_rtu"].value("available_ports", ojson()))
+        (*fresh)["ports_rtu"] = m_record["ports_rtu"];
+    m_record = *fresh;
+    const auto tcp = integerMember(m_record, "tcp_enable");
+    if (!tcp || *tcp < 0 || *tcp > 1)
+        m_record["tcp_enable"] = 0;
+
+    const ojson rtu = m_record.value("modbus_rtu", ojson::object());
+    fillIfEmpty(boot_delay, integerMember(m_record, "boot_delay"));
+    const auto parity = integerMember(rtu, "parity");
+    if (choice(rtu_parity).isEmpty() && parity && *parity >= 0 && *parity <= 2)
+        choose(rtu_parity, settings::kParities.at(static_cast<int>(*parity)));
+    if (choice(rtu_stopbit).isEmpty())
+        choose(rtu_stopbit,
+               integerMember(rtu, "stop_bits") == 20 ? QStringLiteral("2") : QStringLiteral("1"));
+    if (choice(rtu_baud).isEmpty())
+        if (const auto baud = integerMember(rtu, "baud_rate"))
+            choose(rtu_baud, QString::number(*baud));
+    fillIfEmpty(rtu_timeout, integerMember(rtu, "timeout"));
+    fillIfEmpty(rtu_idletime, integerMember(rtu, "idle_time"));
+    if (!m_portsBuilt) {
+        m_portsBuilt = true;
+        for (const ojson& k : rtu.value("available_ports", ojson::array()))
+            if (k.is_number_integer())
+                rtu_port_list << QStringLiteral("com%1").arg(k.get<long long>());
+        rtu_port->addItems(rtu_port_list);
+        rtu_port->setCurrentIndex(-1);
+        // The values shown are the current port's: they belong at its own position.
+        oldcom = settings::currentPortPosition(m_record).value_or(0);
+    }
+    if (const auto current = settings::currentPortPosition(m_record);
+        current && *current < rtu_port_list.size())
+        choose(rtu_port, rtu_port_list.at(*current));
+
+    const ojson tcpRecord = m_record.value("modbus_tcp", ojson::object());
+    fillIfEmpty(tcp_port, integerMember(tcpRecord, "port"));
+    fillIfEmpty(tcp_timeout, integerMember(tcpRecord, "conn_timeout"));
+    const auto exception = integerMember(tcpRecord, "exception_on_timeout");
+    if (choice(tcp_exception).isEmpty() && exception && (*exception == 0 || *exception == 1))
+        choose(tcp_exception, tcp_exception->itemText(static_cast<int>(*exception)));
+    if (choice(tcp_enabled).isEmpty())
+        choose(tcp_enabled, integerMember(m_record, "tcp_enable") == 1 ? QStringLiteral("Yes")
+                                                                       : QStringLiteral("No"));
+    UpdateCloud(); // the port menu's state follows the port list
+    m_frame->show();
+    return 5;
+}
+
+void Page5::Update() {
+    choose(operation,
+           integerMember(m_record, "operation_mode") == 2 ? kCloud : QStringLiteral("Raw bridge"));
+    const bool on = choice(tcp_enabled) == QLatin1String("Yes");
+    for (QWidget* w : {static_cast<QWidget*>(operation), static_cast<QWidget*>(tcp_port),
+                       static_cast<QWidget*>(tcp_timeout), static_cast<QWidget*>(tcp_exception)})
+        w->setEnabled(on);
+    if (!on)
+        choose(operation, kCloud);
+}
+
+bool Page5::portSelectable() const {
+    return rtu_port->currentIndex() >= 0;
+}
+
+void Page5::UpdateCloud() {
+    const bool rtuOn = choice(operation) != kCloud;
+    for (QWidget* w : {static_cast<QWidget*>(rtu_baud), static_cast<QWidget*>(rtu_stopbit),
+                       static_cast<QWidget*>(rtu_parity), static_cast<QWidget*>(rtu_timeout),
+                       static_cast<QWidget*>(rtu_idletime)})
+        w->setEnabled(rtuOn);
+    // Without a port to choose (none listed, or the gateway's is not one of them) the menu stays
+    // greyed out.
+    rtu_port->setEnabled(rtuOn && portSelectable());
+}
+
+RtuValues Page5::fieldsAsValues(const RtuValues& fallback) const {
+    RtuValues v = fallback;
+    if (const auto baud = wholeNumber(choice(rtu_baud)))
+        v.baudRate = *baud;
+    // An empty parity choice (a code the menu has no entry for) keeps the stored code.
+    if (rtu_parity->currentIndex() >= 0)
+        v.parity = rtu_parity->currentIndex();
+    v.stopBits = choice(rtu_stopbit) == QLatin1String("2") ? 20 : 10;
+    v.timeout = wholeNumber(rtu_timeout->text()).value_or(fallback.timeout);
+    v.idleTime = wholeNumber(rtu_idletime->text()).value_or(fallback.idleTime);
+    return v;
+}
+
+void Page5::showValues(const RtuValues& v) {
+    choose(rtu_baud, QString::number(v.baudRate));
+    choose(rtu_parity, v.parity >= 0 && v.parity <= 2
+                           ? settings::kParities.at(static_cast<int>(v.parity))
+                           : QString());
+    choose(rtu_stopbit, v.stopBits == 20 ? QStringLiteral("2") : QStringLiteral("1"));
+    rtu_timeout->clear();
+    rtu_timeout->setText(QString::number(v.timeout));
+    rtu_idletime->clear();
+    rtu_idletime->setText(QString::number(v.idleTime));
+}
+
+void Page5::UpdateComdata() {
+    const int com = rtu_port->currentIndex();
+    if (com < 0 || !m_record.contains("ports_rtu"))
+        return;
+    // The shown port's values must be numbers in range before they are stored; otherwise the
+    // switch is refused and the port stays, so nothing typed is lost or stored unchecked.
+    const bool timeoutOk = check(rtu_timeout, settings::kRtuTimeoutRange);
+    const bool idleOk = check(rtu_idletime, settings::kIdleTimeRange);
+    if (!timeoutOk || !idleOk) {
+        m_switching = true;
+        rtu_port->setCurrentIndex(oldcom);
+        m_switching = false;
+        return;
+    }
+    ojson& ports = m_record["ports_rtu"];
+    settings::storeRtu(ports, oldcom, fieldsAsValues(settings::rtuAt(ports, oldcom)));
+    showValues(settings::rtuAt(ports, com));
+    // A parity code outside the menu stays empty, and is kept as it is when stored.
+    const auto stored = settings::rtuAt(ports, com);
+    if (stored.parity < 0 || stored.parity > 2)
+        choose(rtu_parity, QString());
+    oldcom = com;
+}
+
+bool Page5::hide(Direction) {
+    bool valid = true;
+    valid = check(boot_delay, settings::kBootDelayRange) && valid;
+    valid = check(rtu_timeout, settings::kRtuTimeoutRange) && valid;
+    valid = check(rtu_idletime, settings::kIdleTimeRange) && valid;
+    valid = check(tcp_port, settings::kTcpPortRange) && valid;
+    valid = check(tcp_timeout, settings::kConnTimeoutRange) && valid;
+    if (!valid)
+        return false;
+    m_frame->hide();
+    return true;
+}
+
+settings::ModbusSettings Page5::modbusSettings() {
+    if (const auto current = settings::currentPortPosition(m_record);
+        current && *current < rtu_port_list.size())
+        choose(rtu_port, rtu_port_list.at(*current));
+    const settings::ModbusSettings stored = settings::modbusFromRecord(m_record);
+    settings::ModbusSettings s;
+    s.tcpEnable = tcp_enabled->currentIndex() == 1 ? 1 : 0;
+    s.operationMode = choice(operation) == kCloud ? 2 : 0;
+    s.bootDelay = wholeNumber(boot_delay->text()).value_or(stored.bootDelay);
+    s.rtu = fieldsAsValues(settings::rtuOfRecord(m_record.value("modbus_rtu", ojson::object())));
+    if (m_record.contains("ports_rtu"))
+        s.portsRtu = m_record["ports_rtu"];
+    const ojson tcp = m_record.value("modbus_tcp", ojson::object());
+    s.tcpPort = wholeNumber(tcp_port->text()).value_or(stored.tcpPort);
+    s.connTimeout = wholeNumber(tcp_timeout->text()).value_or(stored.connTimeout);
+    // An empty exception choice (a value the menu has no entry for) sends the stored one back.
+    s.exceptionOnTimeout = tcp_exception->currentIndex() >= 0
+                               ? tcp_exception->currentIndex()
+                               : integerMember(tcp, "exception_on_timeout").value_or(0);
+    return s;
+}
+
+QByteArray Page5::configure() {
+    return settings::configureModbus(modbusSettings());
+}
+
+} // namespace zelvo::wizard

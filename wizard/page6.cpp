@@ -1,0 +1,100 @@
+// Apply (page 6).
+#include "zelvo/wizard/page6.h"
+
+#include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page_kit.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace zelvo::wizard {
+
+Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources)
+    : Page(ctx, pageArea), m_sources(std::move(sources)) {
+    QGridLayout* grid = gridOf(m_frame);
+    QWidget* host = grid->parentWidget();
+    grid->setColumnMinimumWidth(0, 200);
+    grid->setColumnMinimumWidth(1, 100);
+
+    auto* caption = fieldLabel(QStringLiteral("\"Configure\" writes:"), host);
+    grid->addWidget(caption, 0, 0, 1, 2, Qt::AlignLeft);
+    // Top-aligned and as wide as the page: not the field label look, which centres vertically.
+    reviewList = new QLabel(host);
+    reviewList->setObjectName(QStringLiteral("reviewList"));
+    reviewList->setStyleSheet(QStringLiteral(
+        "QLabel { qproperty-alignment: 'AlignLeft | AlignTop'; font-family: \"Helvetica\"; "
+        "font-size: 10pt; color: black; background: white; }"));
+    reviewList->setWordWrap(true);
+    reviewList->setTextFormat(Qt::PlainText);
+    auto* scroll = new QScrollArea(host);
+    scroll->setWidget(reviewList);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumHeight(320);
+    grid->addWidget(scroll, 1, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+
+    configureButton = button(QStringLiteral("Configure"), host);
+    grid->addItem(new QSpacerItem(0, 100), 2, 0);
+    grid->addWidget(configureButton, 3, 0, Qt::AlignHCenter);
+    grid->addItem(new QSpacerItem(0, 100), 4, 0);
+    connect(configureButton, &QPushButton::clicked, this, [this] { configure(); });
+    m_frame->hide();
+}
+
+settings::ApplyPlan Page6::plan() {
+    const DeviceSnapshot& snap = m_ctx.link->snapshot();
+    settings::ApplyPlan p;
+    p.rows = m_sources.rows ? m_sources.rows() : settings::rowsFromList(snap.Jcmd11Full);
+    if (m_sources.modbus)
+        p.modbus = m_sources.modbus();
+    p.clock = m_sources.clock ? m_sources.clock() : settings::clockFromRecord(snap.Jcmd13);
+    p.network = m_sources.network ? m_sources.network() : settings::networkFromRecord(snap.Jcmd21);
+    return p;
+}
+
+int Page6::show() {
+    if (m_ctx.b1)
+        m_ctx.b1->setEnabled(false);
+    // Made from what the pages hold now; nothing is written before "Configure".
+    const settings::ApplyPlan p = plan();
+    m_review = settings::review(m_ctx.link->snapshot(), p,
+                                m_sources.modbusRecord ? m_sources.modbusRecord() : ojson());
+    QString text;
+    for (const QString& line : m_review)
+        text += QStringLiteral("• ") + line + QLatin1Char('\n');
+    reviewList->setText(text.trimmed());
+    m_frame->show();
+    return 6;
+}
+
+bool Page6::hide(Direction) {
+    m_frame->hide();
+    return true;
+}
+
+void Page6::configure() {
+    settings::ApplyHooks hooks;
+    hooks.invalidComPort = [this](int) {
+        m_ctx.dialogs->warning(QString(), QStringLiteral("Invalid com port in custom device"));
+    };
+    hooks.now = m_ctx.now;
+    m_result = settings::apply(*m_ctx.link, plan(), hooks);
+    switch (m_result.end) {
+    case settings::ApplyEnd::Restarted:
+        m_ctx.CloseForAction(m_result.message());
+        return;
+    case settings::ApplyEnd::Done:
+        m_ctx.dialogs->information(QString(), m_result.message());
+        return;
+    case settings::ApplyEnd::Stopped:
+        // Also a write the gateway did not confirm: it never ends as if it had succeeded.
+        m_ctx.dialogs->warning(QString(), m_result.message());
+        return;
+    }
+}
+
+} // namespace zelvo::wizard
