@@ -296,15 +296,15 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
     case ConnectionOptions::Kind::WebSocket: {
         const QString password = readPassword();
         const QString where = options.uri.toString();
-        if (!link.WsDeviceDiscover(options.uri, options.plant, password)) {
-            printError(err, QStringLiteral("no login exchange with %1 (cannot connect, no reply "
-                                           "within the time-out, or a reply that is not JSON)")
-                                .arg(where));
-            return kExitLink;
-        }
-        if (link.snapshot().Jcmd19Ln.isEmpty()) {
+        switch (const LinkFailure failure = link.login(options.uri, options.plant, password)) {
+        case LinkFailure::None:
+            break;
+        case LinkFailure::LoginRefused:
             printError(err, QStringLiteral("login refused by %1").arg(where));
             return kExitRefused;
+        default:
+            printError(err, QStringLiteral("no login at %1: %2").arg(where, toText(failure)));
+            return kExitLink;
         }
         // An undecodable snapshot goes to the fatal handler and ends the process.
         if (!link.ReadDevice()) {
