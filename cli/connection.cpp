@@ -1,8 +1,8 @@
 #include "connection.h"
 
+#include "zelvo/link/address.h"
+
 #include <QFile>
-#include <QHostAddress>
-#include <QRegularExpression>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -43,52 +43,6 @@ bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optiona
 
 void printError(std::ostream& err, const QString& message) {
     err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
-}
-
-std::optional<QUrl> gatewayUri(const QString& hostPort) {
-    // A host name: dot-separated labels of letters, digits and hyphens.
-    static const QRegularExpression hostName(
-        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
-                       "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
-    static const QRegularExpression form(
-        QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([^:\\[\\]]+))(?::([0-9]{1,5}))?$"));
-    const auto m = form.match(hostPort);
-    if (!m.hasMatch()) {
-        return std::nullopt;
-    }
-    QString host;
-    if (m.hasCaptured(1)) {
-        QHostAddress address;
-        if (!address.setAddress(m.captured(1)) ||
-            address.protocol() != QAbstractSocket::IPv6Protocol) {
-            return std::nullopt;
-        }
-        host = m.captured(1);
-    } else {
-        host = m.captured(2);
-        if (!hostName.match(host).hasMatch()) {
-            return std::nullopt;
-        }
-    }
-    int port = 80;
-    if (m.hasCaptured(3)) {
-        bool ok = false;
-        port = m.captured(3).toInt(&ok);
-        if (!ok || port < 1 || port > 65535) {
-            return std::nullopt;
-        }
-    }
-    QUrl uri;
-    uri.setScheme(QStringLiteral("ws"));
-    uri.setHost(host);
-    if (port != 80) {
-        uri.setPort(port);
-    }
-    uri.setPath(QStringLiteral("/websocket/setup_connect.cgi"));
-    if (!uri.isValid()) {
-        return std::nullopt;
-    }
-    return uri;
 }
 
 std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out) {
@@ -296,15 +250,15 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
     case ConnectionOptions::Kind::WebSocket: {
         const QString password = readPassword();
         const QString where = options.uri.toString();
-        if (!link.WsDeviceDiscover(options.uri, options.plant, password)) {
-            printError(err, QStringLiteral("no login exchange with %1 (cannot connect, no reply "
-                                           "within the time-out, or a reply that is not JSON)")
-                                .arg(where));
-            return kExitLink;
-        }
-        if (link.snapshot().Jcmd19Ln.isEmpty()) {
+        switch (const LinkFailure failure = link.login(options.uri, options.plant, password)) {
+        case LinkFailure::None:
+            break;
+        case LinkFailure::LoginRefused:
             printError(err, QStringLiteral("login refused by %1").arg(where));
             return kExitRefused;
+        default:
+            printError(err, QStringLiteral("no login at %1: %2").arg(where, toText(failure)));
+            return kExitLink;
         }
         // An undecodable snapshot goes to the fatal handler and ends the process.
         if (!link.ReadDevice()) {

@@ -32,11 +32,6 @@ struct ConnectionOptions {
 // "--opt=VALUE") and leaves the rest. Returns an error text for a bad or missing option.
 std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out);
 
-// "HOST[:PORT]" -> ws://HOST[:PORT]/websocket/setup_connect.cgi (port 80 when none is
-// given). HOST is a host name, a dotted IPv4 address or a bracketed IPv6 address; nothing
-// else can reach the URI, so an argument cannot change its path or query.
-std::optional<QUrl> gatewayUri(const QString& hostPort);
-
 // The ports the window would see: the system's, or (tests only) the ones listed in the
 // file named by ZELVO_TEST_PORTS, one "NAME<TAB>DESCRIPTION<TAB>HARDWARE-ID[<TAB>PATH]" a line.
 std::vector<SerialPortEntry> enumeratePorts();

@@ -235,12 +235,13 @@ int runConnection(const QStringList& argsIn, Streams io) {
     }
 
     if (request) {
-        const Reply reply = link->WriteCmd(*request);
-        if (!reply) {
-            printError(io.err, QStringLiteral("no reply from the gateway"));
+        const CommandResult result = link->sendCommand(*request);
+        if (!result.reply) {
+            printError(io.err,
+                       QStringLiteral("no reply from the gateway: %1").arg(toText(result.failure)));
             return kExitLink;
         }
-        io.out << reply->toStdString() << std::flush;
+        io.out << result.reply->toStdString() << std::flush;
         return kExitOk;
     }
 

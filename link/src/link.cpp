@@ -125,7 +125,14 @@ QByteArray Link::readSerialLine() {
 }
 
 Reply Link::WriteCmd(const QByteArray& json) {
-    return d->finish(d->worker.call([this, json] { return d->transport().exchange(json); }));
+    return sendCommand(json).reply;
+}
+
+CommandResult Link::sendCommand(const QByteArray& json) {
+    detail::Exchange result =
+        d->worker.call([this, json] { return d->transport().exchange(json); });
+    const LinkFailure failure = result.failure;
+    return {d->finish(std::move(result)), failure};
 }
 
 void Link::WriteCmdAsync(const QByteArray& json, QObject* context,
@@ -139,6 +146,11 @@ void Link::readControllersAsync(QObject* context, std::function<void(Reply)> don
 
 bool Link::WsDeviceDiscover(const QUrl& uri, const QString& loginName,
                             const QString& loginPassword) {
+    const LinkFailure failure = login(uri, loginName, loginPassword);
+    return failure == LinkFailure::None || failure == LinkFailure::LoginRefused;
+}
+
+LinkFailure Link::login(const QUrl& uri, const QString& loginName, const QString& loginPassword) {
     d->ws.setUri(uri);
     detail::LoginResult result = d->worker.call([this, uri, loginName, loginPassword] {
         return d->ws.login(uri, loginName, loginPassword);
@@ -147,7 +159,7 @@ bool Link::WsDeviceDiscover(const QUrl& uri, const QString& loginName,
     if (!result.accepted) {
         // Refused, or the login could not take place: the login did not happen.
         snap.Jcmd19Ln.clear();
-        return result.reached;
+        return result.failure;
     }
     snap.Jcmd13Ln = std::move(result.jcmd13);
     snap.Jcmd10Ln = std::move(result.jcmd10);
@@ -156,7 +168,7 @@ bool Link::WsDeviceDiscover(const QUrl& uri, const QString& loginName,
     snap.Jcmd30Ln = std::move(result.jcmd30);
     snap.Jcmd26Ln = std::move(result.jcmd26);
     snap.Jcmd11FullLn = std::move(result.jcmd11);
-    return true;
+    return LinkFailure::None;
 }
 
 Reply Link::WsWrite(const QByteArray& json) {

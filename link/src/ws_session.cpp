@@ -207,7 +207,6 @@ LoginResult WsTransport::login(const QUrl& url, const QString& name, const QStri
     LoginResult result;
     WsSession session(m_timing);
     const auto failed = [&](LinkFailure failure) {
-        result.reached = false;
         result.failure = failure;
         return result;
     };
@@ -228,7 +227,6 @@ LoginResult WsTransport::login(const QUrl& url, const QString& name, const QStri
     if (!status) {
         return failed(LinkFailure::NotJson);
     }
-    result.reached = true;
     if (*status != 0) {
         result.failure = LinkFailure::LoginRefused;
         return result; // refused: nothing more goes out on this connection

@@ -43,9 +43,8 @@ private:
 
 // Result of one network login with its snapshot read.
 struct LoginResult {
-    bool reached = false; // the gateway answered the login
     bool accepted = false;
-    LinkFailure failure = LinkFailure::None;
+    LinkFailure failure = LinkFailure::None; // LoginRefused, or what kept the login from happening
     QString jcmd10, jcmd11, jcmd13, jcmd19, jcmd21, jcmd26, jcmd30;
 };
 

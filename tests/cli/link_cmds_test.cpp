@@ -575,6 +575,7 @@ struct LinkFailureCase {
     const char* scenario; // on the gateway; empty for none
     bool serial;          // else WebSocket
     bool badTarget;       // a port or address where no gateway is
+    const char* reason;   // what the line on stderr names
 };
 
 void PrintTo(const LinkFailureCase& c, std::ostream* os) {
@@ -609,14 +610,18 @@ TEST_P(LinkFailureTest, ExitsThreeWithAOneLineReason) {
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_TRUE(contains(r.err, c.reason)) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkFailureTest,
-    ::testing::Values(LinkFailureCase{"SerialCannotOpen", "", true, true},
-                      LinkFailureCase{"WsCannotConnect", "", false, true},
-                      LinkFailureCase{"WsNoReplyToLogin", "silent", false, false},
-                      LinkFailureCase{"WsConnectionDropped", "drop-connection", false, false}),
+    ::testing::Values(LinkFailureCase{"SerialCannotOpen", "", true, true, "cannot open"},
+                      LinkFailureCase{"WsCannotConnect", "", false, true, "connection refused"},
+                      LinkFailureCase{"WsNoReplyToLogin", "silent", false, false, "time-out"},
+                      LinkFailureCase{"WsLoginReplyNotJson", "not-json@33", false, false,
+                                      "reply not JSON"},
+                      LinkFailureCase{"WsConnectionDropped", "drop-connection", false, false,
+                                      "connection dropped"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, SerialAutoWithoutAGatewayPortExitsThree) {

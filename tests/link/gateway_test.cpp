@@ -403,16 +403,17 @@ TEST_F(GatewayTest, RefusedLoginSendsNothingMore) {
     EXPECT_TRUE(reports.fatal().isEmpty());
 }
 
-TEST_F(GatewayTest, GatewayThatFailsOnTheNetworkGivesNoReply) {
+TEST_F(GatewayTest, GatewayThatFailsOnTheNetworkGivesNoReplyAndSaysWhy) {
     login();
     struct Case {
         const char* what;
         Scenario fault;
+        LinkFailure kind;
     };
     const std::vector<Case> cases = {
-        {"never answers", scenario(Fault::Silent)},
-        {"drops the connection", scenario(Fault::DropConnection)},
-        {"answers too late", scenario(Fault::SlowReply, -1, -1, 2000)},
+        {"never answers", scenario(Fault::Silent), LinkFailure::TimeOut},
+        {"drops the connection", scenario(Fault::DropConnection), LinkFailure::ConnectionDropped},
+        {"answers too late", scenario(Fault::SlowReply, -1, -1, 2000), LinkFailure::TimeOut},
     };
     const qint64 bound =
         testTiming().wsConnectTimeout.count() * 2 + testTiming().wsReplyTimeout.count() + 3000;
@@ -420,16 +421,55 @@ TEST_F(GatewayTest, GatewayThatFailsOnTheNetworkGivesNoReply) {
         gateway.setScenario(c.fault);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(link.WriteCmd(fixedRequest(36)).has_value()) << c.what;
+        const CommandResult result = link.sendCommand(fixedRequest(36));
+        EXPECT_FALSE(result.reply.has_value()) << c.what;
+        EXPECT_EQ(toText(result.failure), toText(c.kind)) << c.what;
         EXPECT_FALSE(link.WsReadCmd11Asinc().has_value()) << c.what;
-        EXPECT_FALSE(link.WsDeviceDiscover(QUrl(gateway.wsUrl()), "Demo plant", "demo1234"))
+        EXPECT_EQ(toText(link.login(QUrl(gateway.wsUrl()), "Demo plant", "demo1234")),
+                  toText(c.kind))
             << c.what;
         EXPECT_TRUE(link.snapshot().Jcmd19Ln.isEmpty()) << c.what;
         EXPECT_LT(clock.elapsed(), 3 * bound) << c.what;
     }
     gateway.clearScenario();
-    EXPECT_EQ(replyCommand(link.WriteCmd(fixedRequest(36))), 36);
+    const CommandResult good = link.sendCommand(fixedRequest(36));
+    EXPECT_EQ(replyCommand(good.reply), 36);
+    EXPECT_EQ(good.failure, LinkFailure::None);
     EXPECT_TRUE(reports.fatal().isEmpty());
+}
+
+TEST_F(GatewayTest, LoginOutcomeNamesTheFailedStep) {
+    struct Case {
+        const char* what;
+        std::optional<Scenario> fault;
+        LinkFailure kind;
+        bool discovered; // what WsDeviceDiscover answers: the exchange took place
+    };
+    const std::vector<Case> cases = {
+        {"accepted", std::nullopt, LinkFailure::None, true},
+        {"refused", scenario(Fault::RefuseLogin), LinkFailure::LoginRefused, true},
+        {"login reply not JSON", scenario(Fault::NotJson, 33), LinkFailure::NotJson, false},
+        {"dropped during the snapshot", scenario(Fault::DropConnection, 21),
+         LinkFailure::ConnectionDropped, false},
+        {"silent during the snapshot", scenario(Fault::Silent, 26), LinkFailure::TimeOut, false},
+    };
+    for (const Case& c : cases) {
+        gateway.clearScenario();
+        if (c.fault) {
+            gateway.setScenario(*c.fault);
+        }
+        EXPECT_EQ(toText(link.login(QUrl(gateway.wsUrl()), "Demo plant", "demo1234")),
+                  toText(c.kind))
+            << c.what;
+        gateway.clearScenario();
+        if (c.fault) {
+            gateway.setScenario(*c.fault);
+        }
+        EXPECT_EQ(link.WsDeviceDiscover(QUrl(gateway.wsUrl()), "Demo plant", "demo1234"),
+                  c.discovered)
+            << c.what;
+        EXPECT_EQ(link.snapshot().Jcmd19Ln.isEmpty(), c.kind != LinkFailure::None) << c.what;
+    }
 }
 
 TEST_F(GatewayTest, ChunkCountThatIsNotThereFailsTheRead) {

@@ -6,10 +6,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 namespace zelvo {
@@ -69,6 +72,66 @@ TEST(Offline, PeerThatNeverHandshakesTimesOut) {
     EXPECT_GE(clock.elapsed(), 250);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_GT(ticks, 0);
+}
+
+// A peer on 127.0.0.1 that answers every connection with `answer` (empty: says nothing).
+class FakePeer : public QObject {
+public:
+    explicit FakePeer(QByteArray answer) : m_answer(std::move(answer)) {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (!m_answer.isEmpty()) {
+                        socket->write(m_answer);
+                        socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_answer;
+};
+
+TEST(Offline, EachWayOfNotConnectingHasItsKind) {
+    struct Case {
+        const char* what;
+        std::function<quint16(std::unique_ptr<FakePeer>&)> peer;
+        LinkFailure kind;
+    };
+    const std::vector<Case> cases = {
+        {"nothing listens", [](auto&) { return closedPort(); }, LinkFailure::ConnectionRefused},
+        {"handshake refused",
+         [](auto& peer) {
+             peer =
+                 std::make_unique<FakePeer>("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+             return peer->port();
+         },
+         LinkFailure::ConnectionRefused},
+        {"handshake never answered",
+         [](auto& peer) {
+             peer = std::make_unique<FakePeer>(QByteArray());
+             return peer->port();
+         },
+         LinkFailure::NoConnection},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<FakePeer> peer;
+        const QUrl url = gatewayUrl(c.peer(peer));
+        Link link(fastNet());
+        EXPECT_EQ(toText(link.login(url, "plant", "pw")), toText(c.kind)) << c.what;
+        const CommandResult result = link.sendCommand(fixedRequest(36));
+        EXPECT_FALSE(result.reply.has_value()) << c.what;
+        EXPECT_EQ(toText(result.failure), toText(c.kind)) << c.what;
+    }
+    Link never(fastNet());
+    EXPECT_EQ(never.sendCommand(fixedRequest(36)).failure, LinkFailure::NoConnection)
+        << "no login yet: nowhere to connect";
 }
 
 TEST(Offline, CallsFromOtherThreadsAndAsyncCallsComeBack) {

@@ -5,6 +5,7 @@
 // caller and runs on that thread, one at a time (that queue is the link lock). A caller on
 // the GUI thread waits in a local event loop that keeps painting but takes no user input.
 // Calling a blocking exchange from the link thread itself is a programming error.
+#include "zelvo/link/failure.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/link/snapshot.h"
 #include "zelvo/link/timing.h"
@@ -29,6 +30,12 @@ namespace zelvo {
 using FatalHandler = std::function<void(const QString& message)>;
 
 using Reply = std::optional<QString>; // nullopt: no reply (the failure was reported)
+
+// One exchange with the reason when no reply came.
+struct CommandResult {
+    Reply reply;
+    LinkFailure failure = LinkFailure::None;
+};
 
 class Link {
 public:
@@ -56,6 +63,8 @@ public:
     // --- dispatch ---
     // Serial while its port is open, else one fresh WebSocket connection to globaluri.
     Reply WriteCmd(const QByteArray& json);
+    // The same exchange, telling why no reply came.
+    CommandResult sendCommand(const QByteArray& json);
     // Same, on the link thread, result delivered on `context`'s thread (polls). When
     // `context` is destroyed before the reply arrives, `done` is not called. Meant to be
     // called on `context`'s thread; from another thread the result still arrives, by a
@@ -70,6 +79,9 @@ public:
     // place (no connection, time-out, reply not JSON); a refused login returns true with
     // an empty Jcmd19Ln.
     bool WsDeviceDiscover(const QUrl& uri, const QString& loginName, const QString& loginPassword);
+    // The same login, telling what happened: None (accepted, snapshot texts stored),
+    // LoginRefused, or what kept the login from taking place.
+    LinkFailure login(const QUrl& uri, const QString& loginName, const QString& loginPassword);
     Reply WsWrite(const QByteArray& json);
     Reply WsReadCmd11Asinc();
     QUrl globaluri() const;
