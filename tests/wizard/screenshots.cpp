@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         ok &= window->started() && shoot(*window, folder, QStringLiteral("device-selection"));
         window->pageS()->setSelectedAddress(QStringLiteral("127.0.0.1"));
         window->nextButton()->click();
-        ok &= window->context().visible == -1 && shoot(*window, folder, QStringLiteral("plant-login"));
+        ok &= window->context().visible == -1 &&
+              shoot(*window, folder, QStringLiteral("plant-login"));
         delete window.data();
     }
 
@@ -107,14 +108,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
             return 1;
         }
-        FixedPortEnumerator ports({{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
-                                    QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"),
-                                    gateway.ptyPath()}});
+        FixedPortEnumerator ports(
+            {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
+              QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
         QPointer<MainWindow> window = new MainWindow(options(ports, dialogs));
         window->show();
         ok &= window->started() && window->context().visible == 1;
-        const QString names[] = {"plant-page",   "date-and-time", "controllers",
-                                 "ip-address",   "modbus",        "apply"};
+        const QString names[] = {"plant-page", "date-and-time", "controllers",
+                                 "ip-address", "modbus",        "apply"};
         for (int page = 1; ok && page <= 6; ++page) {
             if (page > 1) {
                 window->nextButton()->click();
