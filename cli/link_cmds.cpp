@@ -1,6 +1,7 @@
 #include "link_cmds.h"
 
 #include "connection.h"
+#include "zelvo/link/controllers.h"
 #include "zelvo/link/wire.h"
 
 #include <memory>
@@ -10,9 +11,10 @@ namespace zelvo::cli {
 
 const char* const kPortsUsage = "ports";
 const char* const kConnectionUsage = "CONNECTION snapshot\n"
+                                     "       zelvo-cli CONNECTION controllers\n"
                                      "       zelvo-cli CONNECTION send JSON";
 const char* const kConnectionSummary =
-    "read the device snapshot, or send one command and print the reply";
+    "read the device snapshot or the controller list, or send one command and print the reply";
 
 const char* const kConnectionHelp =
     "CONNECTION:\n"
@@ -25,6 +27,36 @@ const char* const kConnectionHelp =
     "      '{\"cmd\":31,\"arg\":{\"emulate_hard_reset\":true}}'\n";
 
 namespace {
+
+// The controller list as the controllers page sees it: per controller its port group,
+// position in the group, running ordinal, name, status text, serial code and, for a
+// controller that can be a custom device, its profile, port, address and whether enabled.
+ojson controllersJson(const ControllerList& list) {
+    ojson rows = ojson::array();
+    for (const PlacedController& at : placeControllers(list)) {
+        const ojson& e = list.entries[size_t(at.index)];
+        ojson row = ojson::object();
+        row["group"] = at.group;
+        row["position"] = at.position;
+        row["ordinal"] = at.ordinal;
+        row["index"] = at.index;
+        row["name"] = e.value("unit_name", ojson(""));
+        row["status"] = controllerStatusText(e).toStdString();
+        if (e.contains("serial_number"))
+            row["serial_number"] = e["serial_number"];
+        if (e.contains("Profile")) {
+            const ojson port = e.value("com_port", ojson(0));
+            const CustomPort custom =
+                customPortOf(port.is_number_integer() ? port.get<qint64>() : 0);
+            row["custom"] = ojson{{"profile", e["Profile"]},
+                                  {"port", custom.text.toStdString()},
+                                  {"address", e.value("device_addr", ojson(0))},
+                                  {"enabled", custom.enabled}};
+        }
+        rows.push_back(std::move(row));
+    }
+    return ojson{{"controllers", std::move(rows)}};
+}
 
 // Secrets held in the records: the snapshot shows them masked (a set one as kMask, an empty
 // one as empty), so that a printed or logged snapshot gives no password away.
@@ -149,13 +181,15 @@ int runConnection(const QStringList& argsIn, Streams io) {
         return usageError(io, *error);
     }
     if (args.isEmpty()) {
-        return usageError(io, QStringLiteral("no sub-command given (snapshot or send)"));
+        return usageError(io,
+                          QStringLiteral("no sub-command given (snapshot, controllers or send)"));
     }
     const QString command = args.takeFirst();
     std::optional<QByteArray> request;
-    if (command == QLatin1String("snapshot")) {
+    const bool controllers = command == QLatin1String("controllers");
+    if (command == QLatin1String("snapshot") || controllers) {
         if (!args.isEmpty()) {
-            return usageError(io, QStringLiteral("snapshot takes no arguments"));
+            return usageError(io, command + QStringLiteral(" takes no arguments"));
         }
     } else if (command == QLatin1String("send")) {
         if (args.size() != 1) {
@@ -187,6 +221,26 @@ int runConnection(const QStringList& argsIn, Streams io) {
             return kExitLink;
         }
         io.out << reply->toStdString() << std::flush;
+        return kExitOk;
+    }
+
+    if (controllers) {
+        // One read of the list, as the controllers page's refresh makes it.
+        const Reply reply = link->serialOpen()
+                                ? link->ReadLineUSB(serialRequestLine(fixedRequest(11)))
+                                : link->WsReadCmd11Asinc();
+        if (!reply) {
+            printError(io.err, QStringLiteral("no reply from the gateway"));
+            return kExitLink;
+        }
+        const std::optional<ControllerList> list = decodeControllerRead(*reply);
+        if (!list) {
+            printError(io.err, QStringLiteral("the controller list does not decode"));
+            return kExitLink;
+        }
+        io.out << controllersJson(*list).dump(2, ' ', false, ojson::error_handler_t::replace)
+               << "\n"
+               << std::flush;
         return kExitOk;
     }
 

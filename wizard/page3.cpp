@@ -2,6 +2,7 @@
 // automatic addressing.
 #include "zelvo/wizard/page3.h"
 
+#include "zelvo/link/controllers.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
@@ -28,8 +29,10 @@ constexpr int kFailuresBeforeEnd = 3; // the fourth failure in a row ends the to
 constexpr int kNoFreePosition = 255;
 constexpr int kRowsHeight = 520; // the rows scroll beyond this height
 
+// The field label look aligns left; these labels' texts go right.
+constexpr const char* kRightText = "qproperty-alignment: 'AlignRight | AlignVCenter';";
+
 const QString kOnLine = QStringLiteral("On Line");
-const QString kConflict = QStringLiteral("Address conflict?");
 const QString kOffLine = QStringLiteral("Off Line");
 
 QString counterText(const ojson& entry, const char* key) {
@@ -49,21 +52,6 @@ Reply readControllersNow(Link& link) {
     return link.WsReadCmd11Asinc();
 }
 
-// The controller list of a command 11 reply. A list without controllers counts only when
-// the gateway said it has none; a reply that holds no chunk at all (garbage, a cut line)
-// is a failed read, not a gateway whose controllers all vanished.
-std::optional<ControllerList> decode(const Reply& reply) {
-    if (!reply)
-        return std::nullopt;
-    std::optional<ControllerList> list = JsonDecodeChunk(*reply);
-    if (list && list->entries.empty()) {
-        const std::optional<ojson> arg = recordOf(reply);
-        if (!arg || integerMember(*arg, "chunk_num") != 0)
-            return std::nullopt;
-    }
-    return list;
-}
-
 } // namespace
 
 const QStringList& portGroupChoices() {
@@ -75,29 +63,6 @@ const QStringList& portGroupChoices() {
 
 int portGroupOf(int choicePosition) {
     return std::clamp(choicePosition, 0, kGroups - 1);
-}
-
-QString statusTextOf(const ojson& entry) {
-    if (truthy(entry, "online"))
-        return kOnLine;
-    if (integerMember(entry, "status_code") == 1)
-        return kConflict;
-    return kOffLine;
-}
-
-CustomPort customPortOf(qint64 p) {
-    if (p >= 10 && p <= 13)
-        return {QString::number(p - 10), true};
-    if (p > 255) {
-        const auto v = static_cast<quint32>(p);
-        return {QStringLiteral("%1.%2.%3.%4")
-                    .arg(v >> 24 & 0xFF)
-                    .arg(v >> 16 & 0xFF)
-                    .arg(v >> 8 & 0xFF)
-                    .arg(v & 0xFF),
-                true};
-    }
-    return {QStringLiteral("0"), false};
 }
 
 ControllerRow::~ControllerRow() {
@@ -138,6 +103,11 @@ Page3::Page3(WizardContext& ctx, QWidget* pageArea)
     m_rowsHost = new QWidget;
     m_rowsHost->setObjectName(QStringLiteral("controllerRows"));
     m_scroll->setWidget(m_rowsHost);
+    // The rows sit on the page's own background, not on the scroll area's.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_rowsHost->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, #controllerRows { background: transparent; }"));
     grid->addWidget(m_scroll, 4, 0, 1, 2);
     grid->setRowStretch(5, 1);
 
@@ -222,7 +192,8 @@ void Page3::_reset_option_menu(const QStringList& texts, std::optional<int> posi
 // --- poll ----------------------------------------------------------------------------------
 
 void Page3::tickNow(PagePoll::Generation generation) {
-    takeRefresh(decode(readControllersNow(*m_ctx.link)), generation);
+    const Reply reply = readControllersNow(*m_ctx.link);
+    takeRefresh(reply ? decodeControllerRead(*reply) : std::nullopt, generation);
 }
 
 void Page3::foo() {
@@ -235,7 +206,8 @@ void Page3::foo() {
         // Decoding 250 controllers takes a few milliseconds: not on the GUI thread.
         QPointer<Page3> self(this);
         QThreadPool::globalInstance()->start([self, reply, generation] {
-            std::optional<ControllerList> list = decode(reply);
+            std::optional<ControllerList> list =
+                reply ? decodeControllerRead(*reply) : std::nullopt;
             QMetaObject::invokeMethod(
                 qApp,
                 [self, list = std::move(list), generation]() mutable {
@@ -261,6 +233,7 @@ void Page3::takeRefresh(std::optional<ControllerList> list, PagePoll::Generation
     }
     UpdateData();
     m_poll.scheduleNext(generation);
+    emit refreshed();
 }
 
 // --- rows ----------------------------------------------------------------------------------
@@ -277,7 +250,8 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     };
     r->ordinal = ordinal;
     r->label = own(fieldLabel(QString(), host));
-    r->label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    r->label->setTextFormat(Qt::RichText);
+    r->label->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(QLatin1String(kRightText)));
     r->labadd = own(new QLabel(QStringLiteral("Addr. %1").arg(position + 1), host));
     applyLook(r->labadd, Look::Link);
     r->labadd->setCursor(Qt::PointingHandCursor);
@@ -286,7 +260,7 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     r->Add = own(entry(host));
     r->com_port = own(entry(host));
     r->LabProfile = own(fieldLabel(QString(), host));
-    r->LabProfile->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    r->LabProfile->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(QLatin1String(kRightText)));
     r->MyButton = own(button(QStringLiteral("Load"), host));
     r->virtBox = own(new QCheckBox(QStringLiteral("Enable"), host));
     r->customBox = own(new QCheckBox(QStringLiteral("Enable"), host));
@@ -308,14 +282,12 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
 
 void Page3::setStatus(ControllerRow& row, const QString& text, bool green) {
     if (row.status == text)
-        return; // restyling costs a re-polish: only on a change
-    const bool wasGreen = row.status == kOnLine;
-    const bool firstTime = row.status.isEmpty();
+        return;
     row.status = text;
-    row.label->setText(text);
-    if (firstTime || wasGreen != green)
-        row.label->setStyleSheet(green ? QStringLiteral("QLabel { color: green; }")
-                                       : QStringLiteral("QLabel { color: red; }"));
+    // The colour travels in the text: restyling a label re-polishes it, which costs far
+    // more than a refresh may spend when many controllers change state at once.
+    row.label->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
+                           .arg(QLatin1String(green ? "green" : "red"), text.toHtmlEscaped()));
 }
 
 void Page3::fillRow(ControllerRow& row, int group, int position, const ojson& e) {
@@ -349,7 +321,7 @@ void Page3::fillRow(ControllerRow& row, int group, int position, const ojson& e)
     if (has(e, "serial_number") && row.serial_number->text().isEmpty())
         row.serial_number->setText(textOf(e, "serial_number"));
 
-    const QString status = statusTextOf(e);
+    const QString status = controllerStatusText(e);
     setStatus(row, status, status == kOnLine);
     int& free = firstfree[size_t(group)];
     if (status == kOnLine) {

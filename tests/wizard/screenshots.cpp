@@ -3,10 +3,12 @@
 #include "zelvo/link/ports.h"
 #include "zelvo/sim/gateway.h"
 #include "zelvo/wizard/mainwindow.h"
+#include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -121,6 +123,18 @@ int main(int argc, char** argv) {
                 window->nextButton()->click();
             }
             ok &= window->context().visible == page && shoot(*window, folder, names[page - 1]);
+            if (ok && page == 3) {
+                // Every port group's layout, with controllers in each state.
+                QComboBox* menu = window->page3()->menu;
+                const char* groups[] = {"com-1", "com-2", "com-3", "virtual-devices", "custom"};
+                for (int choice = 1; ok && choice <= 5; ++choice) {
+                    menu->setCurrentIndex(menu->findText(portGroupChoices().at(choice)));
+                    ok &= menu->currentIndex() >= 0 &&
+                          shoot(*window, folder,
+                                QStringLiteral("controllers-") +
+                                    QString::fromLatin1(groups[choice - 1]));
+                }
+            }
         }
         delete window.data();
     }

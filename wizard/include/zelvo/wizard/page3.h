@@ -34,16 +34,6 @@ inline constexpr int kCustomChoice = 5; // "Custom": group 4 in the custom layou
 // The port group a menu position shows.
 int portGroupOf(int choicePosition);
 
-// "On Line", "Address conflict?" or "Off Line" for a controller entry.
-QString statusTextOf(const ojson& entry);
-// The text of a custom device's port field and whether it is enabled, from its port code:
-// 10..13 the bus (0..3), above 255 the dotted IPv4 address, anything else "0" and disabled.
-struct CustomPort {
-    QString text;
-    bool enabled = false;
-};
-CustomPort customPortOf(qint64 comPort);
-
 // One controller row (`statusdev` record). Created the first time a refresh meets its port
 // group position, reused by every refresh, dropped only by Clean. The apply page reads
 // `name`, `serial_number`, `virt`, `customenab`, `Add` and `com_port`; the profile transfer
@@ -130,6 +120,10 @@ public:
     // The rows placed by the last view build, in the order placed.
     const std::vector<ControllerRow*>& placedRows() const { return m_placedRows; }
     QWidget* rowsArea() const;
+
+signals:
+    // After each poll tick's end, good or failed (the rows are up to date).
+    void refreshed();
 
 private:
     std::unique_ptr<ControllerRow> makeRow(int group, int position, int ordinal,
