@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QThreadPool>
 #include <algorithm>
+#include <utility>
 
 namespace zelvo::wizard {
 
@@ -134,8 +135,6 @@ int Page3::choicePosition() const {
 }
 
 int Page3::show() {
-    if (m_ctx.b2)
-        m_ctx.b2->setEnabled(true);
     // A new generation: a tick of an earlier visit still scheduled or under way ends here.
     tickNow(m_poll.start());
     const QStringList& all = portGroupChoices();
@@ -224,7 +223,10 @@ void Page3::takeRefresh(std::optional<ControllerList> list, PagePoll::Generation
     if (list) {
         if (cnterr > 0)
             --cnterr;
-        m_ctx.link->snapshot().Jcmd11Full = std::move(*list);
+        // Freeing the previous list's few thousand members is left to a worker too.
+        auto previous = std::make_shared<ControllerList>(
+            std::exchange(m_ctx.link->snapshot().Jcmd11Full, std::move(*list)));
+        QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable {});
     } else if (++cnterr > kFailuresBeforeEnd) {
         m_poll.stop();
         if (m_ctx.CloseForError)
