@@ -1,9 +1,10 @@
-// The sub-commands of zelvo-cli that talk to a gateway: ports, snapshot, send.
+// The sub-commands of zelvo-cli that talk to a gateway: ports, snapshot, controllers, send.
 #include "link_cmds.h"
 
 #include "config_cmd.h"
 #include "connection.h"
 #include "zelvo/link/json_read.h"
+#include "zelvo/link/controllers.h"
 #include "zelvo/link/wire.h"
 
 #include <cerrno>
@@ -16,12 +17,13 @@ namespace zelvo::cli {
 
 const char* const kPortsUsage = "ports";
 const char* const kConnectionUsage = "CONNECTION snapshot\n"
+                                     "       zelvo-cli CONNECTION controllers\n"
                                      "       zelvo-cli CONNECTION send JSON\n"
                                      "       zelvo-cli CONNECTION send -\n"
                                      "       zelvo-cli CONNECTION config get\n"
                                      "       zelvo-cli CONNECTION config apply FILE [--dry-run]";
-const char* const kConnectionSummary =
-    "read the device snapshot, send one command, or read and write the gateway's settings";
+const char* const kConnectionSummary = "read the device snapshot or the controller list, send one "
+                                       "command, or read and write the gateway's settings";
 
 const char* const kConnectionHelp =
     "CONNECTION:\n"
@@ -37,6 +39,36 @@ const char* const kConnectionHelp =
     "      user of the computer can read a program's arguments\n";
 
 namespace {
+
+// The controller list as the controllers page sees it: per controller its port group,
+// position in the group, running ordinal, name, status text, serial code and, for a
+// controller that can be a custom device, its profile, port, address and whether enabled.
+ojson controllersJson(const ControllerList& list) {
+    ojson rows = ojson::array();
+    for (const PlacedController& at : placeControllers(list)) {
+        const ojson& e = list.entries[size_t(at.index)];
+        ojson row = ojson::object();
+        row["group"] = at.group;
+        row["position"] = at.position;
+        row["ordinal"] = at.ordinal;
+        row["index"] = at.index;
+        row["name"] = e.value("unit_name", ojson(""));
+        row["status"] = controllerStatusText(e).toStdString();
+        if (e.contains("serial_number"))
+            row["serial_number"] = e["serial_number"];
+        if (e.contains("Profile")) {
+            const ojson port = e.value("com_port", ojson(0));
+            const CustomPort custom =
+                customPortOf(port.is_number_integer() ? port.get<qint64>() : 0);
+            row["custom"] = ojson{{"profile", e["Profile"]},
+                                  {"port", custom.text.toStdString()},
+                                  {"address", e.value("device_addr", ojson(0))},
+                                  {"enabled", custom.enabled}};
+        }
+        rows.push_back(std::move(row));
+    }
+    return ojson{{"controllers", std::move(rows)}};
+}
 
 // Secrets held in the records: the snapshot shows them masked (a set one as kMask, an empty
 // one as empty), so that a printed or logged snapshot gives no password away.
@@ -194,16 +226,18 @@ int runConnection(const QStringList& argsIn, Streams io) {
         return usageError(io, *error);
     }
     if (args.isEmpty()) {
-        return usageError(io, QStringLiteral("no sub-command given (snapshot, send or config)"));
+        return usageError(
+            io, QStringLiteral("no sub-command given (snapshot, controllers, send or config)"));
     }
     const QString command = args.takeFirst();
     if (command == QLatin1String("config")) {
         return runConfig(args, connection, io);
     }
     std::optional<QByteArray> request;
-    if (command == QLatin1String("snapshot")) {
+    const bool controllers = command == QLatin1String("controllers");
+    if (command == QLatin1String("snapshot") || controllers) {
         if (!args.isEmpty()) {
-            return usageError(io, QStringLiteral("snapshot takes no arguments"));
+            return usageError(io, command + QStringLiteral(" takes no arguments"));
         }
     } else if (command == QLatin1String("send")) {
         if (args.size() != 1) {
@@ -242,6 +276,26 @@ int runConnection(const QStringList& argsIn, Streams io) {
             return kExitLink;
         }
         io.out << result.reply->toStdString() << std::flush;
+        return kExitOk;
+    }
+
+    if (controllers) {
+        // One read of the list, as the controllers page's refresh makes it.
+        const Reply reply = link->serialOpen()
+                                ? link->ReadLineUSB(serialRequestLine(fixedRequest(11)))
+                                : link->WsReadCmd11Asinc();
+        if (!reply) {
+            printError(io.err, QStringLiteral("no reply from the gateway"));
+            return kExitLink;
+        }
+        const std::optional<ControllerList> list = decodeControllerRead(*reply);
+        if (!list) {
+            printError(io.err, QStringLiteral("the controller list does not decode"));
+            return kExitLink;
+        }
+        io.out << controllersJson(*list).dump(2, ' ', false, ojson::error_handler_t::replace)
+               << "\n"
+               << std::flush;
         return kExitOk;
     }
 

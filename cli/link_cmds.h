@@ -2,6 +2,7 @@
 // The sub-commands that talk to a gateway through the device link:
 //   zelvo-cli ports
 //   zelvo-cli CONNECTION snapshot
+//   zelvo-cli CONNECTION controllers
 //   zelvo-cli CONNECTION send JSON
 //   zelvo-cli CONNECTION send -          (the JSON from standard input)
 #include "commands.h"
@@ -15,9 +16,8 @@ namespace zelvo::cli {
 int runPorts(const QStringList& args, Streams io);
 extern const char* const kPortsUsage;
 
-// CONNECTION snapshot | CONNECTION send JSON | CONNECTION send -: `args` are all words of the
-// command line after the program name (CONNECTION options may come before or after the
-// sub-command).
+// CONNECTION snapshot | controllers | send JSON | send -: `args` are all words of the command
+// line after the program name (CONNECTION options may come before or after the sub-command).
 int runConnection(const QStringList& args, Streams io);
 extern const char* const kConnectionUsage;
 extern const char* const kConnectionSummary;

@@ -6,6 +6,10 @@
 
 namespace zelvo::detail {
 
+void refuse(const char* why) {
+    qFatal("zelvo link: %s", why);
+}
+
 bool onEventThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app != nullptr && QThread::currentThread() == app->thread();

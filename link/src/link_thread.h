@@ -20,6 +20,24 @@ namespace zelvo::detail {
 // True on the thread that runs the application's event loop.
 bool onEventThread();
 
+// A call the threading rule of link.h forbids. Always compiled in: a nested exchange would
+// otherwise deadlock or interleave only now and then, far from its cause.
+[[noreturn]] void refuse(const char* why);
+
+// Counts how deep this thread is inside blocking exchanges' waits (only the GUI thread
+// waits in a loop that can run other code).
+class WaitDepth {
+public:
+    WaitDepth() { ++t_depth; }
+    ~WaitDepth() { --t_depth; }
+    WaitDepth(const WaitDepth&) = delete;
+    WaitDepth& operator=(const WaitDepth&) = delete;
+    static bool inside() { return t_depth > 0; }
+
+private:
+    static inline thread_local int t_depth = 0;
+};
+
 // Wakes a thread's event loop through a file descriptor. Unlike a posted Qt event, the
 // hand-over is plain system calls, so every tool that checks threads can follow it.
 class Wakeup {
@@ -68,6 +86,7 @@ public:
                     }
                 }
                 if (pending) {
+                    const WaitDepth depth;
                     loop.exec(QEventLoop::ExcludeUserInputEvents);
                     std::lock_guard lock(m_mutex);
                     m_wake = nullptr;
@@ -113,9 +132,11 @@ public:
     // Runs `fn` on the link thread and waits for its result.
     template <class F> auto call(F fn) -> decltype(fn()) {
         using T = decltype(fn());
-        Q_ASSERT_X(!onLinkThread(), "Link", "a blocking exchange was called on the link thread");
         if (onLinkThread()) {
-            return fn(); // never wait for ourselves
+            refuse("a blocking exchange was called on the link thread");
+        }
+        if (WaitDepth::inside()) {
+            refuse("a blocking exchange was started inside another exchange's wait");
         }
         auto waiter = std::make_shared<Waiter<T>>();
         post([waiter, fn = std::move(fn)]() mutable { waiter->finish(fn()); });

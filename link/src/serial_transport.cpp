@@ -41,9 +41,14 @@ void SerialTransport::shutDown() {
 }
 
 SerialTransport::LineStatus SerialTransport::readLineInto(QByteArray& line) {
+    return readLineInto(line, m_timing.serialReadTimeout);
+}
+
+SerialTransport::LineStatus SerialTransport::readLineInto(QByteArray& line,
+                                                          std::chrono::milliseconds timeout) {
     QSerialPort& p = port();
     line.clear();
-    const QDeadlineTimer deadline(m_timing.serialReadTimeout);
+    const QDeadlineTimer deadline(timeout);
     for (;;) {
         if (p.canReadLine()) {
             line = p.readLine();
@@ -69,7 +74,7 @@ SerialTransport::LineStatus SerialTransport::readLineInto(QByteArray& line) {
 QByteArray SerialTransport::readLine() {
     QByteArray line;
     if (m_open) {
-        readLineInto(line);
+        readLineInto(line, m_timing.serialSilence);
     }
     return line;
 }
@@ -97,7 +102,7 @@ bool SerialTransport::open(const QString& path) {
     p.setBreakEnabled(true);
     p.clearError();
     QByteArray first;
-    const LineStatus status = readLineInto(first);
+    const LineStatus status = readLineInto(first, m_timing.serialSilence);
     if (status == LineStatus::Error && !p.isOpen()) {
         return false;
     }

@@ -29,8 +29,9 @@ public:
     // Whether the port is open; any thread.
     bool isOpen() const { return m_open; }
 
-    // One line: up to and including the line feed, or what arrived when the read time-out
-    // ran out (possibly nothing). Nothing is read while the port is closed.
+    // One line where the gateway normally says nothing: up to and including the line feed,
+    // or what arrived when the silence wait ran out (possibly nothing). Nothing is read
+    // while the port is closed.
     QByteArray readLine();
 
     // One exchange of a complete request line: three tries; a fatal fault after the third.
@@ -47,6 +48,7 @@ private:
 
     QSerialPort& port();
     LineStatus readLineInto(QByteArray& line);
+    LineStatus readLineInto(QByteArray& line, std::chrono::milliseconds timeout);
     bool flushWrite();
 
     const Timing& m_timing;

@@ -341,6 +341,59 @@ TEST_F(CliAgainstGateway, WebSocketSnapshotLogsInThenReadsOnTheSameConnection) {
     EXPECT_EQ(snap["Jcmd21"]["wlan_psk"], "") << "an empty secret stays empty";
 }
 
+// --- controllers -----------------------------------------------------------------------
+
+TEST_F(CliAgainstGateway, ControllersPrintsTheListAsThePageSeesItOverEitherLink) {
+    const std::vector<std::pair<const char*, QStringList>> links = {
+        {"serial", {QStringLiteral("--serial"), gateway.ptyPath()}},
+        {"ws", {QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName()}},
+    };
+    for (const auto& [name, connection] : links) {
+        SCOPED_TRACE(name);
+        gateway.clearRequests();
+        const CliResult r = cli(connection + QStringList{QStringLiteral("controllers")},
+                                {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+        ASSERT_EQ(r.status, 0) << describe(r);
+        const ojson out = ojson::parse(r.out);
+        const ojson& rows = out["controllers"];
+        ASSERT_EQ(rows.size(), gateway.state()["controllers"].size());
+        EXPECT_EQ(rows[0], (ojson{{"group", 0},
+                                  {"position", 0},
+                                  {"ordinal", 1},
+                                  {"index", 0},
+                                  {"name", "Main board"},
+                                  {"status", "On Line"},
+                                  {"serial_number", "ZB-1001"}}));
+        // Listed by port group, not in the gateway's order.
+        EXPECT_EQ(rows[1]["name"], "Display");
+        EXPECT_FALSE(rows[1].contains("serial_number")) << "the display reports none";
+        EXPECT_EQ(rows[2]["name"], "Pump A");
+        EXPECT_EQ(rows[2]["group"], 1);
+        EXPECT_EQ(rows[2]["index"], 1);
+        EXPECT_EQ(rows[3]["status"], "Off Line");
+        EXPECT_EQ(rows[8]["status"], "Address conflict?");
+        EXPECT_EQ(rows[8]["position"], 1);
+        // Custom-capable controllers: bus 1; 192.168.1.10 sent as a signed number; no port.
+        EXPECT_EQ(
+            rows[10]["custom"],
+            (ojson{{"profile", "boiler_v2"}, {"port", "1"}, {"address", 17}, {"enabled", true}}));
+        EXPECT_EQ(rows[11]["custom"]["port"], "192.168.1.10");
+        EXPECT_EQ(rows[13]["custom"]["enabled"], false);
+        EXPECT_EQ(rows[13]["ordinal"], 14);
+        EXPECT_FALSE(rows[12].contains("custom")) << "a virtual device";
+        EXPECT_EQ(commands(name).back(), 11);
+    }
+}
+
+TEST_F(CliAgainstGateway, ControllersThatDoNotDecodeExitThree) {
+    scenario(QStringLiteral("not-json@11"));
+    const CliResult r =
+        cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("controllers")});
+    EXPECT_EQ(r.status, 3) << describe(r);
+    EXPECT_TRUE(contains(r.err, "the controller list does not decode")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 // --- send ------------------------------------------------------------------------------
 
 TEST_F(CliAgainstGateway, SerialSendFixedRequestPrintsTheReplyLineAsReturned) {

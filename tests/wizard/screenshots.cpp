@@ -5,6 +5,7 @@
 #include "zelvo/wizard/mainwindow.h"
 #include "zelvo/wizard/page4.h"
 #include "zelvo/wizard/page5.h"
+#include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
 
@@ -145,6 +146,18 @@ int main(int argc, char** argv) {
                 modbus->choose(modbus->operation, QStringLiteral("Raw bridge"));
                 modbus->boot_delay->setText(QStringLiteral("45"));
                 ok &= shoot(*window, folder, QStringLiteral("modbus-raw-bridge"));
+            }
+            if (ok && page == 3) {
+                // Every port group's layout, with controllers in each state.
+                QComboBox* menu = window->page3()->menu;
+                const char* groups[] = {"com-1", "com-2", "com-3", "virtual-devices", "custom"};
+                for (int choice = 1; ok && choice <= 5; ++choice) {
+                    menu->setCurrentIndex(menu->findText(portGroupChoices().at(choice)));
+                    ok &= menu->currentIndex() >= 0 &&
+                          shoot(*window, folder,
+                                QStringLiteral("controllers-") +
+                                    QString::fromLatin1(groups[choice - 1]));
+                }
             }
         }
         delete window.data();
