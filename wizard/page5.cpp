@@ -159,8 +159,11 @@ int Page5::show() {
         for (const ojson& k : rtu.value("available_ports", ojson::array()))
             if (k.is_number_integer())
                 rtu_port_list << QStringLiteral("com%1").arg(k.get<long long>());
+        // Filling the menu selects its first entry: that is no port switch.
+        m_switching = true;
         rtu_port->addItems(rtu_port_list);
         rtu_port->setCurrentIndex(-1);
+        m_switching = false;
         // The values shown are the current port's: they belong at its own position.
         oldcom = settings::currentPortPosition(m_record).value_or(0);
     }
