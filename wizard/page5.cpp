@@ -131,6 +131,7 @@ int Page5::show() {
     if (!fresh)
         return 0;
     present = 1;
+    m_gatewayRecord = *fresh;
     // Per-port values edited on an earlier visit survive the fresh read, as the fields do.
     if (m_record.contains("ports_rtu") && fresh->contains("ports_rtu") &&
         m_record["ports_rtu"].value("available_ports", ojson()) ==
