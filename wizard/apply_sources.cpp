@@ -21,7 +21,7 @@ ApplySources applySources(WizardContext& ctx, Page* page2, Page3* page3, Page4* 
             return std::nullopt;
         return page5->modbusSettings();
     };
-    s.modbusRecord = [page5] { return page5 ? page5->record() : ojson(); };
+    s.modbusRecord = [page5] { return page5 ? page5->gatewayRecord() : ojson(); };
     s.clock = [&ctx, page2] {
         if (auto* clockPage = dynamic_cast<Page2*>(page2))
             return clockPage->clockChoice();

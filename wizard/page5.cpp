@@ -131,6 +131,7 @@ int Page5::show() {
     if (!fresh)
         return 0;
     present = 1;
+    m_gatewayRecord = *fresh;
     // Per-port values edited on an earlier visit survive the fresh read, as the fields do.
     if (m_record.contains("ports_rtu") && fresh->contains("ports_rtu") &&
         m_record["ports_rtu"].value("available_ports", ojson()) ==
@@ -159,8 +160,11 @@ int Page5::show() {
         for (const ojson& k : rtu.value("available_ports", ojson::array()))
             if (k.is_number_integer())
                 rtu_port_list << QStringLiteral("com%1").arg(k.get<long long>());
+        // Filling the menu selects its first entry: that is no port switch.
+        m_switching = true;
         rtu_port->addItems(rtu_port_list);
         rtu_port->setCurrentIndex(-1);
+        m_switching = false;
         // The values shown are the current port's: they belong at its own position.
         oldcom = settings::currentPortPosition(m_record).value_or(0);
     }

@@ -99,6 +99,7 @@ protected:
     static void SetUpTestSuite() {
         sim::Options options;
         options.websocket = false;
+        options.restartMs = 1; // the apply page's restart must not keep the next test waiting
         s_gateway = std::make_unique<sim::SimulatedGateway>(options);
         QString error;
         ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
@@ -147,6 +148,7 @@ protected:
     // Gives the gateway `state` and reads the snapshot from it anew.
     void useState(const ojson& state) {
         s_gateway->clearScenario();
+        waitUntil([] { return !s_gateway->restarting(); });
         s_gateway->setState(state);
         ASSERT_TRUE(s_link->ReadDeviceUSB());
         s_gateway->clearRequests();

@@ -39,6 +39,8 @@ public:
     QStringList rtu_port_list;
     // The last Modbus record read, its per-port arrays edited by the port switch.
     const ojson& record() const { return m_record; }
+    // The last Modbus record as the gateway sent it.
+    const ojson& gatewayRecord() const { return m_gatewayRecord; }
 
     QComboBox* tcp_enabled = nullptr;
     QComboBox* operation = nullptr;
@@ -64,6 +66,7 @@ private:
     bool portSelectable() const;
 
     ojson m_record = ojson::object();
+    ojson m_gatewayRecord = ojson::object();
     bool m_switching = false; // a refused port switch puts the old port back
     bool m_portsBuilt = false;
 };

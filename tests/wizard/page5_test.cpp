@@ -1,0 +1,237 @@
+// The Modbus page against the simulated gateway's Modbus settings.
+#include "page12_fixture.h"
+#include "zelvo/sim/gateway.h"
+#include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page5.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace zelvo::wizard::testing {
+namespace {
+
+using Page5Test = Page12Fixture;
+
+ojson modbusState(const std::function<void(ojson&)>& edit) {
+    ojson state = sim::SimulatedGateway::defaultState();
+    edit(state["modbus"]);
+    return state;
+}
+
+ojson arg37(Page5& page) {
+    return ojson::parse(page.configure().toStdString())["arg"];
+}
+
+TEST_F(Page5Test, ShowsTheRecordAndTheReactionsFollowTheChoices) {
+    b1->setEnabled(false);
+    Page5 page(ctx, area);
+    EXPECT_EQ(page.present, 0);
+    EXPECT_EQ(page.show(), 5);
+    EXPECT_TRUE(b1->isEnabled());
+    EXPECT_EQ(page.present, 1);
+    EXPECT_EQ(sentCommands(), (std::vector<int>{36}));
+    EXPECT_EQ(Page5::choice(page.tcp_enabled), "Yes");
+    EXPECT_EQ(Page5::choice(page.operation), "Cloud");
+    EXPECT_EQ(page.boot_delay->text(), "30");
+    EXPECT_EQ(page.rtu_port_list, (QStringList{"com1", "com2", "com3"}));
+    EXPECT_EQ(Page5::choice(page.rtu_port), "com1");
+    EXPECT_EQ(Page5::choice(page.rtu_baud), "19200");
+    EXPECT_EQ(Page5::choice(page.rtu_parity), "Even");
+    EXPECT_EQ(Page5::choice(page.rtu_stopbit), "1");
+    EXPECT_EQ(page.rtu_timeout->text(), "500");
+    EXPECT_EQ(page.tcp_port->text(), "502");
+    EXPECT_EQ(Page5::choice(page.tcp_exception), "False");
+    // Cloud: the RTU block is greyed out; TCP on: its fields are not.
+    EXPECT_FALSE(page.rtu_baud->isEnabled());
+    EXPECT_FALSE(page.rtu_port->isEnabled());
+    EXPECT_TRUE(page.tcp_port->isEnabled());
+
+    page.choose(page.operation, QStringLiteral("Raw bridge"));
+    EXPECT_TRUE(page.rtu_baud->isEnabled());
+    EXPECT_TRUE(page.rtu_port->isEnabled());
+    page.choose(page.tcp_enabled, QStringLiteral("No"));
+    EXPECT_EQ(Page5::choice(page.operation), "Cloud");
+    EXPECT_FALSE(page.operation->isEnabled());
+    EXPECT_FALSE(page.tcp_port->isEnabled());
+    EXPECT_FALSE(page.tcp_exception->isEnabled());
+    EXPECT_FALSE(page.rtu_timeout->isEnabled());
+    EXPECT_EQ(arg37(page)["operation_mode"], 2);
+    page.choose(page.tcp_enabled, QStringLiteral("Yes"));
+    EXPECT_EQ(Page5::choice(page.operation), "Cloud"); // the gateway's own mode comes back
+    EXPECT_TRUE(page.tcp_port->isEnabled());
+}
+
+TEST_F(Page5Test, ReadValuesTheMenusHaveNoChoiceForAreSentBackUnchanged) {
+    useState(modbusState([](ojson& m) {
+        m["tcp_enable"] = 5;
+        m["operation_mode"] = 1;
+        m["modbus_rtu"]["parity"] = 3;
+        m["modbus_rtu"]["baud_rate"] = 57600;
+        m["modbus_tcp"]["exception_on_timeout"] = 7;
+        m.erase("ports_rtu");
+    }));
+    Page5 page(ctx, area);
+    ASSERT_EQ(page.show(), 5);
+    EXPECT_EQ(Page5::choice(page.tcp_enabled), "No");
+    EXPECT_EQ(Page5::choice(page.operation), "Cloud");
+    EXPECT_EQ(Page5::choice(page.rtu_parity), "");
+    EXPECT_EQ(Page5::choice(page.rtu_baud), "57600");
+    EXPECT_EQ(Page5::choice(page.tcp_exception), "");
+    const ojson arg = arg37(page);
+    EXPECT_EQ(arg["tcp_enable"], 0);
+    EXPECT_EQ(arg["operation_mode"], 2);
+    EXPECT_EQ(arg["modbus_rtu"]["parity"], 3);
+    EXPECT_EQ(arg["modbus_rtu"]["baud_rate"], 57600);
+    EXPECT_EQ(arg["modbus_tcp"]["exception_on_timeout"], 7);
+    EXPECT_FALSE(arg.contains("ports_rtu"));
+
+    useState(modbusState([](ojson& m) { m["operation_mode"] = 1; }));
+    Page5 rawBridge(ctx, area);
+    ASSERT_EQ(rawBridge.show(), 5);
+    EXPECT_EQ(Page5::choice(rawBridge.operation), "Raw bridge");
+    EXPECT_EQ(arg37(rawBridge)["operation_mode"], 0);
+}
+
+TEST_F(Page5Test, ThreeFailedReadsSkipThePage) {
+    s_gateway->setScenario(*sim::parseScenario(QStringLiteral("not-json@36x2")));
+    Page5 page(ctx, area);
+    EXPECT_EQ(page.show(), 5); // the third attempt succeeds
+    EXPECT_EQ(sentCommands(), (std::vector<int>{36, 36, 36}));
+    ASSERT_TRUE(page.hide());
+
+    s_gateway->clearRequests();
+    s_gateway->setScenario(*sim::parseScenario(QStringLiteral("not-json@36")));
+    b1->setEnabled(false);
+    EXPECT_EQ(page.show(), 0);
+    EXPECT_TRUE(b1->isEnabled());
+    EXPECT_TRUE(page.frame()->isHidden());
+    EXPECT_EQ(sentCommands(), (std::vector<int>{36, 36, 36}));
+    EXPECT_EQ(page.present, 1); // a later failure does not forget the earlier read
+}
+
+TEST_F(Page5Test, RangesCheckedOnLeaving) {
+    struct Case {
+        QLineEdit* Page5::*field;
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {&Page5::tcp_port, "1", false},       {&Page5::tcp_port, "65535", false},
+        {&Page5::tcp_port, "2", true},        {&Page5::tcp_port, "65534", true},
+        {&Page5::rtu_timeout, "99", false},   {&Page5::rtu_timeout, "100", true},
+        {&Page5::rtu_timeout, "3001", false}, {&Page5::boot_delay, "1700", true},
+        {&Page5::boot_delay, "1701", false},  {&Page5::boot_delay, "-1", false},
+        {&Page5::rtu_idletime, " 25 ", true}, {&Page5::rtu_idletime, "256", false},
+        {&Page5::rtu_idletime, "", false},    {&Page5::tcp_timeout, "600", true},
+        {&Page5::tcp_timeout, "6e2", false},  {&Page5::tcp_timeout, "601", false},
+    };
+    Page5 page(ctx, area);
+    ASSERT_EQ(page.show(), 5);
+    for (const Case& c : cases) {
+        QLineEdit* field = page.*c.field;
+        const QString before = field->text();
+        field->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(page.hide(), c.valid) << c.text;
+        EXPECT_EQ(lookOf(field), c.valid ? Look::Standard : Look::Invalid) << c.text;
+        field->setText(before);
+        page.show();
+    }
+    // Disabled fields are checked all the same.
+    page.choose(page.tcp_enabled, QStringLiteral("No"));
+    page.tcp_port->setText(QStringLiteral("0"));
+    EXPECT_FALSE(page.hide(Direction::Back));
+}
+
+TEST_F(Page5Test, PortSwitchCarriesEachPortsValuesInItsArrays) {
+    Page5 page(ctx, area);
+    ASSERT_EQ(page.show(), 5);
+    page.choose(page.operation, QStringLiteral("Raw bridge"));
+    page.choose(page.rtu_port, QStringLiteral("com2"));
+    EXPECT_EQ(Page5::choice(page.rtu_baud), "9600");
+    EXPECT_EQ(Page5::choice(page.rtu_parity), "None");
+    EXPECT_EQ(page.rtu_timeout->text(), "1000");
+    page.choose(page.rtu_baud, QStringLiteral("19200"));
+    page.choose(page.rtu_stopbit, QStringLiteral("2"));
+    // Applying without choosing another port: com2's edits reach position 1, and
+    // modbus_rtu holds the current port's (position 0) values with port 0.
+    const ojson arg = arg37(page);
+    EXPECT_EQ(arg["ports_rtu"]["baud_rate"], ojson({19200, 19200, 38400}));
+    EXPECT_EQ(arg["ports_rtu"]["stop_bits"], ojson({10, 20, 20}));
+    EXPECT_EQ(arg["modbus_rtu"],
+              ojson::parse(R"({"port": 0, "baud_rate": 19200, "parity": 2, "stop_bits": 10,
+                               "timeout": 500, "idle_time": 10})"));
+    EXPECT_EQ(Page5::choice(page.rtu_port), "com1");
+}
+
+TEST_F(Page5Test, APortSwitchWithAnInvalidTimeoutIsRefused) {
+    Page5 page(ctx, area);
+    ASSERT_EQ(page.show(), 5);
+    page.rtu_timeout->setText(QStringLiteral("5O0"));
+    page.choose(page.rtu_port, QStringLiteral("com3"));
+    EXPECT_EQ(Page5::choice(page.rtu_port), "com1");
+    EXPECT_EQ(page.oldcom, 0);
+    EXPECT_EQ(lookOf(page.rtu_timeout), Look::Invalid);
+    EXPECT_EQ(page.rtu_timeout->text(), "5O0");
+    EXPECT_EQ(page.record()["ports_rtu"]["timeout"], ojson({500, 1000, 300}));
+    page.rtu_timeout->setText(QStringLiteral("700"));
+    page.choose(page.rtu_port, QStringLiteral("com3"));
+    EXPECT_EQ(Page5::choice(page.rtu_port), "com3");
+    EXPECT_EQ(page.record()["ports_rtu"]["timeout"], ojson({700, 1000, 300}));
+}
+
+TEST_F(Page5Test, EditsSurviveLeavingAndComingBack) {
+    Page5 page(ctx, area);
+    ASSERT_EQ(page.show(), 5);
+    page.boot_delay->setText(QStringLiteral("99"));
+    page.choose(page.rtu_port, QStringLiteral("com2"));
+    page.choose(page.rtu_baud, QStringLiteral("4800"));
+    page.choose(page.rtu_port, QStringLiteral("com1"));
+    page.choose(page.tcp_exception, QStringLiteral("True"));
+    ASSERT_TRUE(page.hide());
+    ASSERT_EQ(page.show(), 5);
+    EXPECT_EQ(page.boot_delay->text(), "99");
+    EXPECT_EQ(Page5::choice(page.tcp_exception), "True");
+    page.choose(page.rtu_port, QStringLiteral("com2"));
+    EXPECT_EQ(Page5::choice(page.rtu_baud), "4800");
+}
+
+TEST_F(Page5Test, CurrentPortNotFirstKeepsTheOtherPortsValues) {
+    useState(modbusState([](ojson& m) {
+        m["modbus_rtu"]["port"] = 2;
+        m["modbus_rtu"]["baud_rate"] = 38400;
+        m["modbus_rtu"]["timeout"] = 300;
+    }));
+    Page5 page(ctx, area);
+    ASSERT_EQ(page.show(), 5);
+    EXPECT_EQ(Page5::choice(page.rtu_port), "com3");
+    const ojson arg = arg37(page);
+    EXPECT_EQ(arg["ports_rtu"]["baud_rate"], ojson({19200, 9600, 38400}));
+    EXPECT_EQ(arg["ports_rtu"]["timeout"], ojson({500, 1000, 300}));
+    EXPECT_EQ(arg["modbus_rtu"]["baud_rate"], 38400);
+}
+
+TEST_F(Page5Test, WithoutPortsOrPerPortArraysThePortMenuChangesNothing) {
+    useState(modbusState([](ojson& m) { m.erase("ports_rtu"); }));
+    Page5 page(ctx, area);
+    ASSERT_EQ(page.show(), 5);
+    page.choose(page.operation, QStringLiteral("Raw bridge"));
+    page.rtu_timeout->setText(QStringLiteral("800"));
+    page.choose(page.rtu_port, QStringLiteral("com3"));
+    EXPECT_EQ(page.rtu_timeout->text(), "800");
+    EXPECT_EQ(arg37(page)["modbus_rtu"]["timeout"], 800);
+
+    useState(modbusState([](ojson& m) {
+        m["modbus_rtu"]["available_ports"] = ojson::array();
+        m.erase("ports_rtu");
+    }));
+    Page5 none(ctx, area);
+    ASSERT_EQ(none.show(), 5);
+    none.choose(none.operation, QStringLiteral("Raw bridge"));
+    EXPECT_EQ(none.rtu_port->count(), 0);
+    EXPECT_FALSE(none.rtu_port->isEnabled());
+    EXPECT_TRUE(none.rtu_baud->isEnabled());
+    EXPECT_EQ(arg37(none)["modbus_rtu"]["baud_rate"], 19200);
+}
+
+} // namespace
+} // namespace zelvo::wizard::testing

@@ -1,0 +1,166 @@
+// The apply page against the simulated gateway, with the real date and time, IP address and
+// Modbus pages as its sources.
+#include "page12_fixture.h"
+#include "zelvo/settings/apply.h"
+#include "zelvo/wizard/apply_sources.h"
+#include "zelvo/wizard/page2.h"
+#include "zelvo/wizard/page4.h"
+#include "zelvo/wizard/page5.h"
+#include "zelvo/wizard/page6.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace zelvo::wizard::testing {
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 9));
+
+class Page6Test : public Page12Fixture {
+protected:
+    // The pages built and walked as the navigation would, then the apply page shown.
+    void build(ApplySources sources = {}) {
+        ctx.now = [] { return kNow; };
+        p2 = std::make_unique<Page2>(ctx, area);
+        p4 = std::make_unique<Page4>(ctx, area);
+        p5 = std::make_unique<Page5>(ctx, area);
+        p2->show();
+        p2->hide();
+        p4->show();
+        ASSERT_TRUE(p4->hide());
+        modbusShown = p5->show() == 5;
+        if (modbusShown) {
+            ASSERT_TRUE(p5->hide());
+        }
+        ApplySources wired = applySources(ctx, p2.get(), nullptr, p4.get(), p5.get());
+        if (sources.rows)
+            wired.rows = sources.rows;
+        p6 = std::make_unique<Page6>(ctx, area, wired);
+        s_gateway->clearRequests();
+        ASSERT_EQ(p6->show(), 6);
+    }
+    std::vector<int> writes() const {
+        std::vector<int> out;
+        for (int cmd : sentCommands())
+            if (cmd != 36)
+                out.push_back(cmd);
+        return out;
+    }
+    static std::vector<int> order(std::initializer_list<int> tail) {
+        std::vector<int> out(14, 12);
+        out.insert(out.end(), tail);
+        return out;
+    }
+
+    std::unique_ptr<Page2> p2;
+    std::unique_ptr<Page4> p4;
+    std::unique_ptr<Page5> p5;
+    std::unique_ptr<Page6> p6;
+    bool modbusShown = false;
+};
+
+TEST_F(Page6Test, ConfigureWritesEverythingInOrderAndRestarts) {
+    build();
+    EXPECT_FALSE(b1->isEnabled());
+    EXPECT_TRUE(sent(true).empty()) << "nothing is written before Configure";
+    EXPECT_TRUE(p6->reviewLines().contains("Controllers: no change"));
+    EXPECT_TRUE(p6->reviewList->text().contains("• Then the gateway restarts."));
+    p6->configureButton->click();
+    EXPECT_EQ(writes(), order({37, 14, 22, 31}));
+    EXPECT_EQ(closedFor, std::vector<QString>{"Application restart!"});
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(Page6Test, WithoutModbusSettingsDoneAndTheSequenceCanRunAgain) {
+    ojson state = sim::SimulatedGateway::defaultState();
+    state.erase("modbus");
+    useState(state);
+    build();
+    ASSERT_FALSE(modbusShown);
+    p6->configure();
+    EXPECT_EQ(writes(), order({14, 22}));
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "information");
+    EXPECT_EQ(dialogs.calls[0].title, "");
+    EXPECT_EQ(dialogs.calls[0].text, "Done!");
+    EXPECT_TRUE(closedFor.empty());
+    s_gateway->clearRequests();
+    p6->configure();
+    EXPECT_EQ(writes(), order({14, 22}));
+}
+
+TEST_F(Page6Test, AStopOrAnUnconfirmedWriteWarnsAndNeverRestarts) {
+    struct Case {
+        const char* scenario;
+        const char* message;
+        size_t writes;
+    };
+    const Case cases[] = {
+        {"response:-1@37", "Error writing modbus parameters", 15},
+        {"not-json@37", "Error writing modbus parameters", 15},
+        {"response:-1@22", "Error writing device configuration", 17},
+        {"not-json@12x1", "Error writing device configuration", 1},
+    };
+    build();
+    for (const Case& c : cases) {
+        dialogs.calls.clear();
+        s_gateway->clearRequests();
+        s_gateway->setScenario(*sim::parseScenario(QString::fromLatin1(c.scenario)));
+        p6->configure();
+        EXPECT_EQ(writes().size(), c.writes) << c.scenario;
+        ASSERT_EQ(dialogs.calls.size(), 1u) << c.scenario;
+        EXPECT_EQ(dialogs.calls[0].kind, "warning");
+        EXPECT_EQ(dialogs.calls[0].title, "");
+        EXPECT_EQ(dialogs.calls[0].text, c.message);
+        EXPECT_TRUE(closedFor.empty()) << c.scenario;
+    }
+}
+
+TEST_F(Page6Test, AnInvalidCustomPortWarnsAndTheSequenceGoesOn) {
+    ApplySources sources;
+    sources.rows = [this] {
+        settings::RowEdits rows = settings::rowsFromList(snapshot().Jcmd11Full);
+        rows[4][2].port = QStringLiteral("0.0.0.0"); // Custom TCP
+        return rows;
+    };
+    build(sources);
+    p6->configure();
+    ASSERT_GE(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "warning");
+    EXPECT_EQ(dialogs.calls[0].text, "Invalid com port in custom device");
+    EXPECT_EQ(writes(), order({37, 14, 22, 31}));
+    EXPECT_EQ(closedFor, std::vector<QString>{"Application restart!"});
+    for (const ojson& request : sent())
+        if (request["cmd"] == 12 && request["arg"]["chunk_index"] == 12) {
+            EXPECT_EQ(request["arg"]["controllers"][0]["com_port"], 3232235786LL);
+        }
+}
+
+TEST_F(Page6Test, UntouchedConfigureSendsWhatTheSettingsLayerSends) {
+    build();
+    p6->configure();
+    const std::vector<std::string> window = [] {
+        std::vector<std::string> out;
+        for (const ojson& e : s_gateway->requests())
+            out.push_back(e["raw"].get<std::string>());
+        return out;
+    }();
+
+    useState(sim::SimulatedGateway::defaultState());
+    settings::ApplyPlan plan;
+    const DeviceSnapshot& snap = snapshot();
+    plan.rows = settings::rowsFromList(snap.Jcmd11Full);
+    plan.modbus = settings::modbusFromRecord(s_gateway->state()["modbus"]);
+    plan.clock = settings::clockFromRecord(snap.Jcmd13);
+    plan.network = settings::networkFromRecord(snap.Jcmd21);
+    settings::ApplyHooks hooks;
+    hooks.now = [] { return kNow; };
+    settings::apply(*s_link, plan, hooks);
+    std::vector<std::string> layer;
+    for (const ojson& e : s_gateway->requests())
+        layer.push_back(e["raw"].get<std::string>());
+    EXPECT_EQ(window, layer);
+}
+
+} // namespace
+} // namespace zelvo::wizard::testing
