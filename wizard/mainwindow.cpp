@@ -56,6 +56,9 @@ MainWindow::MainWindow(StartupOptions options) : m_options(std::move(options)) {
     m_ctx.dialogs = m_options.dialogs;
     m_ctx.timing = m_options.timing;
     m_ctx.waits = m_options.waits;
+    m_ctx.browse = m_options.browse;
+    m_ctx.openUrl = m_options.openUrl;
+    m_ctx.console = m_options.console;
     m_ctx.CloseForAction = [this](const QString& text) { CloseForAction(text); };
     m_ctx.CloseForError = [this](const QString& text) { CloseForError(text); };
     start();
@@ -191,9 +194,9 @@ void MainWindow::buildPages() {
     m_page6 = std::make_unique<Page6>(m_ctx, m_pageArea);
     m_pagesBuilt = true;
     m_nav = std::make_unique<Navigation>(
-        m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(),
-                       m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get(),
-                       m_page6.get()});
+        m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(), m_page2.page.get(),
+                       m_page3.get(), m_page4.get(), m_page5.get(), m_page6.get(),
+                       [page3 = m_page3.get()] { page3->Clean(); }});
 }
 
 Page* MainWindow::visiblePage() const {

@@ -1,9 +1,5 @@
 #include "zelvo/wizard/navigation.h"
 
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_s.h"
-
 namespace zelvo::wizard {
 
 namespace {
@@ -52,10 +48,16 @@ void Navigation::nextb() {
             return;
         }
         m_ctx.IPselected = address;
-        if (m_pages.login->show() == 1) {
+        switch (m_pages.login->show()) {
+        case 1:
             m_ctx.visible = m_pages.p1->show();
-        } else {
+            break;
+        case kPageS: // unreachable: the search starts again
+            m_ctx.visible = m_pages.s->show();
+            break;
+        default:
             m_ctx.visible = kPageLogin;
+            break;
         }
         return;
     }
@@ -109,7 +111,9 @@ void Navigation::prevb() {
         if (!serialOpen()) {
             m_ctx.visible = m_pages.s->show();
             m_pages.p1->hide(Direction::Back);
-            m_pages.p3->Clean();
+            if (m_pages.clean3) {
+                m_pages.clean3();
+            }
         }
         return;
     case 2:

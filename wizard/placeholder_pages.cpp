@@ -1,11 +1,9 @@
+// Pages whose content is still to come: each shows its title and keeps the page contract.
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page4.h"
 #include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page6.h"
-#include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_placeholders12.h"
-#include "zelvo/wizard/page_s.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -37,70 +35,11 @@ void PlaceholderPage::logCall(const char* call) {
     }
 }
 
-void PlaceholderPage::showFrame() { m_frame->show(); }
-void PlaceholderPage::hideFrame() { m_frame->hide(); }
-
-// --- device selection ---
-
-PageS::PageS(WizardContext& ctx, QWidget* pageArea)
-    : PlaceholderPage(ctx, pageArea, QStringLiteral("Device selection"), QStringLiteral("S")) {}
-
-int PageS::show() {
-    logCall("show");
-    if (m_ctx.b2) {
-        m_ctx.b2->setEnabled(false);
-    }
-    m_searching = true;
-    showFrame();
-    return 0;
+void PlaceholderPage::showFrame() {
+    m_frame->show();
 }
-
-QString PageS::hideSelection() {
-    logCall("hide");
-    if (m_selected.isEmpty()) {
-        return {};
-    }
-    m_searching = false;
-    hideFrame();
-    return m_selected;
-}
-
-bool PageS::hide(Direction) { return !hideSelection().isEmpty(); }
-
-// --- plant login ---
-
-PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea)
-    : PlaceholderPage(ctx, pageArea, QStringLiteral("Plant Login"), QStringLiteral("Login")) {}
-
-bool PageLogin::login() {
-    ++m_attempts;
-    return m_accepted;
-}
-
-int PageLogin::show() {
-    logCall("show");
-    if (m_ctx.b2) {
-        m_ctx.b2->setEnabled(true);
-    }
-    if (login()) {
-        return 1;
-    }
-    showFrame();
-    return -1;
-}
-
-bool PageLogin::hide(Direction) {
-    logCall("hide");
-    if (!login()) {
-        return false;
-    }
-    hideFrame();
-    return true;
-}
-
-void PageLogin::hidenops() {
-    logCall("hidenops");
-    hideFrame();
+void PlaceholderPage::hideFrame() {
+    m_frame->hide();
 }
 
 // --- controllers ---
@@ -177,8 +116,9 @@ bool Page5::hide(Direction) {
 // --- apply ---
 
 Page6::Page6(WizardContext& ctx, QWidget* pageArea)
-    : PlaceholderPage(ctx, pageArea, QString(), QStringLiteral("6"),
-                      QStringLiteral("Writing the settings into the gateway is not available yet.")) {}
+    : PlaceholderPage(
+          ctx, pageArea, QString(), QStringLiteral("6"),
+          QStringLiteral("Writing the settings into the gateway is not available yet.")) {}
 
 int Page6::show() {
     logCall("show");
@@ -191,49 +131,6 @@ int Page6::show() {
 
 bool Page6::hide(Direction) {
     logCall("hide");
-    hideFrame();
-    return true;
-}
-
-// --- stand-ins for pages 1 and 2 ---
-
-Page1Placeholder::Page1Placeholder(WizardContext& ctx, QWidget* pageArea)
-    : PlaceholderPage(ctx, pageArea, QStringLiteral("1. Plant Configuration"),
-                      QStringLiteral("1")) {}
-
-int Page1Placeholder::show() {
-    logCall("show");
-    if (m_ctx.b2) {
-        m_ctx.b2->setEnabled(true);
-    }
-    stop_threads = false;
-    showFrame();
-    return 1;
-}
-
-bool Page1Placeholder::hide(Direction direction) {
-    logCall(direction == Direction::Back ? "hide(back)" : "hide(fort)");
-    if (direction == Direction::Fort && m_unsaved) {
-        return false;
-    }
-    stop_threads = true;
-    hideFrame();
-    return true;
-}
-
-Page2Placeholder::Page2Placeholder(WizardContext& ctx, QWidget* pageArea)
-    : PlaceholderPage(ctx, pageArea, QStringLiteral("2. Date and Time"), QStringLiteral("2")) {}
-
-int Page2Placeholder::show() {
-    logCall("show");
-    stop_threads = false;
-    showFrame();
-    return 2;
-}
-
-bool Page2Placeholder::hide(Direction) {
-    logCall("hide");
-    stop_threads = true;
     hideFrame();
     return true;
 }

@@ -1,14 +1,8 @@
 // Every row of the Next and Prev tables and of the button table, driven through the page
 // contract with pages whose answers the test sets.
+#include "contract_doubles.h"
 #include "frame_fixture.h"
 #include "zelvo/wizard/navigation.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page6.h"
-#include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_placeholders12.h"
-#include "zelvo/wizard/page_s.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -26,12 +20,15 @@ struct Rig {
         ctx.dialogs = &dialogs;
         ctx.b1 = &next;
         ctx.b2 = &prev;
-        for (PlaceholderPage* page : all()) {
+        s.callLog = &log;
+        login.callLog = &log;
+        p1.callLog = &log;
+        p2.callLog = &log;
+        for (ContractDouble* page : {&p3, &p4, &p5, &p6}) {
             page->callLog = &log;
         }
     }
 
-    std::vector<PlaceholderPage*> all() { return {&s, &login, &p1, &p2, &p3, &p4, &p5, &p6}; }
     Page* byNumber(int number) {
         switch (number) {
         case 0:
@@ -73,17 +70,25 @@ struct Rig {
     WizardContext ctx;
     QPushButton next{QStringLiteral("Next")};
     QPushButton prev{QStringLiteral("Prev")};
-    PageS s{ctx, &area};
-    PageLogin login{ctx, &area};
+    SelectionDouble s{ctx, &area};
+    LoginDouble login{ctx, &area};
     Page1Placeholder p1{ctx, &area};
     Page2Placeholder p2{ctx, &area};
-    Page3 p3{ctx, &area};
-    Page4 p4{ctx, &area};
-    Page5 p5{ctx, &area};
-    Page6 p6{ctx, &area};
+    ContractDouble p3{ctx, &area, 3};
+    ContractDouble p4{ctx, &area, 4};
+    // The Modbus page enables Next as its first step; the apply page disables it.
+    ContractDouble p5{ctx, &area, 5, [](WizardContext& c) { c.b1->setEnabled(true); }};
+    ContractDouble p6{ctx, &area, 6, [](WizardContext& c) { c.b1->setEnabled(false); }};
     QStringList log;
+    int cleans = 0;
     bool serial = false;
-    Navigation nav{ctx, PageSet{&s, &login, &p1, &p2, &p3, &p4, &p5, &p6}, [this] { return serial; }};
+    Navigation nav{ctx,
+                   PageSet{&s, &login, &p1, &p2, &p3, &p4, &p5, &p6,
+                           [this] {
+                               log << QStringLiteral("3.Clean");
+                               ++cleans;
+                           }},
+                   [this] { return serial; }};
 };
 
 enum class Press { Next, Prev };
@@ -114,6 +119,12 @@ const Row kRows[] = {
          r.login.setLoginAccepted(true);
      },
      1, {"S.hide", "Login.show", "1.show"}, true, true},
+    {"next 0, gateway unreachable", Press::Next, 0,
+     [](Rig& r) {
+         selectDevice(r);
+         r.login.setOutcome(LoginDouble::Outcome::Unreachable);
+     },
+     0, {"S.hide", "Login.show", "S.show"}, true, false},
     {"next -1, login refused", Press::Next, -1, none, -1, {"Login.hide"}, true, true},
     {"next -1, login accepted", Press::Next, -1,
      [](Rig& r) { r.login.setLoginAccepted(true); }, 1, {"Login.hide", "1.show"}, true, true},
@@ -234,5 +245,5 @@ TEST(Navigation, NextIsDisabledExactlyWhileTheApplyPageShows) {
         EXPECT_TRUE(rig.next.isEnabled());
         EXPECT_EQ(rig.prev.isEnabled(), expected != 0);
     }
-    EXPECT_EQ(rig.p3.cleanCount(), 1);
+    EXPECT_EQ(rig.cleans, 1);
 }

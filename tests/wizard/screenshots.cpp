@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <cstdio>
@@ -85,15 +86,29 @@ int main(int argc, char** argv) {
     NotingDialogs dialogs;
     bool ok = true;
 
-    // No gateway on USB: device selection, then the login page.
+    // No gateway on USB: device selection (listing a simulated gateway on 127.0.0.1, found
+    // without any multicast), then the login page.
     {
+        sim::Options simOptions;
+        simOptions.serial = false;
+        sim::SimulatedGateway gateway(simOptions);
+        QString error;
+        if (!gateway.start(&error)) {
+            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+            return 1;
+        }
         FixedPortEnumerator none({});
-        QPointer<MainWindow> window = new MainWindow(options(none, dialogs));
+        StartupOptions o = options(none, dialogs);
+        o.browse = fixedBrowserFactory({{QStringLiteral("ZELVO-0042._http._tcp.local."),
+                                         QStringLiteral("127.0.0.1"), gateway.wsPort()}});
+        QPointer<MainWindow> window = new MainWindow(o);
         window->show();
+        settle(100);
         ok &= window->started() && shoot(*window, folder, QStringLiteral("device-selection"));
-        window->pageS()->setSelectedAddress(QStringLiteral("127.0.0.1"));
+        window->pageS()->listbox()->setCurrentRow(0);
         window->nextButton()->click();
-        ok &= window->context().visible == -1 && shoot(*window, folder, QStringLiteral("plant-login"));
+        ok &= window->context().visible == -1 &&
+              shoot(*window, folder, QStringLiteral("plant-login"));
         delete window.data();
     }
 
@@ -107,14 +122,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
             return 1;
         }
-        FixedPortEnumerator ports({{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
-                                    QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"),
-                                    gateway.ptyPath()}});
+        FixedPortEnumerator ports(
+            {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
+              QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
         QPointer<MainWindow> window = new MainWindow(options(ports, dialogs));
         window->show();
         ok &= window->started() && window->context().visible == 1;
-        const QString names[] = {"plant-page",   "date-and-time", "controllers",
-                                 "ip-address",   "modbus",        "apply"};
+        const QString names[] = {"plant-page", "date-and-time", "controllers",
+                                 "ip-address", "modbus",        "apply"};
         for (int page = 1; ok && page <= 6; ++page) {
             if (page > 1) {
                 window->nextButton()->click();

@@ -56,6 +56,10 @@ struct StartupOptions {
     ConsoleSink console;     // empty: standard output
     PageMaker makePage1;     // empty: the plant configuration page
     PageMaker makePage2;     // empty: the date and time page
+    // How the device selection page searches the network; empty: no search at all (the
+    // application passes the mDNS browser, tests pass their own).
+    BrowserFactory browse;
+    std::function<void(const QUrl&)> openUrl; // empty: the desktop's default web browser
 };
 
 class MainWindow : public QWidget {
