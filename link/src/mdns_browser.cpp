@@ -235,11 +235,12 @@ private:
 
     void run() {
         for (;;) {
-            timeval engine{1, 0};
-            // Sends what is due (the first query goes out at once).
-            mdnsd_step(m_daemon, m_socket, false, true, &engine);
+            // What came in is resolved first, so that the questions it raises (a service's
+            // SRV record, its host's address) go out at once rather than after a sleep.
             resolve();
             deliver();
+            timeval engine{1, 0};
+            mdnsd_step(m_daemon, m_socket, false, true, &engine);
             pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
             const int ready = ::poll(fds, 2, pollTimeoutMs(engine));
             if (ready < 0 && errno != EINTR) {

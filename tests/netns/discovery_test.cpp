@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -146,3 +147,48 @@ TEST(Discovery, AStoppedSearchReportsNothingMore) {
 
 } // namespace
 } // namespace zelvo
+
+#ifdef ZELVO_CLI_PATH
+namespace zelvo {
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QString out, err;
+};
+
+CliRun discover() {
+    QProcess p;
+    p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
+    p.setArguments({QStringLiteral("discover"), QStringLiteral("--seconds"), QStringLiteral("1")});
+    p.start();
+    EXPECT_TRUE(p.waitForFinished(kLimitMs));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(DiscoverCommand, OneLinePerGatewayAndANoteWhenThereIsNone) {
+    {
+        const CliRun none = discover();
+        EXPECT_EQ(none.status, 0);
+        EXPECT_EQ(none.out, QString());
+        for (const char* cause : {"subnet", "VLAN", "5353", "network adapter"}) {
+            EXPECT_TRUE(none.err.contains(QLatin1String(cause))) << none.err.toStdString();
+        }
+    }
+    auto first = respond(announce("ZELVO-0042", "127.0.0.1"));
+    auto second = respond(announce("ZELVO-0043", "127.0.0.2", 8123));
+    auto other = respond(announce("Printer", "127.0.0.3"));
+    const CliRun found = discover();
+    EXPECT_EQ(found.status, 0) << found.err.toStdString();
+    QStringList lines = found.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("ZELVO-0042\t127.0.0.1"),
+                                  QStringLiteral("ZELVO-0043\t127.0.0.2:8123")}));
+    EXPECT_EQ(found.err, QString());
+}
+
+} // namespace
+} // namespace zelvo
+#endif
