@@ -1,4 +1,5 @@
 // The set-up tool: one window leading the installer through the pages.
+#include "zelvo/link/discovery.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/wizard/mainwindow.h"
 
@@ -17,14 +18,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     std::optional<zelvo::FixedPortEnumerator> ports;
+    zelvo::wizard::StartupOptions options;
+    // Gateways on the network are found by mDNS.
+    options.browse = zelvo::mdnsBrowserFactory(options.timing);
 #ifdef ZELVO_WITH_SIMULATED_GATEWAY
     // Demo only: a simulated gateway in this process, presented as a USB gateway's port.
     std::unique_ptr<zelvo::sim::SimulatedGateway> gateway;
+    zelvo::BrowserFactory simulatedNetwork;
     if (QCoreApplication::arguments().contains(QStringLiteral("--simulated-gateway"))) {
-        zelvo::sim::Options options;
-        options.serial = true;
-        options.websocket = false;
-        gateway = std::make_unique<zelvo::sim::SimulatedGateway>(options);
+        zelvo::sim::Options simOptions;
+        simOptions.serial = true;
+        simOptions.websocket = false;
+        gateway = std::make_unique<zelvo::sim::SimulatedGateway>(simOptions);
         QString error;
         if (!gateway->start(&error)) {
             std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
@@ -34,10 +39,30 @@ int main(int argc, char** argv) {
         ports.emplace(std::vector<zelvo::SerialPortEntry>{
             {pty, QStringLiteral("Simulated gateway"),
              QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), pty}});
+    } else if (QCoreApplication::arguments().contains(
+                   QStringLiteral("--simulated-network-gateway"))) {
+        // Demo of the network road: a simulated gateway on a WebSocket on 127.0.0.1, listed on
+        // the device selection page as if found, without any multicast. No USB gateway is
+        // looked for. Plant "Demo plant", password "demo1234".
+        zelvo::sim::Options simOptions;
+        simOptions.serial = false;
+        simOptions.websocket = true;
+        gateway = std::make_unique<zelvo::sim::SimulatedGateway>(simOptions);
+        QString error;
+        if (!gateway->start(&error)) {
+            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+            return 1;
+        }
+        ports.emplace(std::vector<zelvo::SerialPortEntry>{});
+        simulatedNetwork = zelvo::fixedBrowserFactory(
+            {{QStringLiteral("ZELVO-SIM._http._tcp.local."), QStringLiteral("127.0.0.1"),
+              gateway->wsPort()}});
+    }
+    if (simulatedNetwork) {
+        options.browse = simulatedNetwork;
     }
 #endif
 
-    zelvo::wizard::StartupOptions options;
     options.ports = ports ? &*ports : nullptr;
     QPointer<zelvo::wizard::MainWindow> window = new zelvo::wizard::MainWindow(options);
     if (!window->started()) {

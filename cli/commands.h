@@ -27,4 +27,8 @@ struct SubCommand {
 int runProfile(const QStringList& args, Streams io);
 extern const char* const kProfileUsage;
 
+// zelvo-cli discover [--seconds N]
+int runDiscover(const QStringList& args, Streams io);
+extern const char* const kDiscoverUsage;
+
 } // namespace zelvo::cli

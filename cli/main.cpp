@@ -13,6 +13,8 @@ namespace {
 const SubCommand kCommands[] = {
     {"profile", kProfileUsage, "compile a profile workbook into its tables", &runProfile},
     {"ports", kPortsUsage, "list the serial ports; \"* \" marks the gateway's", &runPorts},
+    {"discover", kDiscoverUsage, "list the gateways found on the network: NAME<TAB>ADDRESS[:PORT]",
+     &runDiscover},
     {"CONNECTION", kConnectionUsage, kConnectionSummary, &runConnection},
 };
 

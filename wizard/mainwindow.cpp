@@ -61,6 +61,9 @@ MainWindow::MainWindow(StartupOptions options) : m_options(std::move(options)) {
     m_ctx.dialogs = m_options.dialogs;
     m_ctx.timing = m_options.timing;
     m_ctx.waits = m_options.waits;
+    m_ctx.browse = m_options.browse;
+    m_ctx.openUrl = m_options.openUrl;
+    m_ctx.console = m_options.console;
     m_ctx.CloseForAction = [this](const QString& text) { CloseForAction(text); };
     m_ctx.CloseForError = [this](const QString& text) { CloseForError(text); };
     start();

@@ -1,8 +1,5 @@
 #include "zelvo/wizard/navigation.h"
 
-#include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_s.h"
-
 namespace zelvo::wizard {
 
 namespace {
@@ -51,10 +48,16 @@ void Navigation::nextb() {
             return;
         }
         m_ctx.IPselected = address;
-        if (m_pages.login->show() == 1) {
+        switch (m_pages.login->show()) {
+        case 1:
             m_ctx.visible = m_pages.p1->show();
-        } else {
+            break;
+        case kPageS: // unreachable: the search starts again
+            m_ctx.visible = m_pages.s->show();
+            break;
+        default:
             m_ctx.visible = kPageLogin;
+            break;
         }
         return;
     }
@@ -108,7 +111,9 @@ void Navigation::prevb() {
         if (!serialOpen()) {
             m_ctx.visible = m_pages.s->show();
             m_pages.p1->hide(Direction::Back);
-            m_pages.p3->Clean();
+            if (m_pages.p3) {
+                m_pages.p3->Clean();
+            }
         }
         return;
     case 2:

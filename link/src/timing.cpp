@@ -21,6 +21,8 @@ Timing Timing::shrunk(int factor) {
     t.serialPause = divided(real.serialPause, factor);
     t.wsConnectTimeout = divided(real.wsConnectTimeout, factor);
     t.wsReplyTimeout = divided(real.wsReplyTimeout, factor);
+    t.mdnsResolveTimeout = divided(real.mdnsResolveTimeout, factor);
+    t.discoveryHint = divided(real.discoveryHint, factor);
     t.statusPoll = divided(real.statusPoll, factor);
     t.clockPoll = divided(real.clockPoll, factor);
     t.controllersPoll = divided(real.controllersPoll, factor);

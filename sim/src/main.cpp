@@ -1,5 +1,6 @@
 // zelvo-gateway-sim: runs the simulated gateway until SIGINT or SIGTERM.
 #include "zelvo/sim/gateway.h"
+#include "zelvo/sim/mdns_responder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -78,8 +79,13 @@ int main(int argc, char** argv) {
                                          QStringLiteral("Do not open a pty."));
     const QCommandLineOption noWsOpt(QStringLiteral("no-ws"),
                                      QStringLiteral("Do not listen for WebSocket connections."));
+    const QCommandLineOption mdnsOpt(
+        QStringLiteral("mdns"),
+        QStringLiteral("Announce the WebSocket endpoint by mDNS as instance NAME (sends "
+                       "multicast: run it only inside a private network namespace)."),
+        QStringLiteral("NAME"));
     cli.addOptions({stateOpt, dumpOpt, logOpt, scenarioOpt, ptyLinkOpt, wsPortOpt, wsAddressOpt,
-                    restartOpt, noSerialOpt, noWsOpt});
+                    restartOpt, noSerialOpt, noWsOpt, mdnsOpt});
     cli.process(app);
 
     if (cli.isSet(dumpOpt)) {
@@ -141,6 +147,22 @@ int main(int argc, char** argv) {
     if (options.websocket) {
         std::printf("ws: %s\n", qPrintable(gateway.wsUrl()));
     }
+    zelvo::sim::MdnsResponder responder;
+    if (cli.isSet(mdnsOpt)) {
+        if (!options.websocket || options.wsAddress.protocol() != QAbstractSocket::IPv4Protocol) {
+            fail(QStringLiteral("--mdns needs the WebSocket endpoint on an IPv4 address"));
+            return 2;
+        }
+        zelvo::sim::Announcement announcement;
+        announcement.instance = cli.value(mdnsOpt);
+        announcement.address = options.wsAddress;
+        announcement.port = gateway.wsPort();
+        if (!responder.start(announcement, &error)) {
+            fail(QStringLiteral("mDNS: %1").arg(error));
+            return 1;
+        }
+        std::printf("mdns: %s\n", qPrintable(announcement.instanceName()));
+    }
     std::fflush(stdout);
 
     QSocketNotifier stdinNotifier(STDIN_FILENO, QSocketNotifier::Read);
@@ -176,6 +198,7 @@ int main(int argc, char** argv) {
     });
 
     const int rc = app.exec();
+    responder.stop();
     gateway.stop();
     return rc;
 }

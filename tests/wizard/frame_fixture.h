@@ -150,6 +150,35 @@ private:
     QString m_error;
 };
 
+// A simulated gateway answering on a WebSocket on 127.0.0.1 only.
+class NetworkGateway {
+public:
+    NetworkGateway() {
+        sim::Options options;
+        options.serial = false;
+        options.websocket = true;
+        m_gateway = std::make_unique<sim::SimulatedGateway>(options);
+        QString error;
+        m_started = m_gateway->start(&error);
+        m_error = error;
+    }
+    bool started() const { return m_started; }
+    QString error() const { return m_error; }
+    sim::SimulatedGateway& gateway() { return *m_gateway; }
+    // "127.0.0.1:PORT", as the device list or the address field holds it.
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_gateway->wsPort()); }
+    // The gateway as a search would find it.
+    ServiceInfo service(const QString& instance = QStringLiteral("ZELVO-SIM")) const {
+        return {instance + QStringLiteral("._http._tcp.local."), QStringLiteral("127.0.0.1"),
+                m_gateway->wsPort()};
+    }
+
+private:
+    std::unique_ptr<sim::SimulatedGateway> m_gateway;
+    bool m_started = false;
+    QString m_error;
+};
+
 // Options with shrunk waits, answered dialogs and an observed end.
 inline StartupOptions testOptions(const PortEnumerator& ports, AnsweringDialogs& dialogs,
                                   EndRecorder& end, QStringList* console = nullptr) {
@@ -160,6 +189,10 @@ inline StartupOptions testOptions(const PortEnumerator& ports, AnsweringDialogs&
     options.timing.serialSilence = std::chrono::milliseconds(5); // never speaks unasked
     options.waits = WizardTiming::shrunk(100);
     options.endProcess = end.hook();
+    // No test searches the real network: the device list stays empty unless a test lists
+    // its own gateways.
+    options.browse = fixedBrowserFactory({});
+    options.openUrl = [](const QUrl&) {};
     if (console) {
         options.console = [console](const QString& line) { console->append(line); };
     } else {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <cstdio>
@@ -90,13 +91,26 @@ int main(int argc, char** argv) {
     NotingDialogs dialogs;
     bool ok = true;
 
-    // No gateway on USB: device selection, then the login page.
+    // No gateway on USB: device selection (listing a simulated gateway on 127.0.0.1, found
+    // without any multicast), then the login page.
     {
+        sim::Options simOptions;
+        simOptions.serial = false;
+        sim::SimulatedGateway gateway(simOptions);
+        QString error;
+        if (!gateway.start(&error)) {
+            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+            return 1;
+        }
         FixedPortEnumerator none({});
-        QPointer<MainWindow> window = new MainWindow(options(none, dialogs));
+        StartupOptions o = options(none, dialogs);
+        o.browse = fixedBrowserFactory({{QStringLiteral("ZELVO-0042._http._tcp.local."),
+                                         QStringLiteral("127.0.0.1"), gateway.wsPort()}});
+        QPointer<MainWindow> window = new MainWindow(o);
         window->show();
+        settle(100);
         ok &= window->started() && shoot(*window, folder, QStringLiteral("device-selection"));
-        window->pageS()->setSelectedAddress(QStringLiteral("127.0.0.1"));
+        window->pageS()->listbox()->setCurrentRow(0);
         window->nextButton()->click();
         ok &= window->context().visible == -1 &&
               shoot(*window, folder, QStringLiteral("plant-login"));

@@ -7,7 +7,6 @@
 #include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page6.h"
 #include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_placeholders.h"
 #include "zelvo/wizard/page_s.h"
 
 #include <QPushButton>
@@ -65,43 +64,6 @@ TEST(StartUp, WithoutAGatewayOnUsbTheDeviceSelectionComesFirst) {
         EXPECT_EQ(end.calls, 0);
         delete w.data();
     }
-}
-
-TEST(StartUp, NetworkRoadThroughTheLoginWithTheButtons) {
-    FixedPortEnumerator ports({});
-    AnsweringDialogs dialogs;
-    EndRecorder end;
-    StartupOptions options = testOptions(ports, dialogs, end);
-    // The plant page would talk to a gateway on the network; its stand-in keeps this to the
-    // buttons and the login.
-    options.makePage1 = makePage<Page1Placeholder>;
-    options.makePage2 = makePage<Page2Placeholder>;
-    QPointer<MainWindow> w = new MainWindow(options);
-    ASSERT_TRUE(w->started());
-    w->show();
-
-    w->pageS()->setSelectedAddress(QStringLiteral("127.0.0.1"));
-    w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, -1);
-    EXPECT_EQ(w->context().IPselected, "127.0.0.1");
-    EXPECT_TRUE(w->prevButton()->isEnabled());
-
-    w->prevButton()->click();
-    EXPECT_EQ(w->context().visible, 0);
-    EXPECT_FALSE(w->prevButton()->isEnabled());
-
-    w->pageLogin()->setLoginAccepted(true);
-    w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, 1);
-    EXPECT_EQ(w->visiblePage(), w->page1());
-    EXPECT_TRUE(w->prevButton()->isEnabled());
-
-    w->prevButton()->click(); // over the network Prev returns to the device list
-    EXPECT_EQ(w->context().visible, 0);
-    for (const auto& rows : w->page3()->statusdev)
-        EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(shownFrames(*w), 1);
-    delete w.data();
 }
 
 class UsbStartUp : public ::testing::Test {

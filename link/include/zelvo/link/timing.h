@@ -17,6 +17,10 @@ struct Timing {
     // Network link: a gateway that does not answer must never hang the tool.
     milliseconds wsConnectTimeout{5000};
     milliseconds wsReplyTimeout{10000};
+    // Network discovery: how long a found service may take to resolve before it is given
+    // up, and how long the search may find nothing before the page names likely causes.
+    milliseconds mdnsResolveTimeout{3000};
+    milliseconds discoveryHint{5000};
     // Page polls.
     milliseconds statusPoll{1000};      // internet status, plant page
     milliseconds clockPoll{1000};       // clock redraw, date and time page

@@ -7,12 +7,27 @@
 
 namespace zelvo::wizard {
 
-class PageS;
-class PageLogin;
+// What the device selection page offers beyond the page contract: leaving it gives the
+// chosen gateway's address (empty text: nothing chosen, the page stays).
+class SelectionPage : public Page {
+public:
+    using Page::Page;
+    virtual QString hideSelection() = 0;
+};
+
+// What the login page offers beyond the page contract. Its `show` returns 1 (logged in, the
+// page stays hidden), -1 (the page shows) or 0 (the gateway could not be reached: back to the
+// device selection page).
+class LoginPage : public Page {
+public:
+    using Page::Page;
+    // Hides the page without a login attempt.
+    virtual void hidenops() = 0;
+};
 
 struct PageSet {
-    PageS* s = nullptr;
-    PageLogin* login = nullptr;
+    SelectionPage* s = nullptr;
+    LoginPage* login = nullptr;
     Page* p1 = nullptr;
     Page* p2 = nullptr;
     Page* p3 = nullptr; // the controllers page: its Clean forgets the rows

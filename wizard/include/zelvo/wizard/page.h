@@ -1,5 +1,6 @@
 #pragma once
 // The page contract used by the navigation, and what every page gets from its surroundings.
+#include "zelvo/link/discovery.h"
 #include "zelvo/link/link.h"
 #include "zelvo/wizard/dialogs.h"
 
@@ -34,11 +35,15 @@ struct WizardContext {
     Timing timing;      // waits and poll periods
     WizardTiming waits; // pauses before the tool ends
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    QPushButton* b1 = nullptr;      // Next
-    QPushButton* b2 = nullptr;      // Prev
-    std::atomic<bool> mutex{false}; // true while an erase pop-up is open
-    int visible = 0;                // number of the page on show
-    QString IPselected;             // address chosen on the device selection page
+    QPushButton* b1 = nullptr;        // Next
+    QPushButton* b2 = nullptr;        // Prev
+    std::atomic<bool> mutex{false};   // true while an erase pop-up is open
+    int visible = 0;                  // number of the page on show
+    QString IPselected;               // address chosen on the device selection page
+    QString gatewayName;              // its name there (or the typed address), for messages
+    BrowserFactory browse;            // how the device selection page searches; empty: not at all
+    std::function<void(const QUrl&)> openUrl; // the desktop's web browser
+    ConsoleSink console = defaultConsole();   // "error service", "Service  updated"
     // End the tool (shown on the GUI thread, callable from any thread).
     std::function<void(const QString&)> CloseForAction;
     std::function<void(const QString&)> CloseForError;

@@ -1,30 +1,36 @@
 #pragma once
-// Plant login (page -1). The network login is still to come; its outcome is set through
-// `setLoginAccepted` (what the next login attempt, in `show` or `hide`, reports).
-#include "zelvo/wizard/placeholder_page.h"
+// Plant login (page -1): the plant name and password, the network login with the snapshot
+// read, and what the installer is told when the gateway cannot be reached.
+#include "zelvo/wizard/navigation.h"
+
+class QLineEdit;
 
 namespace zelvo::wizard {
 
-class PageLogin : public PlaceholderPage {
+class PageLogin : public LoginPage {
     Q_OBJECT
 public:
     PageLogin(WizardContext& ctx, QWidget* pageArea);
 
-    // Enables Prev, tries the login: 1 when accepted (the page stays hidden), else -1
-    // (the page is shown).
+    // Enables Prev and tries the login with the entries as they are: 1 when it succeeds (the
+    // page stays hidden), -1 when it is refused (the page shows), 0 when the gateway could not
+    // be reached (the installer was told; back to the device selection page).
     int show() override;
-    // Tries the login; hides the page and returns true when accepted.
+    // Tries the login with what was typed; hides the page and returns true when it succeeds.
+    // A gateway that cannot be reached is reported and the page stays.
     bool hide(Direction direction = Direction::Fort) override;
-    // Hides the page without a login attempt.
-    void hidenops();
+    void hidenops() override;
 
-    void setLoginAccepted(bool accepted) { m_accepted = accepted; }
-    int loginAttempts() const { return m_attempts; }
+    QLineEdit* plantname() const { return m_plantname; }
+    QLineEdit* password() const { return m_password; }
 
 private:
-    bool login();
-    bool m_accepted = false;
-    int m_attempts = 0;
+    // The login and the snapshot decoding; the failure kind, None when logged in.
+    LinkFailure login();
+    void tellUnreachable(LinkFailure failure);
+
+    QLineEdit* m_plantname = nullptr;
+    QLineEdit* m_password = nullptr;
 };
 
 } // namespace zelvo::wizard

@@ -1,0 +1,109 @@
+// zelvo-cli discover: the gateways an mDNS search finds, one line each, as the device
+// selection page would list them.
+#include "commands.h"
+#include "connection.h"
+#include "zelvo/link/discovery.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <mutex>
+
+namespace zelvo::cli {
+
+const char* const kDiscoverUsage = "discover [--seconds N]";
+
+namespace {
+
+constexpr int kDefaultSeconds = 5;
+constexpr int kMaxSeconds = 3600;
+
+// Prints each gateway once, as soon as it is resolved, from the browser's thread.
+class LinePrinter final : public ServiceListener {
+public:
+    explicit LinePrinter(Streams io) : m_io(io) {}
+
+    void add_service(ServiceBrowser& browser, const QString& type, const QString& name) override {
+        ListedGateway gateway;
+        const ServiceVerdict verdict = judgeService(browser.get_service_info(type, name), &gateway);
+        std::lock_guard lock(m_mutex);
+        if (verdict == ServiceVerdict::NoIpv4) {
+            printError(m_io.err, QStringLiteral("%1 has no IPv4 address; not listed").arg(name));
+            return;
+        }
+        if (verdict != ServiceVerdict::Listed) {
+            return;
+        }
+        ++m_found;
+        m_io.out << (gateway.line + QLatin1Char('\t') + gateway.address).toStdString() << std::endl;
+    }
+    void update_service(ServiceBrowser&, const QString&, const QString&) override {}
+    void remove_service(ServiceBrowser&, const QString&, const QString&) override {}
+
+    int found() {
+        std::lock_guard lock(m_mutex);
+        return m_found;
+    }
+
+private:
+    Streams m_io;
+    std::mutex m_mutex;
+    int m_found = 0;
+};
+
+int usage(Streams io, const QString& message) {
+    printError(io.err, message);
+    io.err << "usage: zelvo-cli " << kDiscoverUsage << "\n";
+    return kExitUsage;
+}
+
+} // namespace
+
+int runDiscover(const QStringList& argsIn, Streams io) {
+    QStringList args = argsIn;
+    int seconds = kDefaultSeconds;
+    while (!args.isEmpty()) {
+        const QString word = args.takeFirst();
+        QString value;
+        if (word == QLatin1String("--seconds") && !args.isEmpty()) {
+            value = args.takeFirst();
+        } else if (word.startsWith(QLatin1String("--seconds="))) {
+            value = word.mid(10);
+        } else {
+            return usage(io, QStringLiteral("unknown argument \"%1\"").arg(word));
+        }
+        bool ok = false;
+        seconds = value.toInt(&ok);
+        if (!ok || seconds < 1 || seconds > kMaxSeconds) {
+            return usage(
+                io, QStringLiteral("--seconds wants a whole number from 1 to %1").arg(kMaxSeconds));
+        }
+    }
+    QString timingError;
+    const auto timing = timingFromEnvironment(&timingError);
+    if (!timing) {
+        return usage(io, timingError);
+    }
+
+    LinePrinter printer(io);
+    QString error;
+    std::unique_ptr<ServiceBrowser> browser =
+        mdnsBrowserFactory(*timing)(QString::fromLatin1(kGatewayServiceType), printer, &error);
+    if (!browser) {
+        printError(io.err, QStringLiteral("the network search cannot run: %1").arg(error));
+        return kExitFailure;
+    }
+    QThread::sleep(static_cast<unsigned long>(seconds));
+    browser.reset();
+    if (printer.found() == 0) {
+        printError(io.err,
+                   QStringLiteral("no gateway found in %1 s. It may be on another subnet or "
+                                  "VLAN, a firewall may block mDNS (UDP port 5353), or the "
+                                  "wrong network adapter is in use; reach it by address "
+                                  "with --ws HOST[:PORT].")
+                       .arg(seconds));
+    }
+    return kExitOk;
+}
+
+} // namespace zelvo::cli

@@ -1,0 +1,194 @@
+// The mDNS browser against the simulated gateway's responder, inside a private network
+// namespace (see run-in-netns.sh): what is listed, under which name and address.
+#include "zelvo/link/discovery.h"
+#include "zelvo/sim/mdns_responder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace zelvo {
+namespace {
+
+// Upper bound for anything to show up; found services come within milliseconds.
+constexpr int kLimitMs = 10000;
+
+Timing discoveryTiming() {
+    Timing t;
+    t.mdnsResolveTimeout = milliseconds(1500);
+    return t;
+}
+
+// Does what the device list does with every report, and records it.
+class Recorder final : public ServiceListener {
+public:
+    void add_service(ServiceBrowser& browser, const QString& type, const QString& name) override {
+        std::lock_guard lock(m_mutex);
+        ListedGateway gateway;
+        const ServiceVerdict verdict = judgeService(browser.get_service_info(type, name), &gateway);
+        m_added.push_back(name);
+        if (verdict == ServiceVerdict::Listed) {
+            m_listed.push_back(gateway.line + QLatin1Char('\t') + gateway.address);
+        } else if (verdict == ServiceVerdict::NoIpv4) {
+            m_errors.push_back(name);
+        }
+    }
+    void update_service(ServiceBrowser&, const QString&, const QString& name) override {
+        std::lock_guard lock(m_mutex);
+        m_updated.push_back(name);
+    }
+    void remove_service(ServiceBrowser&, const QString&, const QString& name) override {
+        std::lock_guard lock(m_mutex);
+        m_removed.push_back(name);
+    }
+
+    QStringList listed() const { return copy(m_listed); }
+    QStringList added() const { return copy(m_added); }
+    QStringList errors() const { return copy(m_errors); }
+    QStringList updated() const { return copy(m_updated); }
+
+private:
+    QStringList copy(const QStringList& list) const {
+        std::lock_guard lock(m_mutex);
+        return list;
+    }
+    mutable std::mutex m_mutex;
+    QStringList m_added, m_listed, m_errors, m_updated, m_removed;
+};
+
+template <typename Pred> bool waitFor(Pred done, int limitMs = kLimitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs) {
+            return false;
+        }
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+sim::Announcement announce(const char* instance, const char* address, quint16 port = 80) {
+    sim::Announcement a;
+    a.instance = QString::fromLatin1(instance);
+    a.address = QHostAddress(QString::fromLatin1(address));
+    a.port = port;
+    return a;
+}
+
+struct Search {
+    Search() {
+        QString error;
+        browser = mdnsBrowserFactory(discoveryTiming())(QString::fromLatin1(kGatewayServiceType),
+                                                        recorder, &error);
+        EXPECT_NE(browser, nullptr) << error.toStdString();
+    }
+    Recorder recorder;
+    std::unique_ptr<ServiceBrowser> browser;
+};
+
+std::unique_ptr<sim::MdnsResponder> respond(const sim::Announcement& a) {
+    auto responder = std::make_unique<sim::MdnsResponder>();
+    QString error;
+    EXPECT_TRUE(responder->start(a, &error)) << error.toStdString();
+    return responder;
+}
+
+TEST(Discovery, GatewaysAreListedByNameWithTheirOwnAddresses) {
+    auto first = respond(announce("ZELVO-0042", "127.0.0.1"));
+    auto second = respond(announce("ZELVO-0043", "127.0.0.2", 8123));
+    auto other = respond(announce("zelvo-printer", "127.0.0.3"));
+    Search search;
+    ASSERT_TRUE(waitFor([&] { return search.recorder.added().size() == 3; }))
+        << search.recorder.added().join(QLatin1Char(' ')).toStdString();
+    QStringList listed = search.recorder.listed();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("ZELVO-0042\t127.0.0.1"),
+                                   QStringLiteral("ZELVO-0043\t127.0.0.2:8123")}));
+    EXPECT_TRUE(search.recorder.errors().isEmpty());
+}
+
+TEST(Discovery, ServiceWithoutIpv4IsAnErrorAndLaterOnesStillCount) {
+    auto v6only = respond(announce("ZELVO-V6", "::1"));
+    Search search;
+    auto later = respond(announce("ZELVO-0044", "127.0.0.4"));
+    ASSERT_TRUE(waitFor([&] { return search.recorder.added().size() == 2; }));
+    EXPECT_EQ(search.recorder.listed(), QStringList{QStringLiteral("ZELVO-0044\t127.0.0.4")});
+    EXPECT_EQ(search.recorder.errors(), QStringList{QStringLiteral("ZELVO-V6._http._tcp.local.")});
+}
+
+TEST(Discovery, ChangedAnnouncementIsReportedAsAnUpdateOnly) {
+    auto gateway = respond(announce("ZELVO-0042", "127.0.0.1"));
+    Search search;
+    ASSERT_TRUE(waitFor([&] { return search.recorder.listed().size() == 1; }));
+    gateway->change(announce("ZELVO-0042", "127.0.0.9", 8080));
+    ASSERT_TRUE(waitFor([&] { return !search.recorder.updated().isEmpty(); }));
+    EXPECT_EQ(search.recorder.added().size(), 1) << "still one service";
+    // The details first resolved are what the listener may still ask for.
+    const auto info = search.browser->get_service_info(
+        QString::fromLatin1(kGatewayServiceType), QStringLiteral("ZELVO-0042._http._tcp.local."));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->ipv4, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(info->port, 80);
+}
+
+TEST(Discovery, AStoppedSearchReportsNothingMore) {
+    Search search;
+    search.browser.reset(); // stopped before anything was announced
+    auto gateway = respond(announce("ZELVO-0042", "127.0.0.1"));
+    QThread::msleep(300);
+    EXPECT_TRUE(search.recorder.added().isEmpty());
+}
+
+} // namespace
+} // namespace zelvo
+
+#ifdef ZELVO_CLI_PATH
+namespace zelvo {
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QString out, err;
+};
+
+CliRun discover() {
+    QProcess p;
+    p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
+    p.setArguments({QStringLiteral("discover"), QStringLiteral("--seconds"), QStringLiteral("1")});
+    p.start();
+    EXPECT_TRUE(p.waitForFinished(kLimitMs));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(DiscoverCommand, OneLinePerGatewayAndANoteWhenThereIsNone) {
+    {
+        const CliRun none = discover();
+        EXPECT_EQ(none.status, 0);
+        EXPECT_EQ(none.out, QString());
+        for (const char* cause : {"subnet", "VLAN", "5353", "network adapter"}) {
+            EXPECT_TRUE(none.err.contains(QLatin1String(cause))) << none.err.toStdString();
+        }
+    }
+    auto first = respond(announce("ZELVO-0042", "127.0.0.1"));
+    auto second = respond(announce("ZELVO-0043", "127.0.0.2", 8123));
+    auto other = respond(announce("Printer", "127.0.0.3"));
+    const CliRun found = discover();
+    EXPECT_EQ(found.status, 0) << found.err.toStdString();
+    QStringList lines = found.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("ZELVO-0042\t127.0.0.1"),
+                                  QStringLiteral("ZELVO-0043\t127.0.0.2:8123")}));
+    EXPECT_EQ(found.err, QString());
+}
+
+} // namespace
+} // namespace zelvo
+#endif

@@ -1,0 +1,345 @@
+// The network road with the real device selection and login pages: a simulated gateway on a
+// WebSocket on 127.0.0.1, found by a search that sends nothing (the mDNS search itself is
+// tested in its own network namespace).
+#include "frame_fixture.h"
+#include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page3.h"
+#include "zelvo/wizard/page_login.h"
+#include "zelvo/wizard/page_s.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpServer>
+#include <thread>
+
+using namespace zelvo;
+using namespace zelvo::wizard;
+using namespace zelvo::wizard::frametest;
+
+namespace {
+
+// A search whose reports the test makes, from a thread of its own as a real browser does.
+struct ScriptedSearch {
+    struct Browser final : ServiceBrowser {
+        explicit Browser(ScriptedSearch& owner) : owner(owner) {}
+        ~Browser() override { owner.browser = nullptr; }
+        std::optional<ServiceInfo> get_service_info(const QString&, const QString& name) override {
+            for (const ServiceInfo& info : owner.services) {
+                if (info.name == name) {
+                    return info;
+                }
+            }
+            return std::nullopt;
+        }
+        ScriptedSearch& owner;
+    };
+
+    BrowserFactory factory() {
+        return [this](const QString&, ServiceListener& l,
+                      QString*) -> std::unique_ptr<ServiceBrowser> {
+            ++searches;
+            listener = &l;
+            auto made = std::make_unique<Browser>(*this);
+            browser = made.get();
+            return made;
+        };
+    }
+    // Reports from another thread, as the browser's own thread would.
+    void add(const QString& name) {
+        onThread([&] { listener->add_service(*browser, type(), name); });
+    }
+    void update(const QString& name) {
+        onThread([&] { listener->update_service(*browser, type(), name); });
+    }
+    void remove(const QString& name) {
+        onThread([&] { listener->remove_service(*browser, type(), name); });
+    }
+    static QString type() { return QString::fromLatin1(kGatewayServiceType); }
+    template <class F> void onThread(F f) {
+        std::thread t(f);
+        t.join();
+    }
+
+    std::vector<ServiceInfo> services;
+    ServiceListener* listener = nullptr;
+    Browser* browser = nullptr;
+    int searches = 0;
+};
+
+QStringList lines(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) {
+        out << list->item(i)->text();
+    }
+    return out;
+}
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 closedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+class NetworkRoad : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(net.started()) << net.error().toStdString(); }
+
+    // The window on the network road; the search lists `found`.
+    QPointer<MainWindow> open(std::vector<ServiceInfo> found) {
+        StartupOptions options = testOptions(ports, dialogs, end, &console);
+        options.browse = fixedBrowserFactory(std::move(found));
+        options.openUrl = [this](const QUrl& url) { opened << url.toString(); };
+        QPointer<MainWindow> w = new MainWindow(options);
+        EXPECT_TRUE(w->started());
+        w->show();
+        return w;
+    }
+    bool listedCount(MainWindow& w, int count) {
+        return waitUntil([&] { return w.pageS()->listbox()->count() == count; }, 5000);
+    }
+    void logIn(MainWindow& w) {
+        w.pageLogin()->plantname()->setText(QStringLiteral("Demo plant"));
+        w.pageLogin()->password()->setText(QStringLiteral("demo1234"));
+    }
+
+    NetworkGateway net;
+    FixedPortEnumerator ports{{}};
+    AnsweringDialogs dialogs;
+    EndRecorder end;
+    QStringList console;
+    QStringList opened;
+};
+
+TEST_F(NetworkRoad, LoginThenEveryPageAndBackToANewSearch) {
+    QPointer<MainWindow> w = open({net.service()});
+    ASSERT_TRUE(listedCount(*w, 1));
+    EXPECT_EQ(lines(w->pageS()->listbox()), QStringList{"ZELVO-SIM"});
+    EXPECT_EQ(w->pageS()->addresses(), QStringList{net.address()});
+
+    // The first login tries the empty entries: refused, the login page shows, no message.
+    w->pageS()->listbox()->setCurrentRow(0);
+    w->nextButton()->click();
+    EXPECT_EQ(w->context().visible, -1);
+    EXPECT_EQ(w->context().IPselected, net.address());
+    EXPECT_EQ(w->visiblePage(), static_cast<Page*>(w->pageLogin()));
+    EXPECT_TRUE(w->prevButton()->isEnabled());
+    EXPECT_FALSE(w->pageS()->searching()) << "leaving the page stops the search";
+
+    // A wrong password keeps the login page, still without a message.
+    w->pageLogin()->plantname()->setText(QStringLiteral("Demo plant"));
+    w->pageLogin()->password()->setText(QStringLiteral("wrong"));
+    w->nextButton()->click();
+    EXPECT_EQ(w->context().visible, -1);
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    logIn(*w);
+    w->nextButton()->click();
+    ASSERT_EQ(w->context().visible, 1);
+    EXPECT_EQ(w->link().snapshot().Jcmd19["plant_name"], "Demo plant");
+    for (int expected : {2, 3, 4}) {
+        w->nextButton()->click();
+        ASSERT_EQ(w->context().visible, expected);
+        EXPECT_EQ(w->visiblePage()->frame()->isHidden(), false);
+    }
+    for (int expected : {3, 2, 1, 0}) {
+        w->prevButton()->click();
+        ASSERT_EQ(w->context().visible, expected);
+    }
+    // Back on the device list: emptied, searched anew, Prev gone, page 3 cleaned.
+    EXPECT_TRUE(w->pageS()->searching());
+    EXPECT_FALSE(w->prevButton()->isEnabled());
+    for (const auto& rows : w->page3()->statusdev) {
+        EXPECT_TRUE(rows.empty());
+    }
+    ASSERT_TRUE(listedCount(*w, 1)) << "listed once again, not twice";
+
+    // Forward again: the login page tries the kept entries at once and is skipped.
+    w->pageS()->listbox()->setCurrentRow(0);
+    w->nextButton()->click();
+    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_EQ(w->pageLogin()->plantname()->text(), "Demo plant");
+    EXPECT_TRUE(dialogs.shown().empty());
+    delete w.data();
+}
+
+TEST_F(NetworkRoad, UnreachableGatewayIsNamedAndTheSearchGoesOn) {
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    QPointer<MainWindow> w = open({{QStringLiteral("ZELVO-0099._http._tcp.local."),
+                                    QStringLiteral("127.0.0.1"), address.section(':', 1).toInt()}});
+    ASSERT_TRUE(listedCount(*w, 1));
+    w->pageS()->listbox()->setCurrentRow(0);
+    w->nextButton()->click();
+    EXPECT_EQ(w->context().visible, 0) << "back on a usable page";
+    EXPECT_EQ(w->visiblePage(), static_cast<Page*>(w->pageS()));
+    EXPECT_TRUE(w->pageS()->searching());
+    EXPECT_FALSE(w->prevButton()->isEnabled());
+    const auto shown = dialogs.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Warning");
+    EXPECT_TRUE(shown[0].text.contains("ZELVO-0099")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(address)) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("connection refused")) << shown[0].text.toStdString();
+    delete w.data();
+}
+
+TEST_F(NetworkRoad, GatewayLostWhileOnTheLoginPageKeepsThatPage) {
+    QPointer<MainWindow> w = open({net.service()});
+    ASSERT_TRUE(listedCount(*w, 1));
+    w->pageS()->listbox()->setCurrentRow(0);
+    w->nextButton()->click();
+    ASSERT_EQ(w->context().visible, -1);
+    net.gateway().stop();
+    logIn(*w);
+    w->nextButton()->click();
+    EXPECT_EQ(w->context().visible, -1);
+    EXPECT_EQ(w->visiblePage(), static_cast<Page*>(w->pageLogin()));
+    const auto shown = dialogs.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("ZELVO-SIM")) << shown[0].text.toStdString();
+    delete w.data();
+}
+
+TEST_F(NetworkRoad, TypedAddressIsUsedWhenNoLineIsSelected) {
+    QPointer<MainWindow> w = open({});
+    struct Case {
+        QString typed;
+        int visible;
+        bool warns;
+        Look field;
+    };
+    const Case cases[] = {
+        {QString(), 0, true, Look::Standard},
+        {QStringLiteral("127.0.0.1/x"), 0, true, Look::Invalid},
+        {net.address(), -1, false, Look::Standard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const std::size_t before = dialogs.shown().size();
+        w->pageS()->addressField()->setText(c.typed);
+        w->nextButton()->click();
+        EXPECT_EQ(w->context().visible, c.visible);
+        EXPECT_EQ(lookOf(w->pageS()->addressField()), c.field);
+        const auto shown = dialogs.shown();
+        ASSERT_EQ(shown.size(), before + (c.warns ? 1 : 0));
+        if (c.warns) {
+            EXPECT_EQ(shown.back().text, "Select a device!");
+        }
+    }
+    EXPECT_EQ(w->context().IPselected, net.address());
+    logIn(*w);
+    w->nextButton()->click();
+    EXPECT_EQ(w->context().visible, 1);
+    delete w.data();
+}
+
+TEST_F(NetworkRoad, WebPageLinkOpensTheSelectedGateway) {
+    QPointer<MainWindow> w =
+        open({net.service(),
+              {QStringLiteral("ZELVO-80._http._tcp.local."), QStringLiteral("192.0.2.7"), 80}});
+    ASSERT_TRUE(listedCount(*w, 2));
+    w->pageS()->webcallback();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, "Select a device!");
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(w->context().visible, 0);
+
+    w->pageS()->listbox()->setCurrentRow(1);
+    w->pageS()->webcallback();
+    w->pageS()->listbox()->setCurrentRow(0);
+    w->pageS()->webcallback();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("http://192.0.2.7"),
+                                   QStringLiteral("http://") + net.address()}));
+    delete w.data();
+}
+
+// --- the discovery listener -------------------------------------------------------------
+
+TEST(DeviceList, ListenerKeepsBothListsTogetherAndSaysWhatItSkips) {
+    ScriptedSearch search;
+    search.services = {
+        {QStringLiteral("ZELVO-0042._http._tcp.local."), QStringLiteral("10.0.0.42"), 80},
+        {QStringLiteral("zelvo-printer._http._tcp.local."), QStringLiteral("10.0.0.9"), 80},
+        {QStringLiteral("ZELVO-V6._http._tcp.local."), QString(), 80},
+        {QStringLiteral("ZELVO-0043._http._tcp.local."), QStringLiteral("10.0.0.43"), 8123},
+    };
+    FixedPortEnumerator ports({});
+    AnsweringDialogs dialogs;
+    EndRecorder end;
+    QStringList console;
+    StartupOptions options = testOptions(ports, dialogs, end, &console);
+    options.browse = search.factory();
+    QPointer<MainWindow> w = new MainWindow(options);
+    ASSERT_TRUE(w->started());
+    ASSERT_NE(search.browser, nullptr);
+    for (const ServiceInfo& s : search.services) {
+        search.add(s.name);
+    }
+    search.add(QStringLiteral("ZELVO-unresolved._http._tcp.local.")); // nothing resolved
+    ASSERT_TRUE(waitUntil([&] { return w->pageS()->listbox()->count() == 2; }, 5000));
+    EXPECT_EQ(lines(w->pageS()->listbox()), (QStringList{"ZELVO-0042", "ZELVO-0043"}));
+    EXPECT_EQ(w->pageS()->addresses(), (QStringList{"10.0.0.42", "10.0.0.43:8123"}));
+    EXPECT_EQ(console, QStringList{"error service"});
+
+    // A changed announcement and a goodbye change nothing.
+    search.update(search.services[0].name);
+    search.remove(search.services[0].name);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines(w->pageS()->listbox()), (QStringList{"ZELVO-0042", "ZELVO-0043"}));
+    EXPECT_EQ(console, (QStringList{"error service", "Service  updated"}));
+
+    // A report on its way when the search stops is dropped with it.
+    search.add(search.services[0].name);
+    w->pageS()->listbox()->setCurrentRow(1);
+    EXPECT_EQ(w->pageS()->hideSelection(), "10.0.0.43:8123");
+    EXPECT_EQ(search.browser, nullptr) << "the search stopped";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->pageS()->listbox()->count(), 2);
+    delete w.data();
+}
+
+TEST(DeviceList, NothingFoundNamesTheLikelyCauses) {
+    ScriptedSearch search;
+    search.services = {
+        {QStringLiteral("ZELVO-1._http._tcp.local."), QStringLiteral("10.0.0.1"), 80}};
+    FixedPortEnumerator ports({});
+    AnsweringDialogs dialogs;
+    EndRecorder end;
+    StartupOptions options = testOptions(ports, dialogs, end);
+    options.browse = search.factory();
+    QPointer<MainWindow> w = new MainWindow(options);
+    ASSERT_TRUE(w->started());
+    w->show();
+    QLabel* hint = w->pageS()->hintLabel();
+    EXPECT_TRUE(hint->isHidden()) << "not before the wait is over";
+    ASSERT_TRUE(waitUntil([&] { return !hint->isHidden(); }, 5000));
+    for (const char* cause : {"subnet", "VLAN", "firewall", "5353", "network adapter"}) {
+        EXPECT_TRUE(hint->text().contains(QLatin1String(cause))) << cause;
+    }
+    search.add(search.services[0].name);
+    EXPECT_TRUE(waitUntil([&] { return hint->isHidden(); }, 5000)) << "a listed gateway hides it";
+    delete w.data();
+}
+
+TEST(DeviceList, SearchThatCannotStartLeavesTheAddressField) {
+    FixedPortEnumerator ports({});
+    AnsweringDialogs dialogs;
+    EndRecorder end;
+    StartupOptions options = testOptions(ports, dialogs, end);
+    options.browse = [](const QString&, ServiceListener&, QString* error) {
+        *error = QStringLiteral("cannot join the mDNS group");
+        return std::unique_ptr<ServiceBrowser>();
+    };
+    QPointer<MainWindow> w = new MainWindow(options);
+    ASSERT_TRUE(w->started());
+    w->show();
+    EXPECT_FALSE(w->pageS()->hintLabel()->isHidden());
+    EXPECT_TRUE(w->pageS()->hintLabel()->text().contains("cannot join the mDNS group"));
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(w->context().visible, 0);
+    delete w.data();
+}
+
+} // namespace

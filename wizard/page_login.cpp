@@ -1,0 +1,96 @@
+// Plant login (page -1): the two entries and the network login with the snapshot read.
+#include "zelvo/wizard/page_login.h"
+
+#include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page_kit.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zelvo::wizard {
+
+namespace {
+constexpr int kLoginPadY = 12;
+} // namespace
+
+PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea) : LoginPage(ctx, pageArea) {
+    auto* grid = new QGridLayout(m_frame);
+    grid->setContentsMargins(colpadx, kLoginPadY, colpadx, kLoginPadY);
+    grid->setVerticalSpacing(2 * kLoginPadY);
+    grid->setColumnMinimumWidth(0, colwidth);
+
+    auto* title = new QLabel(QStringLiteral("Plant Login"), m_frame);
+    applyLook(title, Look::Standard, 30);
+    grid->addWidget(title, 0, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(fieldLabel(QStringLiteral("Plant name:"), m_frame), 1, 0, Qt::AlignLeft);
+    m_plantname = entry(m_frame);
+    m_plantname->setObjectName(QStringLiteral("plantname"));
+    grid->addWidget(m_plantname, 2, 0, Qt::AlignLeft);
+    grid->addWidget(fieldLabel(QStringLiteral("Password:"), m_frame), 3, 0, Qt::AlignLeft);
+    m_password = entry(m_frame, true);
+    m_password->setObjectName(QStringLiteral("password"));
+    grid->addWidget(m_password, 4, 0, Qt::AlignLeft);
+}
+
+LinkFailure PageLogin::login() {
+    const std::optional<QUrl> uri = gatewayUri(m_ctx.IPselected);
+    if (!uri) {
+        return LinkFailure::NoConnection;
+    }
+    const LinkFailure failure = m_ctx.link->login(*uri, m_plantname->text(), m_password->text());
+    if (failure != LinkFailure::None) {
+        return failure;
+    }
+    // A snapshot that does not decode has gone to "Fatal Error 2", which ends the tool; the
+    // page only stays as it is meanwhile.
+    return m_ctx.link->ReadDevice() ? LinkFailure::None : LinkFailure::LoginRefused;
+}
+
+void PageLogin::tellUnreachable(LinkFailure failure) {
+    // Names the gateway, where it was looked for and the step that failed, so the installer
+    // can tell a wrong address from a gateway that is off or busy.
+    QString name = m_ctx.gatewayName.isEmpty() ? m_ctx.IPselected : m_ctx.gatewayName;
+    QString text = name == m_ctx.IPselected
+                       ? QStringLiteral("No login at the gateway at %1: %2.")
+                             .arg(m_ctx.IPselected, toText(failure))
+                       : QStringLiteral("No login at the gateway %1 at %2: %3.")
+                             .arg(name, m_ctx.IPselected, toText(failure));
+    m_ctx.dialogs->warning(QStringLiteral("Warning"), text);
+}
+
+int PageLogin::show() {
+    if (m_ctx.b2) {
+        m_ctx.b2->setEnabled(true);
+    }
+    switch (const LinkFailure failure = login()) {
+    case LinkFailure::None:
+        return 1;
+    case LinkFailure::LoginRefused:
+        m_frame->show();
+        return -1;
+    default:
+        tellUnreachable(failure);
+        return 0;
+    }
+}
+
+bool PageLogin::hide(Direction) {
+    switch (const LinkFailure failure = login()) {
+    case LinkFailure::None:
+        m_frame->hide();
+        return true;
+    case LinkFailure::LoginRefused:
+        return false;
+    default:
+        tellUnreachable(failure);
+        return false;
+    }
+}
+
+void PageLogin::hidenops() {
+    m_frame->hide();
+}
+
+} // namespace zelvo::wizard
