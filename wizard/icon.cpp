@@ -54,11 +54,11 @@ QByteArray iconBytes() {
     w.u32(1344); // image size
     w.u32(0);
     w.u32(0);
-    w.u32(256); // colours used
-    w.u32(256); // important colours
-    w.fill(256 * 4, 0);              // palette
-    w.fill(16 * 16, 0);              // colour indices
-    w.fill(16 * 4, char(0xff));      // transparency mask: every pixel masked
+    w.u32(256);                 // colours used
+    w.u32(256);                 // important colours
+    w.fill(256 * 4, 0);         // palette
+    w.fill(16 * 16, 0);         // colour indices
+    w.fill(16 * 4, char(0xff)); // transparency mask: every pixel masked
     return w.bytes();
 }
 

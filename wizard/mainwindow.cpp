@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -71,12 +72,7 @@ MainWindow::~MainWindow() {
     if (m_link) {
         m_link->setFatalHandler({});
     }
-    for (std::atomic<bool>* stop :
-         {m_page1.stop, m_page2.stop, m_page3 ? &m_page3->stop_threads : nullptr}) {
-        if (stop) {
-            *stop = true;
-        }
-    }
+    stopAllPolls();
     // Pages go before the link they talk through.
     m_nav.reset();
     m_page6.reset();
@@ -194,17 +190,34 @@ void MainWindow::buildPages() {
         applySources(m_ctx, m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get()));
     m_pagesBuilt = true;
     m_nav = std::make_unique<Navigation>(
-        m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(),
-                       m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get(),
-                       m_page6.get()});
+        m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(), m_page2.page.get(),
+                       m_page3.get(), m_page4.get(), m_page5.get(), m_page6.get()});
 }
 
-Page* MainWindow::visiblePage() const {
+std::vector<Page*> MainWindow::pages() const {
+    std::vector<Page*> out;
     for (Page* page : {static_cast<Page*>(m_pageS.get()), static_cast<Page*>(m_pageLogin.get()),
                        m_page1.page.get(), m_page2.page.get(), static_cast<Page*>(m_page3.get()),
                        static_cast<Page*>(m_page4.get()), static_cast<Page*>(m_page5.get()),
                        static_cast<Page*>(m_page6.get())}) {
-        if (page && !page->frame()->isHidden()) {
+        if (page) {
+            out.push_back(page);
+        }
+    }
+    return out;
+}
+
+std::chrono::milliseconds MainWindow::stopAllPolls() {
+    std::chrono::milliseconds longest(0);
+    for (Page* page : pages()) {
+        longest = std::max(longest, page->stopPolls());
+    }
+    return longest;
+}
+
+Page* MainWindow::visiblePage() const {
+    for (Page* page : pages()) {
+        if (!page->frame()->isHidden()) {
             return page;
         }
     }
@@ -236,14 +249,11 @@ void MainWindow::ask_quit() {
         return;
     }
     m_closing = true;
-    for (std::atomic<bool>* stop : {m_page1.stop, m_page2.stop}) {
-        if (stop) {
-            *stop = true;
-        }
-    }
-    // A controllers poll that was not stopped may be in the middle of its five-second step.
-    if (m_page3 && !m_page3->stop_threads.exchange(true)) {
-        pause(m_ctx.waits.quitPollWait);
+    // A poll that was not stopped may be in the middle of its step (the controllers poll's
+    // exchange can take seconds).
+    const std::chrono::milliseconds stepLeft = stopAllPolls();
+    if (stepLeft.count() > 0) {
+        pause(stepLeft);
     }
     pause(m_ctx.waits.quitWait);
     destroyWindow();
@@ -280,11 +290,7 @@ void MainWindow::closeWith(Ending ending, const QString& text) {
         m_ctx.dialogs->error(QStringLiteral("Error"), text);
     }
     if (m_pagesBuilt) {
-        for (std::atomic<bool>* stop : {m_page1.stop, m_page2.stop, &m_page3->stop_threads}) {
-            if (stop) {
-                *stop = true;
-            }
-        }
+        stopAllPolls();
     } else {
         m_options.console(QStringLiteral("Fail thread"));
     }

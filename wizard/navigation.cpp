@@ -1,6 +1,5 @@
 #include "zelvo/wizard/navigation.h"
 
-#include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
 

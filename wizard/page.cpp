@@ -16,6 +16,7 @@ WizardTiming WizardTiming::shrunk(int factor) {
     t.quitWait = cut(t.quitWait);
     t.actionWait = cut(t.actionWait);
     t.errorWait = cut(t.errorWait);
+    t.tooltipDelay = cut(t.tooltipDelay);
     return t;
 }
 

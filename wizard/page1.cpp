@@ -117,7 +117,8 @@ UploadPopup::UploadPopup(Page1& page, QWidget* parent) : QWidget(parent, Qt::Win
 
 // --- page ----------------------------------------------------------------------------------
 
-Page1::Page1(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
+Page1::Page1(WizardContext& ctx, QWidget* pageArea)
+    : Page(ctx, pageArea), m_poll(stop_threads, ctx.timing.statusPoll, [this] { foo(); }) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, colwidth / 2);
@@ -195,14 +196,11 @@ Page1::Page1(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     connect(uploadButton, &QPushButton::clicked, this, [this] { ReadFileConf(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { SaveFileConf(); });
 
-    m_pollTimer.setSingleShot(true);
-    connect(&m_pollTimer, &QTimer::timeout, this, [this] { foo(); });
     m_frame->hide();
 }
 
 Page1::~Page1() {
-    stop_threads = true;
-    m_pollTimer.stop();
+    m_poll.stop();
     delete m_popup.data();
 }
 
@@ -287,34 +285,31 @@ bool Page1::differsFromRecord(bool withUnitAndSerial) const {
 // --- status poll ---------------------------------------------------------------------------
 
 void Page1::startPoll() {
-    m_pollTimer.stop();
-    stop_threads = false;
-    const quint64 generation = ++m_generation;
+    const PagePoll::Generation generation = m_poll.start();
     // The first step runs at once and to its end, before the page is shown.
     showStatus(m_ctx.link->WriteCmd(fixedRequest(30)));
-    scheduleNext(generation);
+    m_poll.scheduleNext(generation);
 }
 
 void Page1::stopPoll() {
-    stop_threads = true;
-    m_pollTimer.stop();
+    m_poll.stop();
 }
 
-void Page1::scheduleNext(quint64 generation) {
-    if (!stop_threads && generation == m_generation)
-        m_pollTimer.start(m_ctx.timing.statusPoll);
+std::chrono::milliseconds Page1::stopPolls() {
+    m_poll.stop(); // a one-second step is covered by the wait every ending makes
+    return std::chrono::milliseconds(0);
 }
 
 void Page1::foo() {
     if (stop_threads)
         return;
-    const quint64 generation = m_generation;
+    const PagePoll::Generation generation = m_poll.generation();
     m_ctx.link->WriteCmdAsync(fixedRequest(30), this, [this, generation](Reply reply) {
         // A reply for a poll of an earlier visit: the poll running now owns the line.
-        if (generation != m_generation)
+        if (!m_poll.current(generation))
             return;
         showStatus(reply);
-        scheduleNext(generation);
+        m_poll.scheduleNext(generation);
     });
 }
 

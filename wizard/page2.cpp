@@ -23,7 +23,8 @@ QString clockText(const QDateTime& localTime) {
 
 using settings::timeZoneOf;
 
-Page2::Page2(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
+Page2::Page2(WizardContext& ctx, QWidget* pageArea)
+    : Page(ctx, pageArea), m_poll(stop_threads, ctx.timing.clockPoll, [this] { foo(); }) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, 202);
@@ -87,14 +88,11 @@ Page2::Page2(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     });
     connect(setButton, &QPushButton::clicked, this, [this] { configure(); });
 
-    m_tick.setInterval(ctx.timing.clockPoll);
-    connect(&m_tick, &QTimer::timeout, this, [this] { foo(); });
     m_frame->hide();
 }
 
 Page2::~Page2() {
-    stop_threads = true;
-    m_tick.stop();
+    m_poll.stop();
 }
 
 void Page2::chooseDst(const QString& text) {
@@ -114,10 +112,10 @@ void Page2::chooseZone(const QString& label) {
 }
 
 int Page2::show() {
-    stop_threads = false;
+    // At most one clock redraw, however often the page comes back.
+    const PagePoll::Generation generation = m_poll.start();
     drawClock();
-    if (!m_tick.isActive()) // at most one clock redraw, however often the page comes back
-        m_tick.start();
+    m_poll.scheduleNext(generation);
 
     const ojson& clock = m_ctx.link->snapshot().Jcmd13;
     if (m_dstChoice.isEmpty()) {
@@ -143,19 +141,22 @@ int Page2::show() {
 }
 
 bool Page2::hide(Direction) {
-    stop_threads = true;
-    m_tick.stop();
+    m_poll.stop();
     m_frame->hide();
     return true;
 }
 
+std::chrono::milliseconds Page2::stopPolls() {
+    m_poll.stop(); // a redraw step never waits for the gateway
+    return std::chrono::milliseconds(0);
+}
+
 void Page2::foo() {
-    if (stop_threads) {
-        m_tick.stop();
+    if (stop_threads)
         return;
-    }
     drawClock();
     ++m_ticks;
+    m_poll.scheduleNext(m_poll.generation());
 }
 
 void Page2::drawClock() {

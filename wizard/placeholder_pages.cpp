@@ -1,8 +1,6 @@
 #include "zelvo/wizard/looks.h"
-#include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_placeholders12.h"
-#include "zelvo/wizard/page_placeholders456.h"
+#include "zelvo/wizard/page_placeholders.h"
 #include "zelvo/wizard/page_s.h"
 
 #include <QGridLayout>
@@ -35,8 +33,12 @@ void PlaceholderPage::logCall(const char* call) {
     }
 }
 
-void PlaceholderPage::showFrame() { m_frame->show(); }
-void PlaceholderPage::hideFrame() { m_frame->hide(); }
+void PlaceholderPage::showFrame() {
+    m_frame->show();
+}
+void PlaceholderPage::hideFrame() {
+    m_frame->hide();
+}
 
 // --- device selection ---
 
@@ -63,7 +65,9 @@ QString PageS::hideSelection() {
     return m_selected;
 }
 
-bool PageS::hide(Direction) { return !hideSelection().isEmpty(); }
+bool PageS::hide(Direction) {
+    return !hideSelection().isEmpty();
+}
 
 // --- plant login ---
 
@@ -99,30 +103,6 @@ bool PageLogin::hide(Direction) {
 void PageLogin::hidenops() {
     logCall("hidenops");
     hideFrame();
-}
-
-// --- controllers ---
-
-Page3::Page3(WizardContext& ctx, QWidget* pageArea)
-    : PlaceholderPage(ctx, pageArea, QStringLiteral("3. Controllers"), QStringLiteral("3")) {}
-
-int Page3::show() {
-    logCall("show");
-    stop_threads = false;
-    showFrame();
-    return 3;
-}
-
-bool Page3::hide(Direction) {
-    logCall("hide");
-    stop_threads = true;
-    hideFrame();
-    return true;
-}
-
-void Page3::Clean() {
-    logCall("Clean");
-    ++m_cleans;
 }
 
 // --- stand-ins for pages 4, 5 and 6 ---
@@ -175,8 +155,9 @@ bool Page5Placeholder::hide(Direction) {
 // --- apply ---
 
 Page6Placeholder::Page6Placeholder(WizardContext& ctx, QWidget* pageArea)
-    : PlaceholderPage(ctx, pageArea, QString(), QStringLiteral("6"),
-                      QStringLiteral("Writing the settings into the gateway is not available yet.")) {}
+    : PlaceholderPage(
+          ctx, pageArea, QString(), QStringLiteral("6"),
+          QStringLiteral("Writing the settings into the gateway is not available yet.")) {}
 
 int Page6Placeholder::show() {
     logCall("show");
@@ -234,6 +215,36 @@ bool Page2Placeholder::hide(Direction) {
     stop_threads = true;
     hideFrame();
     return true;
+}
+
+std::chrono::milliseconds Page1Placeholder::stopPolls() {
+    stop_threads = true;
+    return std::chrono::milliseconds(0);
+}
+
+std::chrono::milliseconds Page2Placeholder::stopPolls() {
+    stop_threads = true;
+    return std::chrono::milliseconds(0);
+}
+
+Page3Placeholder::Page3Placeholder(WizardContext& ctx, QWidget* pageArea)
+    : PlaceholderPage(ctx, pageArea, QStringLiteral("3. Controllers"), QStringLiteral("3")) {}
+
+int Page3Placeholder::show() {
+    logCall("show");
+    showFrame();
+    return 3;
+}
+
+bool Page3Placeholder::hide(Direction) {
+    logCall("hide");
+    hideFrame();
+    return true;
+}
+
+void Page3Placeholder::Clean() {
+    logCall("Clean");
+    ++m_cleans;
 }
 
 } // namespace zelvo::wizard

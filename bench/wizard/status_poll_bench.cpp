@@ -70,6 +70,7 @@ struct Setup {
         Timing timing;
         timing.serialPause = std::chrono::milliseconds(1);
         timing.serialReadTimeout = std::chrono::milliseconds(400);
+        timing.serialSilence = std::chrono::milliseconds(5);
         link = std::make_unique<Link>(timing);
         link->setConsole([](const QString&) {});
         link->setFatalHandler(

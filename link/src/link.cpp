@@ -29,6 +29,16 @@ constexpr qint32 kBaudRate = 115200;
 const QString kFatalSerial = QStringLiteral("Fatal Error 1");
 const QString kFatalSnapshot = QStringLiteral("Fatal Error 2");
 
+// How deep this thread is inside blocking exchanges' waits (only the GUI thread waits in
+// a loop that can run other code).
+thread_local int t_waitDepth = 0;
+
+// A call the threading rule of link.h forbids. Always compiled in: a nested exchange
+// would otherwise deadlock or interleave only now and then, far from its cause.
+[[noreturn]] void refuse(const char* why) {
+    qFatal("zelvo link: %s", why);
+}
+
 bool onEventThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app != nullptr && QThread::currentThread() == app->thread();
@@ -92,7 +102,9 @@ public:
                     }
                 }
                 if (pending) {
+                    ++t_waitDepth;
                     loop.exec(QEventLoop::ExcludeUserInputEvents);
+                    --t_waitDepth;
                     std::lock_guard lock(m_mutex);
                     m_wake = nullptr;
                 }
@@ -389,9 +401,11 @@ struct Link::Impl {
 
     template <class F> auto call(F fn) -> decltype(fn()) {
         using T = decltype(fn());
-        Q_ASSERT_X(!onLinkThread(), "Link", "a blocking exchange was called on the link thread");
         if (onLinkThread()) {
-            return fn(); // never wait for ourselves
+            refuse("a blocking exchange was called on the link thread");
+        }
+        if (t_waitDepth > 0) {
+            refuse("a blocking exchange was started inside another exchange's wait");
         }
         auto waiter = std::make_shared<Waiter<T>>();
         post([waiter, fn = std::move(fn)]() mutable { waiter->finish(fn()); });
@@ -487,10 +501,11 @@ struct Link::Impl {
 
     // One line: up to and including the line feed, or what arrived when the read time-out
     // ran out (possibly nothing).
-    LineStatus readLine(QByteArray& line) {
+    LineStatus readLine(QByteArray& line) { return readLine(line, timing.serialReadTimeout); }
+    LineStatus readLine(QByteArray& line, milliseconds timeout) {
         QSerialPort& port = serialPort();
         line.clear();
-        const QDeadlineTimer deadline(timing.serialReadTimeout);
+        const QDeadlineTimer deadline(timeout);
         for (;;) {
             if (port.canReadLine()) {
                 line = port.readLine();
@@ -536,7 +551,7 @@ struct Link::Impl {
         port.setBreakEnabled(true);
         port.clearError();
         QByteArray first;
-        const LineStatus status = readLine(first);
+        const LineStatus status = readLine(first, timing.serialSilence);
         if (status == LineStatus::Error && !port.isOpen()) {
             return false;
         }
@@ -760,7 +775,7 @@ QByteArray Link::readSerialLine() {
     return d->call([this] {
         QByteArray line;
         if (d->serialIsOpen) {
-            d->readLine(line);
+            d->readLine(line, d->timing.serialSilence);
         }
         return line;
     });

@@ -17,6 +17,7 @@ Timing Timing::shrunk(int factor) {
     }
     Timing t;
     t.serialReadTimeout = divided(real.serialReadTimeout, factor);
+    t.serialSilence = divided(real.serialSilence, factor);
     t.serialPause = divided(real.serialPause, factor);
     t.wsConnectTimeout = divided(real.wsConnectTimeout, factor);
     t.wsReplyTimeout = divided(real.wsReplyTimeout, factor);

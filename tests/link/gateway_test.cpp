@@ -22,6 +22,7 @@ Timing testTiming() {
     Timing t;
     t.serialReadTimeout = milliseconds(400);
     t.serialPause = milliseconds(2);
+    t.serialSilence = milliseconds(5); // the simulated gateway never speaks unasked
     t.wsConnectTimeout = milliseconds(2000);
     t.wsReplyTimeout = milliseconds(600);
     return t;

@@ -134,5 +134,34 @@ TEST(Offline, AsyncResultForADeletedContextIsDropped) {
     EXPECT_FALSE(called);
 }
 
+// Timers run inside a blocking exchange's wait; one that starts a second blocking exchange
+// there is refused in every build, while an asynchronous call simply queues.
+TEST(OfflineDeathTest, BlockingExchangeInsideAnotherOnesWaitIsRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto nested = [](bool blocking) {
+        QTcpServer mute; // keeps the outer exchange waiting for its connect time-out
+        if (!mute.listen(QHostAddress::LocalHost))
+            return;
+        Link link(fastNet());
+        QObject context;
+        bool asyncDone = false;
+        QTimer::singleShot(0, &context, [&] {
+            if (blocking)
+                link.WriteCmd(fixedRequest(36));
+            else
+                link.WriteCmdAsync(fixedRequest(36), &context, [&](Reply) { asyncDone = true; });
+        });
+        link.WsDeviceDiscover(gatewayUrl(mute.serverPort()), "plant", "pw");
+        QElapsedTimer clock;
+        clock.start();
+        while (!asyncDone && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (asyncDone)
+            std::exit(0);
+    };
+    EXPECT_DEATH(nested(true), "started inside another exchange's wait");
+    EXPECT_EXIT(nested(false), ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 } // namespace zelvo

@@ -122,6 +122,7 @@ TEST(Timing, ShrunkDividesEveryWaitButKeepsOneMillisecond) {
     const Timing t = Timing::shrunk(100);
     EXPECT_EQ(t.serialReadTimeout, milliseconds(15));
     EXPECT_EQ(t.serialPause, milliseconds(1));
+    EXPECT_EQ(t.serialSilence, real.serialSilence / 100);
     EXPECT_EQ(t.wsConnectTimeout, real.wsConnectTimeout / 100);
     EXPECT_EQ(t.wsReplyTimeout, real.wsReplyTimeout / 100);
     EXPECT_EQ(t.controllersPoll, milliseconds(50));

@@ -33,7 +33,9 @@ public:
         bool onGui = false;
     };
 
-    void warning(const QString& title, const QString& text) override { add("warning", title, text); }
+    void warning(const QString& title, const QString& text) override {
+        add("warning", title, text);
+    }
     void error(const QString& title, const QString& text) override { add("error", title, text); }
     void information(const QString& title, const QString& text) override {
         add("information", title, text);
@@ -126,8 +128,8 @@ public:
     // The port list a computer with this gateway plugged in would show.
     FixedPortEnumerator ports() const {
         const QString pty = m_gateway->ptyPath();
-        return FixedPortEnumerator(
-            {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"), kGatewayHardwareId, pty}});
+        return FixedPortEnumerator({{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
+                                     kGatewayHardwareId, pty}});
     }
 
     // The command numbers the gateway received, in order.
@@ -155,6 +157,7 @@ inline StartupOptions testOptions(const PortEnumerator& ports, AnsweringDialogs&
     options.ports = &ports;
     options.dialogs = &dialogs;
     options.timing = Timing::shrunk(20);
+    options.timing.serialSilence = std::chrono::milliseconds(5); // never speaks unasked
     options.waits = WizardTiming::shrunk(100);
     options.endProcess = end.hook();
     if (console) {

@@ -52,17 +52,28 @@ TEST(Icon, EveryHeaderFieldHoldsItsValue) {
     const QByteArray bytes = iconBytes();
     ASSERT_EQ(bytes.size(), 1406);
     const IconField fields[] = {
-        {0, 2, 0, "reserved"},          {2, 2, 1, "resource type"},
-        {4, 2, 1, "number of images"},  {6, 1, 16, "width"},
-        {7, 1, 16, "height"},           {8, 1, 0, "colour count"},
-        {9, 1, 0, "reserved"},          {10, 2, 1, "colour planes"},
-        {12, 2, 8, "bits per pixel"},   {14, 4, 1384, "image data size"},
-        {18, 4, 22, "image data offset"}, {22, 4, 40, "bitmap header size"},
-        {26, 4, 16, "bitmap width"},    {30, 4, 32, "bitmap height"},
-        {34, 2, 1, "planes"},           {36, 2, 8, "bitmap bits per pixel"},
-        {38, 4, 0, "compression"},      {42, 4, 1344, "image size"},
-        {46, 4, 0, "horizontal resolution"}, {50, 4, 0, "vertical resolution"},
-        {54, 4, 256, "colours used"},   {58, 4, 256, "important colours"},
+        {0, 2, 0, "reserved"},
+        {2, 2, 1, "resource type"},
+        {4, 2, 1, "number of images"},
+        {6, 1, 16, "width"},
+        {7, 1, 16, "height"},
+        {8, 1, 0, "colour count"},
+        {9, 1, 0, "reserved"},
+        {10, 2, 1, "colour planes"},
+        {12, 2, 8, "bits per pixel"},
+        {14, 4, 1384, "image data size"},
+        {18, 4, 22, "image data offset"},
+        {22, 4, 40, "bitmap header size"},
+        {26, 4, 16, "bitmap width"},
+        {30, 4, 32, "bitmap height"},
+        {34, 2, 1, "planes"},
+        {36, 2, 8, "bitmap bits per pixel"},
+        {38, 4, 0, "compression"},
+        {42, 4, 1344, "image size"},
+        {46, 4, 0, "horizontal resolution"},
+        {50, 4, 0, "vertical resolution"},
+        {54, 4, 256, "colours used"},
+        {58, 4, 256, "important colours"},
     };
     for (const IconField& f : fields) {
         EXPECT_EQ(readField(bytes, f.offset, f.size), f.value) << f.name << " at " << f.offset;
@@ -86,8 +97,8 @@ TEST(Icon, DecodesToAFullyTransparent16x16Picture) {
     EXPECT_TRUE(allPixels(decoded.convertToFormat(QImage::Format_ARGB32),
                           [](QRgb p) { return qAlpha(p) == 0; }));
 
-    const QImage shown = transparentIcon().pixmap(16, 16).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage shown =
+        transparentIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown.size(), QSize(16, 16));
     EXPECT_TRUE(allPixels(shown, [](QRgb p) { return qAlpha(p) == 0; }));
 }

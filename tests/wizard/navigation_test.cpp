@@ -2,10 +2,8 @@
 // contract with pages whose answers the test sets.
 #include "frame_fixture.h"
 #include "zelvo/wizard/navigation.h"
-#include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_placeholders12.h"
-#include "zelvo/wizard/page_placeholders456.h"
+#include "zelvo/wizard/page_placeholders.h"
 #include "zelvo/wizard/page_s.h"
 
 #include <QGridLayout>
@@ -75,13 +73,14 @@ struct Rig {
     PageLogin login{ctx, &area};
     Page1Placeholder p1{ctx, &area};
     Page2Placeholder p2{ctx, &area};
-    Page3 p3{ctx, &area};
+    Page3Placeholder p3{ctx, &area};
     Page4Placeholder p4{ctx, &area};
     Page5Placeholder p5{ctx, &area};
     Page6Placeholder p6{ctx, &area};
     QStringList log;
     bool serial = false;
-    Navigation nav{ctx, PageSet{&s, &login, &p1, &p2, &p3, &p4, &p5, &p6}, [this] { return serial; }};
+    Navigation nav{ctx, PageSet{&s, &login, &p1, &p2, &p3, &p4, &p5, &p6},
+                   [this] { return serial; }};
 };
 
 enum class Press { Next, Prev };
@@ -95,62 +94,144 @@ struct Row {
     QStringList calls;
     std::optional<bool> nextEnabled; // checked when set
     std::optional<bool> prevEnabled;
-    bool warns = false;              // "Select a device!"
+    bool warns = false; // "Select a device!"
 };
 
 void none(Rig&) {}
-void selectDevice(Rig& r) { r.s.setSelectedAddress(QStringLiteral("127.0.0.1")); }
+void selectDevice(Rig& r) {
+    r.s.setSelectedAddress(QStringLiteral("127.0.0.1"));
+}
 
 const Row kRows[] = {
     // --- Next ---
     {"next 0, nothing selected", Press::Next, 0, none, 0, {"S.hide"}, true, false, true},
-    {"next 0, login refused", Press::Next, 0, selectDevice, -1, {"S.hide", "Login.show"}, true,
+    {"next 0, login refused",
+     Press::Next,
+     0,
+     selectDevice,
+     -1,
+     {"S.hide", "Login.show"},
+     true,
      true},
-    {"next 0, login accepted at once", Press::Next, 0,
+    {"next 0, login accepted at once",
+     Press::Next,
+     0,
      [](Rig& r) {
          selectDevice(r);
          r.login.setLoginAccepted(true);
      },
-     1, {"S.hide", "Login.show", "1.show"}, true, true},
+     1,
+     {"S.hide", "Login.show", "1.show"},
+     true,
+     true},
     {"next -1, login refused", Press::Next, -1, none, -1, {"Login.hide"}, true, true},
-    {"next -1, login accepted", Press::Next, -1,
-     [](Rig& r) { r.login.setLoginAccepted(true); }, 1, {"Login.hide", "1.show"}, true, true},
-    {"next 1, unsaved changes", Press::Next, 1, [](Rig& r) { r.p1.setUnsavedChanges(true); }, 1,
-     {"1.hide(fort)"}, true, true},
+    {"next -1, login accepted",
+     Press::Next,
+     -1,
+     [](Rig& r) { r.login.setLoginAccepted(true); },
+     1,
+     {"Login.hide", "1.show"},
+     true,
+     true},
+    {"next 1, unsaved changes",
+     Press::Next,
+     1,
+     [](Rig& r) { r.p1.setUnsavedChanges(true); },
+     1,
+     {"1.hide(fort)"},
+     true,
+     true},
     {"next 1, saved", Press::Next, 1, none, 2, {"1.hide(fort)", "2.show"}, true, true},
     {"next 2", Press::Next, 2, none, 3, {"2.hide", "3.show"}, true, true},
     {"next 3", Press::Next, 3, none, 4, {"3.hide", "4.show"}, true, true},
-    {"next 4, invalid fields", Press::Next, 4, [](Rig& r) { r.p4.setFieldsValid(false); }, 4,
-     {"4.hide"}, true, true},
-    {"next 4, Modbus page read", Press::Next, 4, none, 5, {"4.hide", "5.show"}, true, true},
-    {"next 4, Modbus page skipped", Press::Next, 4,
-     [](Rig& r) { r.p5.setModbusReadable(false); }, 6, {"4.hide", "5.show", "6.show"}, false,
+    {"next 4, invalid fields",
+     Press::Next,
+     4,
+     [](Rig& r) { r.p4.setFieldsValid(false); },
+     4,
+     {"4.hide"},
+     true,
      true},
-    {"next 5, invalid fields", Press::Next, 5, [](Rig& r) { r.p5.setFieldsValid(false); }, 5,
-     {"5.hide"}, true, true},
+    {"next 4, Modbus page read", Press::Next, 4, none, 5, {"4.hide", "5.show"}, true, true},
+    {"next 4, Modbus page skipped",
+     Press::Next,
+     4,
+     [](Rig& r) { r.p5.setModbusReadable(false); },
+     6,
+     {"4.hide", "5.show", "6.show"},
+     false,
+     true},
+    {"next 5, invalid fields",
+     Press::Next,
+     5,
+     [](Rig& r) { r.p5.setFieldsValid(false); },
+     5,
+     {"5.hide"},
+     true,
+     true},
     {"next 5, valid", Press::Next, 5, none, 6, {"5.hide", "6.show"}, false, true},
     {"next 6 does nothing", Press::Next, 6, none, 6, {}, false, true},
     // --- Prev ---
-    {"prev -1 over the network", Press::Prev, -1, none, 0, {"Login.hidenops", "S.show"}, true,
+    {"prev -1 over the network",
+     Press::Prev,
+     -1,
+     none,
+     0,
+     {"Login.hidenops", "S.show"},
+     true,
      false},
-    {"prev 1 over the network", Press::Prev, 1, none, 0, {"S.show", "1.hide(back)", "3.Clean"},
-     true, false},
-    {"prev 1 over the network leaves unsaved changes", Press::Prev, 1,
-     [](Rig& r) { r.p1.setUnsavedChanges(true); }, 0, {"S.show", "1.hide(back)", "3.Clean"},
-     true, false},
-    {"prev 1 over USB does nothing", Press::Prev, 1, [](Rig& r) { r.serial = true; }, 1, {},
-     true, true},
+    {"prev 1 over the network",
+     Press::Prev,
+     1,
+     none,
+     0,
+     {"S.show", "1.hide(back)", "3.Clean"},
+     true,
+     false},
+    {"prev 1 over the network leaves unsaved changes",
+     Press::Prev,
+     1,
+     [](Rig& r) { r.p1.setUnsavedChanges(true); },
+     0,
+     {"S.show", "1.hide(back)", "3.Clean"},
+     true,
+     false},
+    {"prev 1 over USB does nothing",
+     Press::Prev,
+     1,
+     [](Rig& r) { r.serial = true; },
+     1,
+     {},
+     true,
+     true},
     {"prev 2", Press::Prev, 2, none, 1, {"2.hide", "1.show"}, true, true},
     {"prev 3", Press::Prev, 3, none, 2, {"3.hide", "2.show"}, true, true},
-    {"prev 4, invalid fields", Press::Prev, 4, [](Rig& r) { r.p4.setFieldsValid(false); }, 4,
-     {"4.hide"}, true, true},
+    {"prev 4, invalid fields",
+     Press::Prev,
+     4,
+     [](Rig& r) { r.p4.setFieldsValid(false); },
+     4,
+     {"4.hide"},
+     true,
+     true},
     {"prev 4, valid", Press::Prev, 4, none, 3, {"4.hide", "3.show"}, true, true},
-    {"prev 5, invalid fields", Press::Prev, 5, [](Rig& r) { r.p5.setFieldsValid(false); }, 5,
-     {"5.hide"}, true, true},
+    {"prev 5, invalid fields",
+     Press::Prev,
+     5,
+     [](Rig& r) { r.p5.setFieldsValid(false); },
+     5,
+     {"5.hide"},
+     true,
+     true},
     {"prev 5, valid", Press::Prev, 5, none, 4, {"5.hide", "4.show"}, true, true},
     {"prev 6, Modbus page read", Press::Prev, 6, none, 5, {"6.hide", "5.show"}, true, true},
-    {"prev 6, Modbus page skipped", Press::Prev, 6,
-     [](Rig& r) { r.p5.setModbusReadable(false); }, 4, {"6.hide", "5.show", "4.show"}, true,
+    {"prev 6, Modbus page skipped",
+     Press::Prev,
+     6,
+     [](Rig& r) { r.p5.setModbusReadable(false); },
+     4,
+     {"6.hide", "5.show", "4.show"},
+     true,
      true},
     {"prev 0 does nothing", Press::Prev, 0, none, 0, {}, true, false},
 };

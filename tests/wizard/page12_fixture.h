@@ -106,6 +106,7 @@ protected:
         Timing timing;
         timing.serialReadTimeout = std::chrono::milliseconds(400);
         timing.serialPause = std::chrono::milliseconds(1);
+        timing.serialSilence = std::chrono::milliseconds(5); // never speaks unasked
         s_link = std::make_unique<Link>(timing);
         s_link->setFatalHandler([](const QString& message) { s_fatal.push_back(message); });
         s_link->setConsole([](const QString&) {});

@@ -7,7 +7,7 @@
 #include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page6.h"
 #include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_placeholders12.h"
+#include "zelvo/wizard/page_placeholders.h"
 #include "zelvo/wizard/page_s.h"
 
 #include <QPushButton>
@@ -98,7 +98,8 @@ TEST(StartUp, NetworkRoadThroughTheLoginWithTheButtons) {
 
     w->prevButton()->click(); // over the network Prev returns to the device list
     EXPECT_EQ(w->context().visible, 0);
-    EXPECT_EQ(w->page3()->cleanCount(), 1);
+    for (const auto& rows : w->page3()->statusdev)
+        EXPECT_TRUE(rows.empty());
     EXPECT_EQ(shownFrames(*w), 1);
     delete w.data();
 }
@@ -127,7 +128,8 @@ TEST_F(UsbStartUp, TheGatewaysSnapshotIsReadAndThePlantPageComesFirst) {
     ASSERT_GE(commands.size(), 6u);
     EXPECT_EQ(std::vector<int>(commands.begin(), commands.begin() + 6),
               (std::vector<int>{26, 10, 19, 11, 21, 13}));
-    EXPECT_EQ(w->link().snapshot().Jcmd19["plant_name"], gateway.gateway().state()["plant"]["plant_name"]);
+    EXPECT_EQ(w->link().snapshot().Jcmd19["plant_name"],
+              gateway.gateway().state()["plant"]["plant_name"]);
 
     // Over USB Prev on the plant page does nothing.
     w->show();
@@ -159,7 +161,7 @@ TEST_F(UsbStartUp, WalkEveryPageForwardAndBackWithTheButtons) {
         EXPECT_TRUE(w->nextButton()->isEnabled());
     }
     EXPECT_EQ(w->visiblePage(), w->page1());
-    EXPECT_EQ(w->page3()->cleanCount(), 0);
+    EXPECT_EQ(w->page3()->cnterr, 0);
     EXPECT_TRUE(dialogs.shown().empty());
     delete w.data();
 }

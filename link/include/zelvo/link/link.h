@@ -1,10 +1,22 @@
 #pragma once
 // The device link: one serial port or a WebSocket gateway, one exchange at a time.
 //
-// A dedicated link thread owns the transports. Every exchange is synchronous for its
-// caller and runs on that thread, one at a time (that queue is the link lock). A caller on
-// the GUI thread waits in a local event loop that keeps painting but takes no user input.
-// Calling a blocking exchange from the link thread itself is a programming error.
+// A dedicated link thread owns the transports. Every exchange runs on that thread, one at a
+// time (that queue is the link lock).
+//
+// What a page may call from where:
+// - Blocking calls (WriteCmd, ReadLineUSB, WsWrite, WsReadCmd11Asinc, WsDeviceDiscover,
+//   ReadDeviceUSB, readSerialLine, openSerialPath, InitSerial) are for button actions and
+//   page changes on the GUI thread, or for threads of one's own. A GUI-thread caller waits
+//   in a local event loop that keeps painting but takes no user input.
+// - During that wait the GUI thread still runs timers, the results of the asynchronous
+//   calls and queued calls. Such code must not start a blocking exchange: it would run
+//   inside another exchange's wait, and is refused (the process stops with a message, in
+//   every build, so a test finds it). It may start asynchronous calls (WriteCmdAsync,
+//   readControllersAsync); they queue behind the exchange under way.
+// - The link thread itself (the fatal handler of an asynchronous call runs there) must not
+//   start a blocking exchange either; that is refused the same way.
+// - snapshot() and its records belong to the GUI thread.
 #include "zelvo/link/ports.h"
 #include "zelvo/link/snapshot.h"
 #include "zelvo/link/timing.h"

@@ -10,7 +10,10 @@ using std::chrono::milliseconds;
 struct Timing {
     // Serial link.
     milliseconds serialReadTimeout{1500}; // one line read
-    milliseconds serialPause{10};         // before the write and before the reply read
+    // A read where the gateway normally says nothing (the line after the break, the two
+    // lines discarded before the serial snapshot): the whole of it is usually waited out.
+    milliseconds serialSilence{1500};
+    milliseconds serialPause{10}; // before the write and before the reply read
     // Network link: a gateway that does not answer must never hang the tool.
     milliseconds wsConnectTimeout{5000};
     milliseconds wsReplyTimeout{10000};

@@ -12,10 +12,10 @@ inline constexpr int colpadx = 5;
 inline constexpr int colpady = 3;
 
 enum class Look {
-    Standard,      // standard label look / standard entry look (by widget kind)
-    Link,          // "B.TLabel": blue, left-aligned, 18 characters
-    FieldLabel,    // "Bk.TLabel": black, left-aligned, 18 characters
-    Invalid,       // "R.TLabel": white on red
+    Standard,   // standard label look / standard entry look (by widget kind)
+    Link,       // "B.TLabel": blue, left-aligned, 18 characters
+    FieldLabel, // "Bk.TLabel": black, left-aligned, 18 characters
+    Invalid,    // "R.TLabel": white on red
 };
 
 // The application-wide style sheet holding every named look.

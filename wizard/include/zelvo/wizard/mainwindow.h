@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QPushButton;
 
@@ -31,20 +32,14 @@ class Page6;
 enum class EndMode { LeaveEventLoop, Immediately };
 using EndProcess = std::function<void(int status, EndMode mode)>;
 
-// A page object and its poll-stop flag (null for pages without a poll).
+// A page object built by a replaceable maker.
 struct BuiltPage {
     std::unique_ptr<Page> page;
-    std::atomic<bool>* stop = nullptr;
 };
 using PageMaker = std::function<BuiltPage(WizardContext&, QWidget* pageArea)>;
 
 template <class P> BuiltPage makePage(WizardContext& ctx, QWidget* pageArea) {
-    auto page = std::make_unique<P>(ctx, pageArea);
-    std::atomic<bool>* stop = nullptr;
-    if constexpr (requires { page->stop_threads.store(true); }) {
-        stop = &page->stop_threads;
-    }
-    return {std::move(page), stop};
+    return {std::make_unique<P>(ctx, pageArea)};
 }
 
 struct StartupOptions {
@@ -52,10 +47,10 @@ struct StartupOptions {
     Dialogs* dialogs = nullptr;            // null: real message boxes and file choosers
     Timing timing;
     WizardTiming waits;
-    EndProcess endProcess;   // empty: leave the event loop, or end the process at once
-    ConsoleSink console;     // empty: standard output
-    PageMaker makePage1;     // empty: the plant configuration page
-    PageMaker makePage2;     // empty: the date and time page
+    EndProcess endProcess; // empty: leave the event loop, or end the process at once
+    ConsoleSink console;   // empty: standard output
+    PageMaker makePage1;   // empty: the plant configuration page
+    PageMaker makePage2;   // empty: the date and time page
 };
 
 class MainWindow : public QWidget {
@@ -100,6 +95,10 @@ private:
     enum class Ending { Action, Error };
     void start();
     void buildPages();
+    // The eight pages in building order (none before they are built).
+    std::vector<Page*> pages() const;
+    // Stops every page's polls; returns the longest time a step under way may still need.
+    std::chrono::milliseconds stopAllPolls();
     void closeWith(Ending ending, const QString& text);
     void pause(std::chrono::milliseconds duration);
     void destroyWindow();

@@ -9,14 +9,13 @@ namespace zelvo::wizard {
 
 class PageS;
 class PageLogin;
-class Page3;
 
 struct PageSet {
     PageS* s = nullptr;
     PageLogin* login = nullptr;
     Page* p1 = nullptr;
     Page* p2 = nullptr;
-    Page3* p3 = nullptr;
+    Page* p3 = nullptr; // the controllers page: its Clean forgets the rows
     Page* p4 = nullptr;
     Page* p5 = nullptr;
     Page* p6 = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The page contract used by the navigation, and what every page gets from its surroundings.
-#include "zelvo/wizard/dialogs.h"
 #include "zelvo/link/link.h"
+#include "zelvo/wizard/dialogs.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -21,6 +21,7 @@ struct WizardTiming {
     std::chrono::milliseconds quitWait{1000};     // ask_quit, in every case
     std::chrono::milliseconds actionWait{1000};   // CloseForAction
     std::chrono::milliseconds errorWait{2000};    // CloseForError
+    std::chrono::milliseconds tooltipDelay{500};  // pointer on a status label to its tooltip
 
     // The defaults divided by `factor` (at least 1 ms each).
     static WizardTiming shrunk(int factor);
@@ -28,16 +29,16 @@ struct WizardTiming {
 
 // Shared by all pages; owned by the main window and alive as long as it.
 struct WizardContext {
-    Link* link = nullptr;             // exchanges (WriteCmd, ...) and the device snapshot
+    Link* link = nullptr; // exchanges (WriteCmd, ...) and the device snapshot
     Dialogs* dialogs = nullptr;
-    Timing timing;                    // waits and poll periods
-    WizardTiming waits;               // pauses before the tool ends
+    Timing timing;      // waits and poll periods
+    WizardTiming waits; // pauses before the tool ends
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    QPushButton* b1 = nullptr;        // Next
-    QPushButton* b2 = nullptr;        // Prev
-    std::atomic<bool> mutex{false};   // true while an erase pop-up is open
-    int visible = 0;                  // number of the page on show
-    QString IPselected;               // address chosen on the device selection page
+    QPushButton* b1 = nullptr;      // Next
+    QPushButton* b2 = nullptr;      // Prev
+    std::atomic<bool> mutex{false}; // true while an erase pop-up is open
+    int visible = 0;                // number of the page on show
+    QString IPselected;             // address chosen on the device selection page
     // End the tool (shown on the GUI thread, callable from any thread).
     std::function<void(const QString&)> CloseForAction;
     std::function<void(const QString&)> CloseForError;
@@ -57,6 +58,13 @@ public:
     virtual int show() = 0;
     // Tries to leave the page; false keeps it visible. Pages without a condition return true.
     virtual bool hide(Direction direction = Direction::Fort) = 0;
+    // Stops every poll of the page at once (the close operations); a step under way ends at
+    // its next check. Returns how long such a step may still need before the window may
+    // go, beyond the wait every ending makes: zero when no such poll ran.
+    virtual std::chrono::milliseconds stopPolls() { return std::chrono::milliseconds(0); }
+    // Forgets what the page learnt of the gateway's controllers, when the user goes back to
+    // choose another gateway. Only the controllers page keeps any.
+    virtual void Clean() {}
 
 protected:
     WizardContext& m_ctx;

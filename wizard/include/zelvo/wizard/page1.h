@@ -1,11 +1,11 @@
 #pragma once
 // The plant configuration page (page 1): plant identity, cloud broker, internet status.
 #include "zelvo/wizard/page.h"
+#include "zelvo/wizard/page_poll.h"
 
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <atomic>
 #include <optional>
 
@@ -58,6 +58,7 @@ public:
 
     int show() override;
     bool hide(Direction direction = Direction::Fort) override;
+    std::chrono::milliseconds stopPolls() override;
 
     // One step of the internet status poll: posts command 30 to the link thread; the reply
     // comes back on the GUI thread, sets the status line and schedules the next step.
@@ -99,17 +100,15 @@ public:
     QPushButton* exportButton = nullptr;
 
     UploadPopup* popup() const { return m_popup.data(); }
-    bool pollScheduled() const { return m_pollTimer.isActive(); }
+    bool pollScheduled() const { return m_poll.scheduled(); }
 
 private:
     void startPoll();
     void stopPoll();
-    void scheduleNext(quint64 generation);
     std::optional<ojson> readPlantRecord(); // command 19, replaces Jcmd19 when it decodes
     bool differsFromRecord(bool withUnitAndSerial) const;
 
-    QTimer m_pollTimer;
-    quint64 m_generation = 0; // a new one per started poll; stale replies schedule nothing
+    PagePoll m_poll;
     bool m_onShow = false;
     std::optional<bool> m_statusRed; // the colour the status line has been given
     QPointer<UploadPopup> m_popup;

@@ -2,9 +2,9 @@
 // The date and time page (page 2): the gateway clock, daylight saving, time zone, cloud sync.
 #include "zelvo/settings/values.h"
 #include "zelvo/wizard/page.h"
+#include "zelvo/wizard/page_poll.h"
 
 #include <QStringList>
-#include <QTimer>
 #include <array>
 #include <atomic>
 #include <optional>
@@ -36,6 +36,7 @@ public:
     int show() override;
     // Always leaves; stops the clock redraw.
     bool hide(Direction direction = Direction::Fort) override;
+    std::chrono::milliseconds stopPolls() override;
 
     // The clock write (command 14): PC time, rule, time zone, cloud sync.
     void configure();
@@ -58,13 +59,13 @@ public:
     QString zoneChoice() const { return m_zoneChoice; }
     void chooseDst(const QString& text);
     void chooseZone(const QString& label);
-    bool redrawRunning() const { return m_tick.isActive(); }
+    bool redrawRunning() const { return m_poll.scheduled(); }
     int ticks() const { return m_ticks; } // clock lines drawn by the redraw so far
 
 private:
     void drawClock();
 
-    QTimer m_tick;
+    PagePoll m_poll;
     int m_ticks = 0;
     QString m_dstChoice;
     QString m_zoneChoice;

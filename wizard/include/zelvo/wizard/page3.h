@@ -1,29 +1,155 @@
 #pragma once
-// Controllers (page 3). The controller rows and their five-second poll are still to come;
-// `stop_threads` and `Clean` already behave as the close operations and the navigation
-// expect.
-#include "zelvo/wizard/placeholder_page.h"
+// The controllers page (page 3): the controllers of one port group at a time with their
+// live status, the fields the apply page and the profile transfer read, the five-second
+// controller list poll and automatic addressing.
+#include "zelvo/wizard/controller_popups.h"
+#include "zelvo/wizard/page.h"
+#include "zelvo/wizard/page_poll.h"
 
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QWidget;
 
 namespace zelvo::wizard {
 
-class Page3 : public PlaceholderPage {
+// The port-group menu texts in menu order (`option_list`); the position of the chosen text
+// selects the port group and the layout.
+const QStringList& portGroupChoices();
+inline constexpr int kCustomChoice = 5; // "Custom": group 4 in the custom layout
+// The port group a menu position shows.
+int portGroupOf(int choicePosition);
+
+// "On Line", "Address conflict?" or "Off Line" for a controller entry.
+QString statusTextOf(const ojson& entry);
+// The text of a custom device's port field and whether it is enabled, from its port code:
+// 10..13 the bus (0..3), above 255 the dotted IPv4 address, anything else "0" and disabled.
+struct CustomPort {
+    QString text;
+    bool enabled = false;
+};
+CustomPort customPortOf(qint64 comPort);
+
+// One controller row (`statusdev` record). Created the first time a refresh meets its port
+// group position, reused by every refresh, dropped only by Clean. The apply page reads
+// `name`, `serial_number`, `virt`, `customenab`, `Add` and `com_port`; the profile transfer
+// reads `ordinal` and `Profile`.
+struct ControllerRow {
+    ControllerRow() = default;
+    ~ControllerRow();
+    ControllerRow(const ControllerRow&) = delete;
+    ControllerRow& operator=(const ControllerRow&) = delete;
+
+    QString status; // the text `label` shows
+    QString info;   // the text the tooltip shows
+    QLabel* label = nullptr;
+    // 2 a real device; 1 a virtual device enabled, 0 disabled. Taken from the gateway when
+    // the row is made; afterwards only the group layout's "Enable" box changes it.
+    int virt = 2;
+    int customenab = 0; // custom device enabled (the custom layout's "Enable" box)
+    std::unique_ptr<CreateEraserWin> winres;
+    std::unique_ptr<CreateToolTip> ttp;
+    QLabel* labadd = nullptr;      // "Addr. N"
+    QLineEdit* com_port = nullptr; // custom device port: bus 0..3 or a dotted IPv4 address
+    QLineEdit* Add = nullptr;      // custom device Modbus address
+    QString Profile;               // the profile text, for controllers that can be custom
+    QLabel* LabProfile = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* serial_number = nullptr;
+    QPushButton* MyButton = nullptr; // "Load"
+    QCheckBox* virtBox = nullptr;    // "Enable" bound to `virt`
+    QCheckBox* customBox = nullptr;  // "Enable" bound to `customenab`
+    // 1-based count of the controllers met, groups 0 to 4 in order, when the row was made.
+    int ordinal = 0;
+
+private:
+    friend class Page3;
+    std::vector<QPointer<QWidget>> m_widgets; // everything the row made
+};
+
+class Page3 : public Page {
     Q_OBJECT
 public:
     Page3(WizardContext& ctx, QWidget* pageArea);
+    ~Page3() override;
 
-    int show() override; // clears stop_threads (the poll runs), returns 3
-    bool hide(Direction direction = Direction::Fort) override; // sets stop_threads
-    // Forgets the controller rows built for the previous gateway.
-    void Clean();
+    // Refreshes at once (the first poll tick, to its end), offers the port groups, shows
+    // "Internal" and returns 3. However often the page comes back, one poll runs.
+    int show() override;
+    // Stops the poll and always leaves.
+    bool hide(Direction direction = Direction::Fort) override;
+    std::chrono::milliseconds stopPolls() override;
+    // Drops every row (and closes their pop-ups), so another gateway gets fresh rows.
+    void Clean() override;
 
+    // Makes missing rows, fills empty fields, statuses and `firstfree` from Jcmd11Full.
+    void UpdateData();
+    // Lays out the chosen group's rows (after a row update).
+    void UpdateView();
+    // "Autoaddress": gives the first free position of the shown serial bus to the gateway.
+    void AutoAdress();
+    // One poll tick: reads the controller list off the GUI thread, then refreshes.
+    void foo();
+    // Replaces the menu's entries; with a position, selects that entry of the full list.
+    void _reset_option_menu(const QStringList& texts, std::optional<int> position = {});
+
+    // The profile transfer pauses the poll while it sends and resumes it afterwards; the
+    // resume refreshes at once and arms the poll again, one poll as ever.
+    void pausePoll();
+    void resumePoll();
+
+    // What "Load" in a custom row calls, with the row's ordinal and profile text. Empty until
+    // the profile transfer provides it: until then "Load" does nothing.
+    std::function<void(int ordinal, const QString& profile)> LoadProfile;
+
+    std::array<std::vector<std::unique_ptr<ControllerRow>>, 5> statusdev;
+    std::array<int, 5> firstfree{};
+    int cnterr = 0; // failed refreshes not yet made up by good ones
     // False at construction: no poll has run, but none is known to be stopped either.
     std::atomic<bool> stop_threads{false};
-    int cleanCount() const { return m_cleans; }
+
+    QComboBox* menu = nullptr;
+    QPushButton* autoButton = nullptr;
+    int choicePosition() const; // of the chosen text in the full list; -1 for none
+    bool pollScheduled() const { return m_poll.scheduled(); }
+    int refreshes() const { return m_refreshes; } // poll ticks ended so far, good or failed
+    // The rows placed by the last view build, in the order placed.
+    const std::vector<ControllerRow*>& placedRows() const { return m_placedRows; }
+    QWidget* rowsArea() const;
 
 private:
-    int m_cleans = 0;
+    std::unique_ptr<ControllerRow> makeRow(int group, int position, int ordinal,
+                                           const ojson& entry);
+    void fillRow(ControllerRow& row, int group, int position, const ojson& entry);
+    void setStatus(ControllerRow& row, const QString& text, bool green);
+    void placeGroupRow(ControllerRow& row, int r, bool internal);
+    void placeCustomRow(ControllerRow& row, int r);
+    QWidget* transient(QWidget* widget);
+    void tickNow(PagePoll::Generation generation);
+    void takeRefresh(std::optional<ControllerList> list, PagePoll::Generation generation);
+
+    PagePoll m_poll;
+    QWidget* m_rowsHost = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QGridLayout* m_rowsGrid = nullptr;
+    std::vector<ControllerRow*> m_placedRows;
+    std::vector<QPointer<QWidget>> m_transient; // captions and separators of the layout
+    bool m_fillingMenu = false;
+    int m_refreshes = 0;
 };
 
 } // namespace zelvo::wizard

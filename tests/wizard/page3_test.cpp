@@ -1,0 +1,571 @@
+// The controllers page against the simulated gateway: menu, rows, refreshes, the poll,
+// automatic addressing and the two pop-ups.
+#include "page12_fixture.h"
+#include "zelvo/wizard/page3.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace zelvo::wizard::testing {
+namespace {
+
+ojson controller(const char* name, long long port, int addr, bool online, const char* id = "DV-1") {
+    return ojson{{"unit_name", name}, {"serial_number", ""}, {"emulated", false},
+                 {"online", online},  {"com_port", port},    {"device_addr", addr},
+                 {"device_id", id},   {"build", "2.3.7"},    {"packet_recv", 10},
+                 {"packet_sent", 12}, {"status_code", 0},    {"log_records", 0}};
+}
+
+ojson conflict(const char* name, long long port, int addr) {
+    ojson c = controller(name, port, addr, false);
+    c["status_code"] = 1;
+    return c;
+}
+
+ojson custom(const char* name, long long port, int addr) {
+    ojson c = controller(name, port, addr, true);
+    c["Profile"] = "boiler_v2";
+    return c;
+}
+
+class Page3Test : public Page12Fixture {
+protected:
+    void SetUp() override {
+        Page12Fixture::SetUp();
+        ctx.timing.controllersPoll = std::chrono::minutes(10); // tests drive the ticks
+        ctx.waits = WizardTiming::shrunk(100);
+        window->show();
+    }
+    void TearDown() override {
+        s_gateway->clearScenario();
+        Page12Fixture::TearDown();
+    }
+
+    void useControllers(const ojson& list) {
+        ojson state = sim::SimulatedGateway::defaultState();
+        state["controllers"] = list;
+        useState(state);
+    }
+    void changeGateway(const std::function<void(ojson&)>& change) {
+        ojson state = s_gateway->state();
+        change(state);
+        s_gateway->setState(state);
+    }
+    // One poll tick, to its end.
+    static void refresh(Page3& page) {
+        const int before = page.refreshes();
+        page.foo();
+        ASSERT_TRUE(waitUntil([&] { return page.refreshes() > before; }));
+    }
+    static void choose(Page3& page, const char* text) {
+        page.menu->setCurrentIndex(page.menu->findText(QString::fromLatin1(text)));
+    }
+    static std::vector<ojson> writes() {
+        std::vector<ojson> out;
+        for (const ojson& r : sent())
+            if (r.value("cmd", 0) == 12)
+                out.push_back(r);
+        return out;
+    }
+    static int listReads() {
+        int n = 0;
+        for (int cmd : sentCommands())
+            n += cmd == 11 ? 1 : 0;
+        return n;
+    }
+    static QStringList menuTexts(const Page3& page) {
+        QStringList out;
+        for (int i = 0; i < page.menu->count(); ++i)
+            out << page.menu->itemText(i);
+        return out;
+    }
+};
+
+TEST_F(Page3Test, ShowRefreshesAndLaysOutTheInternalBus) {
+    Page3 page(ctx, area);
+    EXPECT_EQ(page.show(), 3);
+    EXPECT_EQ(listReads(), 1);
+    EXPECT_EQ(page.menu->currentText(), "Internal");
+    EXPECT_FALSE(page.autoButton->isVisible());
+    ASSERT_EQ(page.placedRows().size(), 2u);
+    const ControllerRow& main = *page.statusdev[0][0];
+    EXPECT_EQ(main.labadd->text(), "Addr. 1");
+    EXPECT_EQ(main.status, "On Line");
+    EXPECT_TRUE(main.label->isVisible());
+    EXPECT_FALSE(main.name->isVisible()) << "no name row on the internal bus";
+    EXPECT_EQ(main.name->text(), "Main board");
+    EXPECT_EQ(main.serial_number->text(), "ZB-1001");
+    EXPECT_EQ(main.info, "ID: IB-000101 - Build: 2.3.7 - Rx/Tx: 1520/1518");
+    // Ordinals count the controllers met over the groups in order.
+    EXPECT_EQ(page.statusdev[0][1]->ordinal, 2);
+    EXPECT_EQ(page.statusdev[1][0]->ordinal, 3);
+    EXPECT_EQ(page.statusdev[4].back()->ordinal, 14);
+
+    choose(page, "Com 3");
+    EXPECT_TRUE(page.autoButton->isVisible());
+    ASSERT_EQ(page.placedRows().size(), 2u);
+    EXPECT_EQ(page.statusdev[3][1]->status, "Address conflict?");
+    EXPECT_TRUE(page.statusdev[3][1]->name->isVisible());
+
+    choose(page, "Vitual Devices");
+    EXPECT_FALSE(page.autoButton->isVisible());
+    const ControllerRow& meter = *page.statusdev[4][0];
+    EXPECT_EQ(meter.virt, 1);
+    EXPECT_TRUE(meter.virtBox->isVisible());
+    EXPECT_TRUE(meter.virtBox->isChecked());
+    EXPECT_EQ(page.statusdev[4][3]->virt, 0); // virtual probe, disabled
+    EXPECT_EQ(page.statusdev[4][1]->virt, 2); // custom RTU: a real device
+    EXPECT_TRUE(page.statusdev[4][1]->label->isVisible());
+}
+
+TEST_F(Page3Test, TheMenuFollowsTheCom2GroupAlone) {
+    struct Case {
+        const char* name;
+        bool com2Empty;
+        QStringList expected;
+    } cases[] = {
+        {"Com 2 in use", false, portGroupChoices()},
+        {"Com 2 empty, Com 3 and group 4 in use", true, {"Internal", "Com 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ojson list = sim::SimulatedGateway::defaultState()["controllers"];
+        if (c.com2Empty) {
+            ojson kept = ojson::array();
+            for (const ojson& e : list)
+                if (e["com_port"] != 2)
+                    kept.push_back(e);
+            list = kept;
+        }
+        useControllers(list);
+        Page3 page(ctx, area);
+        page.show();
+        EXPECT_EQ(menuTexts(page), c.expected);
+        EXPECT_EQ(page.menu->currentText(), "Internal");
+    }
+}
+
+TEST_F(Page3Test, CustomPortFieldsFromThePortCode) {
+    struct Case {
+        long long port;
+        const char* shown;
+        bool enabled;
+    } cases[] = {
+        {12, "2", true},
+        {255, "0", false},
+        {3232235786LL, "192.168.1.10", true},
+        {-1062731510LL, "192.168.1.10", true}, // as a signed 32-bit number
+        {4, "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        useControllers(
+            ojson::array({controller("Chiller", 2, 1, true), custom("Boiler", c.port, 17)}));
+        Page3 page(ctx, area);
+        page.show();
+        choose(page, "Custom");
+        ASSERT_EQ(page.placedRows().size(), 1u);
+        const ControllerRow& row = *page.statusdev[4][0];
+        EXPECT_EQ(row.com_port->text(), c.shown);
+        EXPECT_EQ(row.Add->text(), "17");
+        EXPECT_EQ(row.customenab, c.enabled ? 1 : 0);
+        EXPECT_EQ(row.customBox->isChecked(), c.enabled);
+        EXPECT_TRUE(row.com_port->isVisible());
+        EXPECT_EQ(row.LabProfile->text(), "boiler_v2");
+    }
+}
+
+TEST_F(Page3Test, CustomLayoutOfAVirtualDeviceIsOneLine) {
+    ojson virt = custom("Meter", 255, 0);
+    virt["emulated"] = true;
+    useControllers(
+        ojson::array({controller("Chiller", 2, 1, true), virt, custom("Boiler", 11, 5)}));
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Custom");
+    ASSERT_EQ(page.placedRows().size(), 2u);
+    EXPECT_FALSE(page.statusdev[4][0]->name->isVisible());
+    EXPECT_FALSE(page.statusdev[4][0]->customBox->isVisible());
+    EXPECT_TRUE(page.statusdev[4][1]->MyButton->isVisible());
+    const auto captions = page.rowsArea()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(captions.begin(), captions.end(), [](QLabel* l) {
+        return l->text() == "Virtual device selected" && l->isVisible();
+    }));
+}
+
+TEST_F(Page3Test, AutoaddressOffersTheFirstFreePosition) {
+    struct Case {
+        const char* name;
+        ojson com1;
+        std::optional<int> address; // nothing: "Autoaddress not allowed!"
+    } cases[] = {
+        {"on, on, off, off",
+         ojson::array({controller("A", 1, 1, true), controller("B", 1, 2, true),
+                       controller("C", 1, 3, false), controller("D", 1, 4, false)}),
+         3},
+        {"off, on", ojson::array({controller("A", 1, 1, false), controller("B", 1, 2, true)}),
+         std::nullopt},
+        {"one on line", ojson::array({controller("A", 1, 1, true)}), std::nullopt},
+        {"on, conflict, off",
+         ojson::array(
+             {controller("A", 1, 1, true), conflict("B", 1, 2), controller("C", 1, 3, false)}),
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ojson list = ojson::array({controller("Main", 0, 1, true)});
+        for (const ojson& e : c.com1)
+            list.push_back(e);
+        useControllers(list);
+        dialogs.calls.clear();
+        Page3 page(ctx, area);
+        page.show();
+        choose(page, "Com 1");
+        ASSERT_TRUE(page.autoButton->isVisible());
+        s_gateway->clearRequests();
+        page.autoButton->click();
+        if (c.address) {
+            const std::vector<ojson> w = writes();
+            ASSERT_EQ(w.size(), 1u);
+            const ojson& arg = w[0]["arg"];
+            EXPECT_EQ(arg["chunk_index"], 2); // the bus's first controller
+            EXPECT_EQ(arg["controllers"][0]["BleAdd"], *c.address);
+            EXPECT_EQ(arg["controllers"][0]["EraseSection"], 0);
+            EXPECT_TRUE(dialogs.calls.empty());
+        } else {
+            EXPECT_TRUE(writes().empty());
+            ASSERT_EQ(dialogs.calls.size(), 1u);
+            EXPECT_EQ(dialogs.calls[0].kind, "error");
+            EXPECT_EQ(dialogs.calls[0].title, "");
+            EXPECT_EQ(dialogs.calls[0].text, "Autoaddress not allowed!");
+        }
+    }
+}
+
+TEST_F(Page3Test, AutoaddressRefusedByTheGatewaySaysSo) {
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Com 1"); // Pump A on line, Pump B off line: address 2
+    s_gateway->setScenario({sim::Fault::ResponseCode, 12, -1});
+    page.AutoAdress();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].text, "Error writing command!");
+    EXPECT_EQ(writes().at(0)["arg"]["controllers"][0]["BleAdd"], 2);
+}
+
+TEST_F(Page3Test, RefreshesKeepWhatWasTypedAndRefillWhatWasEmptied) {
+    useControllers(ojson::array({controller("Pump", 1, 1, true), custom("Boiler", 12, 17)}));
+    Page3 page(ctx, area);
+    page.show();
+    ControllerRow& pump = *page.statusdev[1][0];
+    ControllerRow& boiler = *page.statusdev[4][0];
+    pump.name->setText("Typed");
+    boiler.Add->setText("99");
+    boiler.com_port->clear();
+    changeGateway([](ojson& s) {
+        s["controllers"][0]["unit_name"] = "Renamed";
+        s["controllers"][1]["device_addr"] = 18;
+    });
+    refresh(page);
+    EXPECT_EQ(pump.name->text(), "Typed");
+    EXPECT_EQ(boiler.com_port->text(), "2");
+    EXPECT_EQ(boiler.Add->text(), "18") << "an emptied port field brings both fields back";
+
+    pump.name->clear();
+    refresh(page);
+    EXPECT_EQ(pump.name->text(), "Renamed");
+}
+
+TEST_F(Page3Test, VirtualDeviceKeepsItsBoxWhenItComesOnLine) {
+    ojson virt = controller("Probe", 255, 0, false);
+    virt["emulated"] = true;
+    useControllers(ojson::array({virt}));
+    Page3 page(ctx, area);
+    page.show();
+    ControllerRow& row = *page.statusdev[4][0];
+    EXPECT_EQ(row.virt, 0);
+    changeGateway([](ojson& s) { s["controllers"][0]["online"] = true; });
+    refresh(page);
+    EXPECT_EQ(row.virt, 0);
+    EXPECT_EQ(row.status, "On Line");
+    row.virtBox->setChecked(true);
+    EXPECT_EQ(row.virt, 1);
+}
+
+TEST_F(Page3Test, AControllerAddedBetweenRefreshesIsPlacedAtTheNextViewBuild) {
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Com 1");
+    ASSERT_EQ(page.placedRows().size(), 3u);
+    changeGateway([](ojson& s) { s["controllers"].push_back(controller("Pump D", 1, 4, false)); });
+    refresh(page);
+    ASSERT_EQ(page.statusdev[1].size(), 4u);
+    EXPECT_EQ(page.statusdev[1][3]->ordinal, 6);
+    EXPECT_EQ(page.statusdev[1][3]->status, "Off Line");
+    EXPECT_EQ(page.placedRows().size(), 3u);
+    choose(page, "Internal");
+    choose(page, "Com 1");
+    EXPECT_EQ(page.placedRows().size(), 4u);
+    EXPECT_TRUE(page.statusdev[1][3]->name->isVisible());
+}
+
+TEST_F(Page3Test, FailedRefreshesAreCountedAndTheFourthInARowEndsTheTool) {
+    struct Case {
+        const char* outcomes; // after the good first tick: 'f' failed, 'g' good
+        int cnterr;
+        bool ends;
+    } cases[] = {
+        {"fffg", 2, false},
+        {"ffff", 4, true},
+        {"fgfff", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcomes);
+        closedFor.clear();
+        Page3 page(ctx, area);
+        page.show();
+        for (const char* o = c.outcomes; *o; ++o) {
+            if (*o == 'f')
+                s_gateway->setScenario({sim::Fault::NotJson, 11});
+            else
+                s_gateway->clearScenario();
+            refresh(page);
+        }
+        s_gateway->clearScenario();
+        EXPECT_EQ(page.cnterr, c.cnterr);
+        EXPECT_EQ(closedFor,
+                  c.ends ? std::vector<QString>{"Fatal Error 3"} : std::vector<QString>{});
+        EXPECT_EQ(page.statusdev[0].size(), 2u) << "the last good list stays shown";
+        EXPECT_EQ(page.pollScheduled(), !c.ends);
+    }
+}
+
+TEST_F(Page3Test, AGatewayWithoutControllersIsAGoodRefresh) {
+    Page3 page(ctx, area);
+    page.show();
+    s_gateway->setScenario({sim::Fault::NotJson, 11});
+    refresh(page);
+    ASSERT_EQ(page.cnterr, 1);
+    s_gateway->clearScenario();
+    changeGateway([](ojson& s) { s["controllers"] = ojson::array(); });
+    refresh(page);
+    EXPECT_EQ(page.cnterr, 0);
+    EXPECT_TRUE(snapshot().Jcmd11Full.entries.empty());
+    EXPECT_EQ(page.statusdev[0].size(), 2u) << "rows stay until Clean";
+    choose(page, "Com 1");
+    choose(page, "Internal");
+    EXPECT_TRUE(page.placedRows().empty());
+}
+
+TEST_F(Page3Test, OnePollAfterLeavingAndComingBackAndAfterAPause) {
+    ctx.timing.controllersPoll = std::chrono::milliseconds(30);
+    Page3 page(ctx, area);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return listReads() >= 3; }));
+    page.hide();
+    EXPECT_TRUE(page.stop_threads);
+    EXPECT_FALSE(page.pollScheduled());
+
+    page.show();
+    page.hide();
+    page.show();
+    page.pausePoll();
+    page.resumePoll();
+    s_gateway->clearRequests();
+    QElapsedTimer clock;
+    clock.start();
+    spin(500);
+    // One poll reads at most once per period (it waits a period after each refresh); two
+    // would read about twice as often.
+    EXPECT_LE(listReads(), clock.elapsed() / 30 + 2);
+    EXPECT_GE(listReads(), 2);
+
+    page.pausePoll();
+    spin(60); // a read under way lands and schedules nothing
+    const int paused = listReads();
+    EXPECT_FALSE(page.pollScheduled());
+    page.resumePoll(); // reads at once
+    ASSERT_TRUE(waitUntil([&] { return listReads() > paused; }));
+    page.hide();
+}
+
+TEST_F(Page3Test, LoadCallsTheTransferHookWithTheRowsOrdinalAndProfile) {
+    useControllers(ojson::array({controller("Main", 0, 1, true), controller("Chiller", 2, 1, true),
+                                 custom("Boiler", 11, 5)}));
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Custom");
+    ControllerRow& row = *page.statusdev[4][0];
+    row.MyButton->click(); // no transfer yet: nothing happens, nothing is sent
+    EXPECT_TRUE(sent().size() == 1u && sent()[0]["cmd"] == 11);
+    std::vector<std::pair<int, QString>> calls;
+    page.LoadProfile = [&](int ordinal, const QString& profile) {
+        calls.emplace_back(ordinal, profile);
+    };
+    row.MyButton->click();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, 3);
+    EXPECT_EQ(calls[0].second, "boiler_v2");
+}
+
+TEST_F(Page3Test, CleanDropsTheRowsAndTheNextShowMakesFreshOnes) {
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Com 1");
+    page.statusdev[1][0]->name->setText("Typed");
+    page.hide(Direction::Back);
+    page.Clean();
+    for (const auto& rows : page.statusdev)
+        EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(page.placedRows().empty());
+    page.show();
+    EXPECT_EQ(page.statusdev[1][0]->name->text(), "Pump A");
+}
+
+// --- tooltip -------------------------------------------------------------------------------
+
+void enter(QWidget* w) {
+    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(w, &event);
+}
+void leave(QWidget* w) {
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+TEST_F(Page3Test, TooltipOpensAfterItsDelayAndFollowsTheCounters) {
+    ctx.waits.tooltipDelay = std::chrono::milliseconds(20);
+    Page3 page(ctx, area);
+    page.show();
+    ControllerRow& main = *page.statusdev[0][0];
+
+    enter(main.label); // crossing the label faster than the delay opens nothing
+    EXPECT_TRUE(main.ttp->pending());
+    leave(main.label);
+    EXPECT_FALSE(main.ttp->pending());
+    EXPECT_EQ(main.ttp->window(), nullptr);
+
+    enter(main.label);
+    ASSERT_TRUE(waitUntil([&] { return main.ttp->window() != nullptr; }));
+    EXPECT_EQ(main.ttp->window()->text(), "ID: IB-000101 - Build: 2.3.7 - Rx/Tx: 1520/1518");
+    const QPoint corner = main.label->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(main.ttp->window()->pos(), corner + QPoint(10, 20));
+
+    changeGateway([](ojson& s) { s["controllers"][0]["packet_recv"] = 1600; });
+    refresh(page);
+    EXPECT_EQ(main.ttp->window()->text(), "ID: IB-000101 - Build: 2.3.7 - Rx/Tx: 1600/1518");
+
+    QTest::mousePress(main.label, Qt::LeftButton); // a press closes it at once
+    EXPECT_EQ(main.ttp->window(), nullptr);
+}
+
+// --- erase pop-up --------------------------------------------------------------------------
+
+TEST_F(Page3Test, ErasePopupPaths) {
+    struct Case {
+        const char* name;
+        int section; // 0: none chosen
+        bool ok;
+        bool sends;
+        bool staysOpen;
+    } cases[] = {
+        {"no section", 0, true, false, true},
+        {"data recording, Cancel", 13, false, false, false},
+        {"configuration, OK", 11, true, true, false},
+        {"data recording, OK", 13, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useControllers(ojson::array({controller("Main", 0, 1, true), controller("A", 1, 7, true),
+                                     controller("B", 1, 8, true)}));
+        dialogs.calls.clear();
+        dialogs.okAnswers = {c.ok};
+        Page3 page(ctx, area);
+        page.show();
+        choose(page, "Com 1");
+        ControllerRow& row = *page.statusdev[1][1];
+        QTest::mouseClick(row.labadd, Qt::LeftButton);
+        ASSERT_NE(row.winres->window(), nullptr);
+        EXPECT_TRUE(ctx.mutex);
+        if (c.section != 0)
+            QTest::mouseClick(static_cast<QAbstractButton*>(row.winres->sectionButton(c.section)),
+                              Qt::LeftButton);
+        s_gateway->clearRequests();
+        row.winres->eraseButton()->click();
+
+        EXPECT_EQ(dialogs.calls.size(), c.section != 0 ? 1u : 0u);
+        if (!dialogs.calls.empty()) {
+            EXPECT_EQ(dialogs.calls[0].kind, "okCancel");
+            EXPECT_EQ(dialogs.calls[0].title, "Zelvo");
+            EXPECT_EQ(dialogs.calls[0].text, "The section will be erased");
+        }
+        if (c.sends) {
+            const std::vector<ojson> w = writes();
+            ASSERT_EQ(w.size(), 1u);
+            const ojson& arg = w[0]["arg"];
+            EXPECT_EQ(arg["chunk_index"], 3);
+            EXPECT_EQ(arg["chunk_num"], 3);
+            EXPECT_EQ(arg["controllers"][0]["EraseSection"], c.section);
+            EXPECT_EQ(arg["controllers"][0]["BleAdd"], 8);
+            EXPECT_EQ(row.name->text(), "");
+        } else {
+            EXPECT_TRUE(writes().empty());
+            EXPECT_EQ(row.name->text(), "B");
+        }
+        EXPECT_EQ(row.winres->window() != nullptr, c.staysOpen);
+        EXPECT_EQ(ctx.mutex.load(), c.staysOpen);
+        if (row.winres->window())
+            row.winres->closeButton()->click();
+        EXPECT_FALSE(ctx.mutex);
+    }
+}
+
+TEST_F(Page3Test, OneErasePopupAtATimeAndNoneOutlivesItsRow) {
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Com 1");
+    ControllerRow& first = *page.statusdev[1][0];
+    ControllerRow& second = *page.statusdev[1][1];
+    QTest::mouseClick(first.labadd, Qt::LeftButton);
+    QTest::mouseClick(second.labadd, Qt::LeftButton);
+    EXPECT_NE(first.winres->window(), nullptr);
+    EXPECT_EQ(second.winres->window(), nullptr);
+
+    // Back to the device list while it is open: it goes with its row and sends nothing.
+    QPointer<QWidget> popup = first.winres->window();
+    s_gateway->clearRequests();
+    page.hide(Direction::Back);
+    page.Clean();
+    EXPECT_FALSE(ctx.mutex);
+    ASSERT_TRUE(waitUntil([&] { return popup.isNull(); }));
+    EXPECT_TRUE(writes().empty());
+}
+
+TEST_F(Page3Test, EraseGoesToTheControllerTheRowShowsAfterTheListChangedOrder) {
+    useControllers(ojson::array({controller("Main", 0, 1, true), controller("A", 1, 7, true)}));
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Com 1");
+    ControllerRow& row = *page.statusdev[1][0];
+    // A controller that appears earlier in the gateway's list moves "A" to index 2.
+    changeGateway([](ojson& s) {
+        s["controllers"].insert(s["controllers"].begin(), controller("Display", 0, 2, true));
+    });
+    refresh(page);
+    QTest::mouseClick(row.labadd, Qt::LeftButton);
+    QTest::mouseClick(static_cast<QAbstractButton*>(row.winres->sectionButton(11)), Qt::LeftButton);
+    s_gateway->clearRequests();
+    row.winres->Erase();
+    ASSERT_EQ(writes().size(), 1u);
+    EXPECT_EQ(writes()[0]["arg"]["chunk_index"], 3);
+    EXPECT_EQ(writes()[0]["arg"]["controllers"][0]["unit_name"], "A");
+}
+
+} // namespace
+} // namespace zelvo::wizard::testing

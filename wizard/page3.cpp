@@ -1,0 +1,507 @@
+// The controllers page: port-group menu, controller rows, the controller list poll and
+// automatic addressing.
+#include "zelvo/wizard/page3.h"
+
+#include "zelvo/link/wire.h"
+#include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page_kit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThreadPool>
+#include <algorithm>
+
+namespace zelvo::wizard {
+
+namespace {
+
+constexpr int kGroups = 5;
+constexpr int kFailuresBeforeEnd = 3; // the fourth failure in a row ends the tool
+constexpr int kNoFreePosition = 255;
+constexpr int kRowsHeight = 520; // the rows scroll beyond this height
+
+const QString kOnLine = QStringLiteral("On Line");
+const QString kConflict = QStringLiteral("Address conflict?");
+const QString kOffLine = QStringLiteral("Off Line");
+
+QString counterText(const ojson& entry, const char* key) {
+    if (const auto value = integerMember(entry, key))
+        return QString::number(*value);
+    return textOf(entry, key);
+}
+
+bool has(const ojson& entry, const char* key) {
+    return entry.is_object() && entry.contains(key);
+}
+
+// The controller list read the way the poll reads it, blocking (the tick `show` runs).
+Reply readControllersNow(Link& link) {
+    if (link.serialOpen())
+        return link.ReadLineUSB(serialRequestLine(fixedRequest(11)));
+    return link.WsReadCmd11Asinc();
+}
+
+// The controller list of a command 11 reply. A list without controllers counts only when
+// the gateway said it has none; a reply that holds no chunk at all (garbage, a cut line)
+// is a failed read, not a gateway whose controllers all vanished.
+std::optional<ControllerList> decode(const Reply& reply) {
+    if (!reply)
+        return std::nullopt;
+    std::optional<ControllerList> list = JsonDecodeChunk(*reply);
+    if (list && list->entries.empty()) {
+        const std::optional<ojson> arg = recordOf(reply);
+        if (!arg || integerMember(*arg, "chunk_num") != 0)
+            return std::nullopt;
+    }
+    return list;
+}
+
+} // namespace
+
+const QStringList& portGroupChoices() {
+    static const QStringList choices{QStringLiteral("Internal"),       QStringLiteral("Com 1"),
+                                     QStringLiteral("Com 2"),          QStringLiteral("Com 3"),
+                                     QStringLiteral("Vitual Devices"), QStringLiteral("Custom")};
+    return choices;
+}
+
+int portGroupOf(int choicePosition) {
+    return std::clamp(choicePosition, 0, kGroups - 1);
+}
+
+QString statusTextOf(const ojson& entry) {
+    if (truthy(entry, "online"))
+        return kOnLine;
+    if (integerMember(entry, "status_code") == 1)
+        return kConflict;
+    return kOffLine;
+}
+
+CustomPort customPortOf(qint64 p) {
+    if (p >= 10 && p <= 13)
+        return {QString::number(p - 10), true};
+    if (p > 255) {
+        const auto v = static_cast<quint32>(p);
+        return {QStringLiteral("%1.%2.%3.%4")
+                    .arg(v >> 24 & 0xFF)
+                    .arg(v >> 16 & 0xFF)
+                    .arg(v >> 8 & 0xFF)
+                    .arg(v & 0xFF),
+                true};
+    }
+    return {QStringLiteral("0"), false};
+}
+
+ControllerRow::~ControllerRow() {
+    winres.reset(); // closes an open erase pop-up before its link goes
+    ttp.reset();
+    for (const QPointer<QWidget>& widget : m_widgets)
+        delete widget.data();
+}
+
+// --- page ----------------------------------------------------------------------------------
+
+Page3::Page3(WizardContext& ctx, QWidget* pageArea)
+    : Page(ctx, pageArea), m_poll(stop_threads, ctx.timing.controllersPoll, [this] { foo(); }) {
+    QGridLayout* grid = gridOf(m_frame);
+    QWidget* host = grid->parentWidget();
+    grid->setColumnMinimumWidth(0, 100);
+    grid->setColumnMinimumWidth(1, 100);
+    grid->setHorizontalSpacing(2 * colpadx);
+    grid->setVerticalSpacing(2 * colpady);
+
+    auto* title = new QLabel(QStringLiteral("3. Controllers"), host);
+    applyLook(title, Look::Standard, 30);
+    grid->addWidget(title, 0, 0, 1, 2);
+    grid->addWidget(separator(host), 1, 0, 1, 2);
+
+    menu = new QComboBox(host);
+    menu->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(menu, 2, 0, Qt::AlignLeft);
+    autoButton = button(QStringLiteral("Autoaddress"), host);
+    grid->addWidget(autoButton, 2, 1, Qt::AlignRight);
+    autoButton->hide();
+    grid->setRowMinimumHeight(3, colpady);
+
+    m_scroll = new QScrollArea(host);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_rowsHost = new QWidget;
+    m_rowsHost->setObjectName(QStringLiteral("controllerRows"));
+    m_scroll->setWidget(m_rowsHost);
+    grid->addWidget(m_scroll, 4, 0, 1, 2);
+    grid->setRowStretch(5, 1);
+
+    connect(menu, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (!m_fillingMenu)
+            UpdateView();
+    });
+    connect(autoButton, &QPushButton::clicked, this, [this] { AutoAdress(); });
+    m_frame->hide();
+}
+
+Page3::~Page3() {
+    m_poll.stop();
+    for (auto& rows : statusdev)
+        rows.clear();
+}
+
+QWidget* Page3::rowsArea() const {
+    return m_rowsHost;
+}
+
+int Page3::choicePosition() const {
+    return menu->currentIndex() < 0 ? -1 : portGroupChoices().indexOf(menu->currentText());
+}
+
+int Page3::show() {
+    if (m_ctx.b2)
+        m_ctx.b2->setEnabled(true);
+    // A new generation: a tick of an earlier visit still scheduled or under way ends here.
+    tickNow(m_poll.start());
+    const QStringList& all = portGroupChoices();
+    if (m_ctx.link->snapshot().Jcmd11Full.groups[2].empty())
+        _reset_option_menu(all.mid(0, 2), 0);
+    else
+        _reset_option_menu(all, 0);
+    m_frame->show();
+    return 3;
+}
+
+bool Page3::hide(Direction) {
+    m_poll.stop();
+    m_frame->hide();
+    return true;
+}
+
+std::chrono::milliseconds Page3::stopPolls() {
+    // A controllers step may be in the middle of its exchange when the poll was running.
+    return m_poll.stop() ? m_ctx.waits.quitPollWait : std::chrono::milliseconds(0);
+}
+
+void Page3::Clean() {
+    m_placedRows.clear();
+    for (auto& rows : statusdev)
+        rows.clear();
+    firstfree.fill(0);
+}
+
+void Page3::pausePoll() {
+    m_poll.stop();
+}
+
+void Page3::resumePoll() {
+    m_poll.start();
+    foo();
+}
+
+void Page3::_reset_option_menu(const QStringList& texts, std::optional<int> position) {
+    m_fillingMenu = true;
+    menu->clear();
+    menu->addItems(texts);
+    menu->setCurrentIndex(-1);
+    m_fillingMenu = false;
+    if (position) {
+        const int index = menu->findText(portGroupChoices().value(*position));
+        m_fillingMenu = true;
+        menu->setCurrentIndex(index);
+        m_fillingMenu = false;
+        UpdateView();
+    }
+}
+
+// --- poll ----------------------------------------------------------------------------------
+
+void Page3::tickNow(PagePoll::Generation generation) {
+    takeRefresh(decode(readControllersNow(*m_ctx.link)), generation);
+}
+
+void Page3::foo() {
+    if (stop_threads)
+        return;
+    const PagePoll::Generation generation = m_poll.generation();
+    m_ctx.link->readControllersAsync(this, [this, generation](Reply reply) {
+        if (!m_poll.current(generation))
+            return; // a poll of an earlier visit: the one running now owns the list
+        // Decoding 250 controllers takes a few milliseconds: not on the GUI thread.
+        QPointer<Page3> self(this);
+        QThreadPool::globalInstance()->start([self, reply, generation] {
+            std::optional<ControllerList> list = decode(reply);
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, list = std::move(list), generation]() mutable {
+                    if (self && self->m_poll.current(generation))
+                        self->takeRefresh(std::move(list), generation);
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+void Page3::takeRefresh(std::optional<ControllerList> list, PagePoll::Generation generation) {
+    ++m_refreshes;
+    if (list) {
+        if (cnterr > 0)
+            --cnterr;
+        m_ctx.link->snapshot().Jcmd11Full = std::move(*list);
+    } else if (++cnterr > kFailuresBeforeEnd) {
+        m_poll.stop();
+        if (m_ctx.CloseForError)
+            m_ctx.CloseForError(QStringLiteral("Fatal Error 3"));
+        return;
+    }
+    UpdateData();
+    m_poll.scheduleNext(generation);
+}
+
+// --- rows ----------------------------------------------------------------------------------
+
+std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordinal,
+                                              const ojson& e) {
+    auto row = std::make_unique<ControllerRow>();
+    ControllerRow* r = row.get();
+    QWidget* host = m_rowsHost;
+    const auto own = [r](auto* widget) {
+        widget->hide(); // placed by the next view build
+        r->m_widgets.emplace_back(widget);
+        return widget;
+    };
+    r->ordinal = ordinal;
+    r->label = own(fieldLabel(QString(), host));
+    r->label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    r->labadd = own(new QLabel(QStringLiteral("Addr. %1").arg(position + 1), host));
+    applyLook(r->labadd, Look::Link);
+    r->labadd->setCursor(Qt::PointingHandCursor);
+    r->name = own(entry(host));
+    r->serial_number = own(entry(host));
+    r->Add = own(entry(host));
+    r->com_port = own(entry(host));
+    r->LabProfile = own(fieldLabel(QString(), host));
+    r->LabProfile->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    r->MyButton = own(button(QStringLiteral("Load"), host));
+    r->virtBox = own(new QCheckBox(QStringLiteral("Enable"), host));
+    r->customBox = own(new QCheckBox(QStringLiteral("Enable"), host));
+    for (QCheckBox* box : {r->virtBox, r->customBox})
+        box->setFocusPolicy(Qt::NoFocus);
+
+    r->virt = !truthy(e, "emulated") ? 2 : truthy(e, "online") ? 1 : 0;
+    r->virtBox->setChecked(r->virt == 1);
+    connect(r->virtBox, &QCheckBox::toggled, this, [r](bool on) { r->virt = on ? 1 : 0; });
+    connect(r->customBox, &QCheckBox::toggled, this, [r](bool on) { r->customenab = on ? 1 : 0; });
+    connect(r->MyButton, &QPushButton::clicked, this, [this, r] {
+        if (LoadProfile)
+            LoadProfile(r->ordinal, r->Profile);
+    });
+    r->ttp = std::make_unique<CreateToolTip>(r->label, &r->info, m_ctx.waits.tooltipDelay);
+    r->winres = std::make_unique<CreateEraserWin>(m_ctx, r->labadd, group, position, r->name);
+    return row;
+}
+
+void Page3::setStatus(ControllerRow& row, const QString& text, bool green) {
+    if (row.status == text)
+        return; // restyling costs a re-polish: only on a change
+    const bool wasGreen = row.status == kOnLine;
+    const bool firstTime = row.status.isEmpty();
+    row.status = text;
+    row.label->setText(text);
+    if (firstTime || wasGreen != green)
+        row.label->setStyleSheet(green ? QStringLiteral("QLabel { color: green; }")
+                                       : QStringLiteral("QLabel { color: red; }"));
+}
+
+void Page3::fillRow(ControllerRow& row, int group, int position, const ojson& e) {
+    const QString unitName = textOf(e, "unit_name");
+    if (row.name->text().isEmpty() && !unitName.isEmpty())
+        row.name->setText(unitName);
+
+    QString info = QStringLiteral("ID: ") + textOf(e, "device_id") + QStringLiteral(" - Build: ") +
+                   textOf(e, "build") + QStringLiteral(" - Rx/Tx: ") +
+                   counterText(e, "packet_recv") + QLatin1Char('/') + counterText(e, "packet_sent");
+    if (info != row.info) {
+        row.info = std::move(info);
+        row.ttp->update();
+    }
+
+    if (has(e, "Profile")) {
+        const QString profile = textOf(e, "Profile");
+        if (profile != row.Profile) {
+            row.Profile = profile;
+            row.LabProfile->setText(profile);
+        }
+        if (row.com_port->text().isEmpty()) {
+            row.Add->setText(textOf(e, "device_addr"));
+            const CustomPort port = customPortOf(integerMember(e, "com_port").value_or(0));
+            row.com_port->setText(port.text);
+            row.customBox->setChecked(port.enabled); // sets customenab
+            row.customenab = port.enabled ? 1 : 0;
+        }
+    }
+
+    if (has(e, "serial_number") && row.serial_number->text().isEmpty())
+        row.serial_number->setText(textOf(e, "serial_number"));
+
+    const QString status = statusTextOf(e);
+    setStatus(row, status, status == kOnLine);
+    int& free = firstfree[size_t(group)];
+    if (status == kOnLine) {
+        if (position == 0)
+            free = kNoFreePosition;
+    } else if (status == kOffLine && position > 0 && position < free) {
+        free = position;
+    }
+}
+
+void Page3::UpdateData() {
+    const ControllerList& list = m_ctx.link->snapshot().Jcmd11Full;
+    firstfree.fill(0);
+    int count = 0;
+    for (int g = 0; g < kGroups; ++g) {
+        auto& rows = statusdev[size_t(g)];
+        const std::vector<int>& members = list.groups[size_t(g)];
+        for (size_t d = 0; d < members.size(); ++d) {
+            ++count;
+            const int index = members[d];
+            if (index < 0 || size_t(index) >= list.entries.size())
+                continue; // (a list from JsonDecodeChunk never has such an index)
+            const ojson& e = list.entries[size_t(index)];
+            if (rows.size() <= d)
+                rows.push_back(makeRow(g, int(d), count, e));
+            fillRow(*rows[d], g, int(d), e);
+        }
+    }
+}
+
+// --- view ----------------------------------------------------------------------------------
+
+QWidget* Page3::transient(QWidget* widget) {
+    m_transient.emplace_back(widget);
+    widget->show(); // (a layout would show it only once events are handled)
+    return widget;
+}
+
+void Page3::placeGroupRow(ControllerRow& row, int r, bool internal) {
+    QGridLayout* grid = m_rowsGrid;
+    grid->addWidget(row.labadd, r, 0, Qt::AlignLeft);
+    QWidget* state = row.virt == 2 ? static_cast<QWidget*>(row.label) : row.virtBox;
+    grid->addWidget(state, r, 1, Qt::AlignRight);
+    if (!internal) {
+        grid->addWidget(transient(fieldLabel(QStringLiteral("Name"), m_rowsHost, 20)), r + 1, 0,
+                        Qt::AlignLeft);
+        grid->addWidget(row.name, r + 1, 1, Qt::AlignRight);
+        grid->addWidget(transient(fieldLabel(QStringLiteral("Serial code "), m_rowsHost, 20)),
+                        r + 2, 0, Qt::AlignLeft);
+        grid->addWidget(row.serial_number, r + 2, 1, Qt::AlignRight);
+    }
+    grid->addWidget(transient(separator(m_rowsHost)), r + 3, 0, 1, 2);
+    for (QWidget* w : {static_cast<QWidget*>(row.labadd), state})
+        w->show();
+    if (!internal) {
+        row.name->show();
+        row.serial_number->show();
+    }
+}
+
+void Page3::placeCustomRow(ControllerRow& row, int r) {
+    QGridLayout* grid = m_rowsGrid;
+    grid->addWidget(row.labadd, r, 0, Qt::AlignLeft);
+    row.labadd->show();
+    if (row.virt == 1) {
+        grid->addWidget(
+            transient(fieldLabel(QStringLiteral("Virtual device selected"), m_rowsHost, 20)), r, 1,
+            Qt::AlignLeft);
+        grid->addWidget(transient(separator(m_rowsHost)), r + 1, 0, 1, 2);
+        return;
+    }
+    grid->addWidget(row.customBox, r, 1, Qt::AlignRight);
+    const auto captioned = [&](int at, const char* caption, QLineEdit* e) {
+        grid->addWidget(
+            transient(fieldLabel(QString::fromLatin1(caption), m_rowsHost, at == 1 ? 20 : 0)),
+            r + at, 0, Qt::AlignLeft);
+        grid->addWidget(e, r + at, 1, Qt::AlignRight);
+        e->show();
+    };
+    captioned(1, "Name", row.name);
+    captioned(2, "Modbus Address", row.Add);
+    captioned(3, "Comunication port", row.com_port);
+    grid->addWidget(row.MyButton, r + 4, 0, Qt::AlignLeft);
+    grid->addWidget(row.LabProfile, r + 4, 1, Qt::AlignLeft);
+    grid->addWidget(transient(separator(m_rowsHost)), r + 5, 0, 1, 2);
+    for (QWidget* w : {static_cast<QWidget*>(row.customBox), static_cast<QWidget*>(row.MyButton),
+                       static_cast<QWidget*>(row.LabProfile)})
+        w->show();
+}
+
+void Page3::UpdateView() {
+    UpdateData();
+    const int position = std::max(choicePosition(), 0);
+    const int group = portGroupOf(position);
+
+    // Rows stay; only the layout goes. Captions and separators are made anew.
+    delete m_rowsGrid;
+    for (ControllerRow* row : m_placedRows)
+        for (const QPointer<QWidget>& widget : row->m_widgets)
+            if (widget)
+                widget->hide();
+    m_placedRows.clear();
+    for (const QPointer<QWidget>& widget : m_transient)
+        delete widget.data();
+    m_transient.clear();
+
+    m_rowsGrid = new QGridLayout(m_rowsHost);
+    m_rowsGrid->setContentsMargins(0, 0, 0, 0);
+    m_rowsGrid->setColumnMinimumWidth(0, 100);
+    m_rowsGrid->setColumnMinimumWidth(1, 100);
+    m_rowsGrid->setHorizontalSpacing(2 * colpadx);
+    m_rowsGrid->setVerticalSpacing(colpady);
+
+    autoButton->setVisible(position >= 1 && position <= 3);
+
+    const auto& rows = statusdev[size_t(group)];
+    const size_t shown =
+        std::min(rows.size(), m_ctx.link->snapshot().Jcmd11Full.groups[size_t(group)].size());
+    // Grid row numbers counted from the page's row 4, as the rows area begins there.
+    for (size_t d = 0; d < shown; ++d) {
+        ControllerRow& row = *rows[d];
+        if (position == kCustomChoice)
+            placeCustomRow(row, int(10 * d));
+        else
+            placeGroupRow(row, int(4 * d), position == 0);
+        m_placedRows.push_back(&row);
+    }
+    m_rowsGrid->setRowStretch(m_rowsGrid->rowCount(), 1);
+    m_rowsHost->adjustSize();
+    const int wanted = m_rowsHost->sizeHint().height();
+    m_scroll->setFixedHeight(std::clamp(wanted, 0, kRowsHeight));
+    m_scroll->setMinimumWidth(m_rowsHost->sizeHint().width() +
+                              m_scroll->verticalScrollBar()->sizeHint().width());
+}
+
+// --- automatic addressing ------------------------------------------------------------------
+
+void Page3::AutoAdress() {
+    const int group = portGroupOf(std::max(choicePosition(), 0));
+    const ControllerList& list = m_ctx.link->snapshot().Jcmd11Full;
+    const int free = firstfree[size_t(group)];
+    if (group < 1 || group > 3 || free <= 0 || free >= kNoFreePosition ||
+        list.groups[size_t(group)].empty()) {
+        m_ctx.dialogs->error(QString(), QStringLiteral("Autoaddress not allowed!"));
+        return;
+    }
+    const int first = list.groups[size_t(group)][0];
+    const Reply reply =
+        m_ctx.link->WriteCmd(wireBytes(UpdateDevice(list, first, kEraseNone, free + 1)));
+    const auto value = parseJson(reply);
+    if (!value || integerMember(*value, "response") != 0)
+        m_ctx.dialogs->error(QString(), QStringLiteral("Error writing command!"));
+}
+
+} // namespace zelvo::wizard
