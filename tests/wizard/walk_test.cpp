@@ -1,6 +1,7 @@
 // End to end: the window on the simulated gateway over a pseudo-terminal, Next through every
 // page with edits on the way, "Configure", and the gateway's log and state afterwards.
 #include "frame_fixture.h"
+#include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page4.h"
 #include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page6.h"
@@ -24,10 +25,19 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
     QPointer<MainWindow> w = new MainWindow(testOptions(ports, dialogs, end));
     ASSERT_TRUE(w->started());
     w->show();
-    for (int page : {2, 3, 4}) {
+    for (int page : {2, 3}) {
         w->nextButton()->click();
         ASSERT_EQ(w->context().visible, page);
     }
+    // A name on Com 1 and the custom device moved to an address on the network.
+    Page3* controllers = w->page3();
+    ASSERT_GE(controllers->statusdev[1].size(), 2u);
+    ASSERT_GE(controllers->statusdev[4].size(), 2u);
+    controllers->statusdev[1][1]->name->setText(QStringLiteral("Pump 2"));
+    controllers->statusdev[4][1]->Add->setText(QStringLiteral("20"));
+    controllers->statusdev[4][1]->com_port->setText(QStringLiteral("192.168.1.10"));
+    w->nextButton()->click();
+    ASSERT_EQ(w->context().visible, 4);
     Page4* ip = w->page4();
     ip->ipaddress->setText(QStringLiteral("192.168.1.300"));
     w->nextButton()->click();
@@ -49,6 +59,9 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
         << review.join('\n').toStdString();
     EXPECT_TRUE(review.contains("Modbus com2 Baud rate: 9600 → 4800"));
     EXPECT_TRUE(review.contains("Modbus Operation mode: Cloud → Raw bridge"));
+    EXPECT_TRUE(review.contains(R"(Com 1 Addr. 2 "Pump B": name "Pump B" → "Pump 2")"));
+    EXPECT_TRUE(review.contains(
+        R"(Devices Addr. 2 "Custom RTU": address 17 → 20, port bus 1 → 192.168.1.10)"));
 
     gateway.gateway().clearRequests();
     w->page6()->configureButton->click();
@@ -62,7 +75,7 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
 
     std::vector<int> writes;
     for (int cmd : gateway.commands())
-        if (cmd != 30)
+        if (cmd != 30 && cmd != 11) // status and controller list polls
             writes.push_back(cmd);
     std::vector<int> expected(14, 12);
     expected.insert(expected.end(), {37, 14, 22, 31});
@@ -73,7 +86,9 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
     EXPECT_EQ(state["modbus"]["boot_delay"], 45);
     EXPECT_EQ(state["modbus"]["operation_mode"], 0);
     EXPECT_EQ(state["modbus"]["ports_rtu"]["baud_rate"], sim::ojson({19200, 4800, 38400}));
-    EXPECT_EQ(state["controllers"][10]["com_port"], 11) << "the custom device stays on bus 1";
+    EXPECT_EQ(state["controllers"][3]["unit_name"], "Pump 2");
+    EXPECT_EQ(state["controllers"][10]["device_addr"], 20);
+    EXPECT_EQ(state["controllers"][10]["com_port"], -1062731510) << "192.168.1.10";
     EXPECT_TRUE(gateway.gateway().restarting() ||
                 state["system"]["boot_count"] !=
                     sim::SimulatedGateway::defaultState()["system"]["boot_count"]);

@@ -8,8 +8,8 @@ class Page3;
 class Page4;
 class Page5;
 
-// The controllers page's row edits. Until that page keeps rows of its own, they are the rows an
-// untouched controllers page fills from the controller list.
+// The controllers page's row edits (`statusdev`); without that page, the rows an untouched
+// controllers page would fill from the controller list.
 settings::RowEdits controllerRows(WizardContext& ctx, Page3* page3);
 
 // `page2` may be a stand-in without clock choices: the clock record's own are used then.
