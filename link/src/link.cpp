@@ -58,9 +58,17 @@ struct Link::Impl {
         }
     }
 
+    // A reply refused for its size says so: nothing else would tell the reason.
+    void refused(LinkFailure failure) {
+        if (failure == LinkFailure::TooLarge || failure == LinkFailure::TooManyChunks) {
+            print(QStringLiteral("reply refused: ") + toText(failure));
+        }
+    }
+
     // A blocking exchange: the fatal fault, if any, is reported on the caller's thread
     // once the link is free again.
     Reply finish(detail::Exchange result) {
+        refused(result.failure);
         if (!result.fatal.isEmpty()) {
             report(result.fatal);
         }
@@ -146,6 +154,7 @@ bool Link::WsDeviceDiscover(const QUrl& uri, const QString& loginName,
     DeviceSnapshot& snap = d->snap;
     if (!result.accepted) {
         // Refused, or the login could not take place: the login did not happen.
+        d->refused(result.failure);
         snap.Jcmd19Ln.clear();
         return result.reached;
     }

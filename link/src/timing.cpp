@@ -20,6 +20,7 @@ Timing Timing::shrunk(int factor) {
     t.serialPause = divided(real.serialPause, factor);
     t.wsConnectTimeout = divided(real.wsConnectTimeout, factor);
     t.wsReplyTimeout = divided(real.wsReplyTimeout, factor);
+    t.wsControllerListTimeout = divided(real.wsControllerListTimeout, factor);
     t.statusPoll = divided(real.statusPoll, factor);
     t.clockPoll = divided(real.clockPoll, factor);
     t.controllersPoll = divided(real.controllersPoll, factor);

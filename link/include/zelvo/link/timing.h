@@ -14,6 +14,9 @@ struct Timing {
     // Network link: a gateway that does not answer must never hang the tool.
     milliseconds wsConnectTimeout{5000};
     milliseconds wsReplyTimeout{10000};
+    // The whole controller list, all its chunks: a peer trickling chunks must not hold the
+    // link for ever.
+    milliseconds wsControllerListTimeout{30000};
     // Page polls.
     milliseconds statusPoll{1000};      // internet status, plant page
     milliseconds clockPoll{1000};       // clock redraw, date and time page
