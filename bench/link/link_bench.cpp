@@ -73,6 +73,7 @@ std::string deeplyNested(int levels) {
 }
 
 // The largest reply the link lets through, as small values: the most elements per byte.
+// Refused once it holds more values than any reply may.
 std::string largestReplyOfZeros() {
     constexpr size_t kBytes = 4 * 1024 * 1024;
     std::string text = R"({"cmd": 19, "arg": {"x": [0)";
@@ -105,7 +106,7 @@ void BM_ReadJsonNested80000Levels(benchmark::State& state) {
 BENCHMARK(BM_ReadJsonNested80000Levels)->Unit(benchmark::kMillisecond);
 
 void BM_ReadJsonLargestReplyOfZeros(benchmark::State& state) {
-    readReply(state, largestReplyOfZeros(), true);
+    readReply(state, largestReplyOfZeros(), false);
 }
 BENCHMARK(BM_ReadJsonLargestReplyOfZeros)->Unit(benchmark::kMillisecond);
 

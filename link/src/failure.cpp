@@ -19,6 +19,10 @@ QString toText(LinkFailure failure) {
         return QStringLiteral("login refused");
     case LinkFailure::ConnectionDropped:
         return QStringLiteral("connection dropped");
+    case LinkFailure::TooLarge:
+        return QStringLiteral("reply larger than 4 MiB");
+    case LinkFailure::TooManyChunks:
+        return QStringLiteral("controller list of more than 4096 chunks");
     }
     return QStringLiteral("unknown failure");
 }

@@ -114,7 +114,18 @@ private:
         return m_slot;
     }
 
+    bool counted() {
+        if (++m_values > kMaxJsonValues) {
+            m_fault = JsonFault::TooMany;
+            return false;
+        }
+        return true;
+    }
+
     bool put(ojson&& value) {
+        if (!counted()) {
+            return false;
+        }
         place(std::move(value));
         return true;
     }
@@ -122,6 +133,9 @@ private:
     bool open(ojson&& container) {
         if (static_cast<int>(m_frames.size()) >= kMaxJsonDepth) {
             m_fault = JsonFault::TooDeep;
+            return false;
+        }
+        if (!counted()) {
             return false;
         }
         // A container is filled only while it is the innermost open one, so no pointer on
@@ -140,6 +154,7 @@ private:
     ojson* m_slot = nullptr;
     JsonFault m_fault = JsonFault::None;
     std::size_t m_offset = 0;
+    std::size_t m_values = 0;
 };
 
 } // namespace
@@ -153,6 +168,9 @@ const char* toText(JsonFault fault) {
     case JsonFault::TooDeep:
         static_assert(kMaxJsonDepth == 64, "the text names the limit");
         return "nested more than 64 levels deep";
+    case JsonFault::TooMany:
+        static_assert(kMaxJsonValues == 250000, "the text names the limit");
+        return "more than 250000 values";
     }
     return "unknown fault";
 }

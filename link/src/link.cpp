@@ -58,9 +58,17 @@ struct Link::Impl {
         }
     }
 
+    // A reply refused for its size says so: nothing else would tell the reason.
+    void refused(LinkFailure failure) {
+        if (failure == LinkFailure::TooLarge || failure == LinkFailure::TooManyChunks) {
+            print(QStringLiteral("reply refused: ") + toText(failure));
+        }
+    }
+
     // A blocking exchange: the fatal fault, if any, is reported on the caller's thread
     // once the link is free again.
     Reply finish(detail::Exchange result) {
+        refused(result.failure);
         if (!result.fatal.isEmpty()) {
             report(result.fatal);
         }
@@ -158,6 +166,7 @@ LinkFailure Link::login(const QUrl& uri, const QString& loginName, const QString
     DeviceSnapshot& snap = d->snap;
     if (!result.accepted) {
         // Refused, or the login could not take place: the login did not happen.
+        d->refused(result.failure);
         snap.Jcmd19Ln.clear();
         return result.failure;
     }

@@ -2,12 +2,15 @@
 // time-out, and the three-try exchange.
 #include "serial_transport.h"
 
+#include "zelvo/link/limits.h"
 #include "zelvo/link/wire.h"
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
 #include <QStringDecoder>
 #include <QThread>
+#include <algorithm>
+#include <optional>
 
 namespace zelvo::detail {
 
@@ -18,10 +21,56 @@ constexpr qint32 kBaudRate = 115200;
 
 const QString kFatalSerial = QStringLiteral("Fatal Error 1");
 
+// Tells which line read after a request is its reply. The gateway echoes each request line
+// and then answers it, so a reply is the line after the request's echo. A line that is an
+// echo, of this request or of another, is never a reply, nor is the line answering another
+// request's echo. A line in the echo's place that is no echo at all is discarded as the
+// echo would be, and the line after it is the reply.
+class ReplyFraming {
+public:
+    explicit ReplyFraming(const QByteArray& requestLine) : m_request(withoutLineEnd(requestLine)) {}
+
+    // The reply, when `line` is it; each reply is handed out once.
+    std::optional<QByteArray> take(const QByteArray& line) {
+        if (line.isEmpty()) {
+            return std::nullopt; // nothing came in time
+        }
+        if (line.startsWith("js ")) {
+            m_next = withoutLineEnd(line) == m_request ? Next::Ours : Next::Others;
+            return std::nullopt;
+        }
+        switch (m_next) {
+        case Next::Ours:
+            m_next = Next::Unknown;
+            return line;
+        case Next::Others:
+            m_next = Next::Unknown;
+            return std::nullopt;
+        case Next::Unknown:
+            m_next = Next::Ours;
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    enum class Next { Unknown, Ours, Others };
+
+    static QByteArray withoutLineEnd(QByteArray line) {
+        while (line.endsWith('\r') || line.endsWith('\n')) {
+            line.chop(1);
+        }
+        return line;
+    }
+
+    QByteArray m_request;
+    Next m_next = Next::Unknown;
+};
+
 } // namespace
 
-SerialTransport::SerialTransport(const Timing& timing, Print print)
-    : m_timing(timing), m_print(std::move(print)) {}
+SerialTransport::SerialTransport(const Timing& timing, Print print, qsizetype maxLine)
+    : m_timing(timing), m_print(std::move(print)), m_maxLine(maxLine) {}
 
 SerialTransport::~SerialTransport() {
     delete m_port;
@@ -41,22 +90,38 @@ void SerialTransport::shutDown() {
 }
 
 SerialTransport::LineStatus SerialTransport::readLineInto(QByteArray& line) {
-    return readLineInto(line, m_timing.serialReadTimeout);
+    return readLineInto(line, QDeadlineTimer(m_timing.serialReadTimeout));
 }
 
 SerialTransport::LineStatus SerialTransport::readLineInto(QByteArray& line,
-                                                          std::chrono::milliseconds timeout) {
+                                                          const QDeadlineTimer& deadline) {
     QSerialPort& p = port();
     line.clear();
-    const QDeadlineTimer deadline(timeout);
     for (;;) {
-        if (p.canReadLine()) {
-            line = p.readLine();
+        // Taken as it comes, so that neither the port's buffer nor the line outgrows the cap.
+        if (p.bytesAvailable() > 0) {
+            // Up to the line feed, and no more than one byte beyond the cap.
+            const QByteArray ahead =
+                p.peek(std::min<qint64>(m_maxLine + 1 - line.size(), p.bytesAvailable()));
+            const qsizetype end = ahead.indexOf('\n');
+            line += p.read(end >= 0 ? end + 1 : ahead.size());
+        }
+        const bool ended = line.endsWith('\n');
+        if (line.size() > m_maxLine) {
+            line.clear();
+            if (!ended) {
+                dropRestOfLine(deadline);
+            }
+            return LineStatus::TooLong;
+        }
+        if (ended) {
             return LineStatus::Ok;
+        }
+        if (p.bytesAvailable() > 0) {
+            continue;
         }
         const qint64 left = deadline.remainingTime();
         if (left <= 0) {
-            line = p.readAll();
             return LineStatus::Ok;
         }
         if (!p.waitForReadyRead(static_cast<int>(left))) {
@@ -65,8 +130,30 @@ SerialTransport::LineStatus SerialTransport::readLineInto(QByteArray& line,
                 continue; // the deadline check above ends the read
             }
             p.clearError();
-            line = p.readAll();
+            line += p.read(std::max<qint64>(0, m_maxLine - line.size()));
             return LineStatus::Error;
+        }
+    }
+}
+
+// Reads and drops bytes up to the next line feed, or until the deadline.
+void SerialTransport::dropRestOfLine(const QDeadlineTimer& deadline) {
+    QSerialPort& p = port();
+    for (;;) {
+        if (p.canReadLine()) {
+            QByteArray part;
+            do {
+                part = p.readLine(64 * 1024);
+            } while (!part.isEmpty() && !part.endsWith('\n'));
+            return;
+        }
+        p.skip(p.bytesAvailable());
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0 || !p.waitForReadyRead(static_cast<int>(left))) {
+            p.clearError();
+            if (deadline.hasExpired() || !p.isOpen()) {
+                return;
+            }
         }
     }
 }
@@ -74,7 +161,7 @@ SerialTransport::LineStatus SerialTransport::readLineInto(QByteArray& line,
 QByteArray SerialTransport::readLine() {
     QByteArray line;
     if (m_open) {
-        readLineInto(line, m_timing.serialSilence);
+        readLineInto(line, QDeadlineTimer(m_timing.serialSilence));
     }
     return line;
 }
@@ -102,7 +189,7 @@ bool SerialTransport::open(const QString& path) {
     p.setBreakEnabled(true);
     p.clearError();
     QByteArray first;
-    const LineStatus status = readLineInto(first, m_timing.serialSilence);
+    const LineStatus status = readLineInto(first, QDeadlineTimer(m_timing.serialSilence));
     if (status == LineStatus::Error && !p.isOpen()) {
         return false;
     }
@@ -122,6 +209,9 @@ bool SerialTransport::open(const QString& path) {
 Exchange SerialTransport::exchangeLine(const QByteArray& requestLine) {
     QSerialPort& p = port();
     LinkFailure failure = LinkFailure::NoConnection;
+    // Every try sends the same line, so a reply that outlived its try answers this
+    // exchange as well as the next try's would; the framing state carries over.
+    ReplyFraming framing(requestLine);
     for (int attempt = 0; attempt < kSerialTries; ++attempt) {
         QThread::msleep(static_cast<unsigned long>(m_timing.serialPause.count()));
         if (!p.isOpen()) {
@@ -129,9 +219,11 @@ Exchange SerialTransport::exchangeLine(const QByteArray& requestLine) {
             m_print(QStringLiteral("fail"));
             continue;
         }
-        // Bytes that came before this request (a reply that outlived its try) cannot
-        // belong to its reply: drop them, buffered or still in the driver.
-        p.clear(QSerialPort::Input);
+        if (attempt == 0) {
+            // Bytes that came before this exchange (a reply that outlived an earlier one)
+            // cannot belong to its reply: drop them, buffered or still in the driver.
+            p.clear(QSerialPort::Input);
+        }
         p.clearError();
         if (p.write(requestLine) != requestLine.size() || !flushWrite()) {
             p.clearError();
@@ -139,27 +231,43 @@ Exchange SerialTransport::exchangeLine(const QByteArray& requestLine) {
             m_print(QStringLiteral("fail"));
             continue;
         }
-        QByteArray echo;
-        if (readLineInto(echo) != LineStatus::Ok) {
-            failure = LinkFailure::ConnectionDropped;
+        // The first line read is the request's echo, discarded; then lines are read until
+        // the one that answers this request, within one more read time-out.
+        std::optional<QByteArray> reply;
+        QByteArray line;
+        LineStatus status = readLineInto(line);
+        if (status == LineStatus::Ok) {
+            reply = framing.take(line);
+            if (!reply) {
+                QThread::msleep(static_cast<unsigned long>(m_timing.serialPause.count()));
+                const QDeadlineTimer deadline(m_timing.serialReadTimeout);
+                while (!reply) {
+                    status = readLineInto(line, deadline);
+                    if (status != LineStatus::Ok || line.isEmpty()) {
+                        break;
+                    }
+                    reply = framing.take(line);
+                }
+            }
+        }
+        if (status != LineStatus::Ok) {
+            failure = status == LineStatus::TooLong ? LinkFailure::TooLarge
+                                                    : LinkFailure::ConnectionDropped;
             m_print(QStringLiteral("fail"));
             continue;
         }
-        QThread::msleep(static_cast<unsigned long>(m_timing.serialPause.count()));
-        QByteArray line;
-        if (readLineInto(line) != LineStatus::Ok) {
-            failure = LinkFailure::ConnectionDropped;
-            m_print(QStringLiteral("fail"));
+        if (!reply) {
+            failure = LinkFailure::TimeOut;
             continue;
         }
         QStringDecoder decoder(QStringDecoder::Utf8);
-        QString text = decoder.decode(line);
+        QString text = decoder.decode(*reply);
         if (decoder.hasError()) {
             failure = LinkFailure::NotJson;
             m_print(QStringLiteral("fail"));
             continue;
         }
-        if (line.size() > 2) {
+        if (reply->size() > 2) {
             return {std::move(text), LinkFailure::None, {}};
         }
         failure = LinkFailure::TimeOut;

@@ -2,9 +2,11 @@
 // The USB serial transport: the gateway's port, one request line out, the second line
 // read back as the reply, three tries per exchange.
 #include "transport.h"
+#include "zelvo/link/limits.h"
 #include "zelvo/link/timing.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -17,8 +19,9 @@ class SerialTransport final : public Transport {
 public:
     using Print = std::function<void(const QString& line)>;
 
-    // `print` takes the console diagnostics ("fail").
-    SerialTransport(const Timing& timing, Print print);
+    // `print` takes the console diagnostics ("fail"); a line longer than `maxLine` bytes is
+    // refused.
+    SerialTransport(const Timing& timing, Print print, qsizetype maxLine = kMaxReplyBytes);
     ~SerialTransport() override;
     SerialTransport(const SerialTransport&) = delete;
     SerialTransport& operator=(const SerialTransport&) = delete;
@@ -44,15 +47,21 @@ public:
     void shutDown();
 
 private:
-    enum class LineStatus { Ok, Error };
+    enum class LineStatus {
+        Ok,      // a line, or what came before the deadline (possibly nothing)
+        Error,   // the port failed
+        TooLong, // longer than the cap; dropped up to its end
+    };
 
     QSerialPort& port();
     LineStatus readLineInto(QByteArray& line);
-    LineStatus readLineInto(QByteArray& line, std::chrono::milliseconds timeout);
+    LineStatus readLineInto(QByteArray& line, const QDeadlineTimer& deadline);
+    void dropRestOfLine(const QDeadlineTimer& deadline);
     bool flushWrite();
 
     const Timing& m_timing;
     Print m_print;
+    qsizetype m_maxLine;
     QSerialPort* m_port = nullptr; // created and used on the link thread only
     std::atomic<bool> m_open{false};
 };

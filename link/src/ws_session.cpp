@@ -2,9 +2,13 @@
 // login with the snapshot on one connection, and the chunked controller list.
 #include "ws_session.h"
 
+#include "zelvo/link/json_read.h"
+#include "zelvo/link/limits.h"
+#include "zelvo/link/snapshot.h"
 #include "zelvo/link/wire.h"
 
 #include <QAbstractSocket>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QTimer>
@@ -17,12 +21,11 @@ namespace {
 // The integer member `key` of a reply's `arg` object; nullopt when the reply is not JSON or
 // lacks it (the login and the command 11 reads fail on that).
 std::optional<qint64> argIntegerOf(const QString& text, const char* key) {
-    const QByteArray utf8 = text.toUtf8();
-    const ojson reply =
-        ojson::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-    if (!reply.is_object()) {
+    const std::optional<ojson> read = readJson(text).value;
+    if (!read || !read->is_object()) {
         return std::nullopt;
     }
+    const ojson& reply = *read;
     auto arg = reply.find("arg");
     if (arg == reply.end() || !arg->is_object()) {
         return std::nullopt;
@@ -43,6 +46,10 @@ LinkFailure connectFailure(QAbstractSocket::SocketError error) {
 
 WsSession::WsSession(const Timing& timing) : m_timing(timing) {
     m_socket.setProxy(QNetworkProxy::NoProxy);
+    // A frame or message announcing more is refused from its header on, before anything of
+    // that size is kept.
+    m_socket.setMaxAllowedIncomingFrameSize(static_cast<quint64>(kMaxReplyBytes));
+    m_socket.setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxReplyBytes));
     QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
                      [this](const QString& text) { m_inbox.push_back(text); });
     QObject::connect(
@@ -104,6 +111,10 @@ bool WsSession::send(const QByteArray& payload) {
 }
 
 std::optional<QString> WsSession::receive() {
+    return receive(m_timing.wsReplyTimeout);
+}
+
+std::optional<QString> WsSession::receive(std::chrono::milliseconds timeout) {
     bool timedOut = false;
     if (m_inbox.empty() && m_socket.state() == QAbstractSocket::ConnectedState) {
         QEventLoop loop;
@@ -118,14 +129,18 @@ std::optional<QString> WsSession::receive() {
         QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
         QObject::connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error),
                          &loop, &QEventLoop::quit);
-        timer.start(m_timing.wsReplyTimeout);
+        timer.start(timeout);
         loop.exec();
         QObject::disconnect(&m_socket, nullptr, &loop, nullptr);
     }
     if (m_inbox.empty()) {
-        m_failure = timedOut && m_socket.state() == QAbstractSocket::ConnectedState
-                        ? LinkFailure::TimeOut
-                        : LinkFailure::ConnectionDropped;
+        if (m_socket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+            m_failure = LinkFailure::TooLarge;
+        } else {
+            m_failure = timedOut && m_socket.state() == QAbstractSocket::ConnectedState
+                            ? LinkFailure::TimeOut
+                            : LinkFailure::ConnectionDropped;
+        }
         return std::nullopt;
     }
     QString text = std::move(m_inbox.front());
@@ -182,9 +197,15 @@ Exchange WsTransport::readControllers() {
     return receiveChunks(session);
 }
 
-// The first command 11 message, then chunk_num - 1 more, joined with nothing between.
+// The first command 11 message, then chunk_num - 1 more, joined with nothing between. The
+// peer names the count, so the whole receive is bounded in count, size and time.
 Exchange WsTransport::receiveChunks(WsSession& session) {
-    std::optional<QString> first = session.receive();
+    const QDeadlineTimer deadline(m_timing.wsControllerListTimeout);
+    const auto timeLeft = [&] {
+        return std::min(m_timing.wsReplyTimeout,
+                        std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+    };
+    std::optional<QString> first = session.receive(timeLeft());
     if (!first) {
         return {std::nullopt, session.failure(), {}};
     }
@@ -192,11 +213,20 @@ Exchange WsTransport::receiveChunks(WsSession& session) {
     if (!count) {
         return {std::nullopt, LinkFailure::NotJson, {}};
     }
+    if (*count > static_cast<qint64>(kMaxControllers)) {
+        return {std::nullopt, LinkFailure::TooManyChunks, {}};
+    }
     QString all = std::move(*first);
     for (qint64 i = 1; i < *count; ++i) {
-        std::optional<QString> more = session.receive();
+        if (deadline.hasExpired()) {
+            return {std::nullopt, LinkFailure::TimeOut, {}};
+        }
+        std::optional<QString> more = session.receive(timeLeft());
         if (!more) {
             return {std::nullopt, session.failure(), {}};
+        }
+        if (all.size() + more->size() > kMaxReplyBytes) {
+            return {std::nullopt, LinkFailure::TooLarge, {}};
         }
         all += *more;
     }

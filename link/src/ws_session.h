@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <QWebSocket>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,8 @@ public:
     // The next message, or nullopt when none came within the reply time-out or the
     // connection went away first.
     std::optional<QString> receive();
+    // The same, waiting at most `timeout`.
+    std::optional<QString> receive(std::chrono::milliseconds timeout);
     // Closes the connection and waits (bounded) until it is gone, so that the gateway
     // never sees two of our connections at once.
     void close();

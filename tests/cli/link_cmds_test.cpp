@@ -449,6 +449,17 @@ TEST_F(CliAgainstGateway, WebSocketSendGoesOnAFreshConnectionAfterTheLogin) {
     EXPECT_FALSE(contains(r.out, plantPassword().toStdString()));
 }
 
+// The gateway answers after the read time-out: the late reply is printed, never the echo of
+// the request line that the next try sent.
+TEST_F(CliAgainstGateway, ReplySlowerThanTheReadTimeOutIsPrintedNotTheEcho) {
+    scenario(QStringLiteral("slow:600@13")); // read time-out 500 ms here
+    const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),
+                             QStringLiteral("{\"cmd\":13}")});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_FALSE(contains(r.out, "js ")) << r.out;
+    EXPECT_TRUE(argOf(r.out).contains("rtc_value")) << r.out;
+}
+
 TEST_F(CliAgainstGateway, SerialRetryPrintsFailOnStderrOnly) {
     scenario(QStringLiteral("bad-utf8@13x1"));
     const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("send"),

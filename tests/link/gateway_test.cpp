@@ -301,6 +301,24 @@ TEST_F(GatewayTest, LateReplyNeverReachesTheNextExchange) {
     EXPECT_TRUE(reports.fatal().isEmpty());
 }
 
+// A reply slower than the read time-out comes during the next try, ahead of that try's echo.
+// It answers the same request line and is the reply; the echo never is. Later exchanges get
+// their own replies, and a snapshot read through such replies decodes.
+TEST_F(GatewayTest, ReplySlowerThanTheReadTimeOutIsNeverTakenForTheEcho) {
+    openSerial();
+    gateway.setScenario(scenario(Fault::SlowReply, 13, -1, 480)); // read time-out 400 ms
+    const Reply clock = link.WriteCmd(fixedRequest(13));
+    ASSERT_TRUE(clock);
+    EXPECT_FALSE(clock->startsWith("js ")) << clock->toStdString();
+    EXPECT_EQ(replyCommand(clock), 13) << clock->toStdString();
+    for (int cmd : {10, 19}) {
+        EXPECT_EQ(replyCommand(link.WriteCmd(fixedRequest(cmd))), cmd);
+    }
+    EXPECT_TRUE(link.ReadDeviceUSB());
+    EXPECT_TRUE(link.snapshot().Jcmd13.contains("rtc_value"));
+    EXPECT_TRUE(reports.fatal().isEmpty()) << reports.fatal().join('|').toStdString();
+}
+
 // --- controller list over both links ----------------------------------------------------
 
 TEST_F(GatewayTest, ChunkedControllerListOverSerial) {

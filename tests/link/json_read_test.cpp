@@ -24,6 +24,15 @@ std::string nested(int levels, bool objects = false) {
     return text;
 }
 
+// An array holding `count` values in all, itself included.
+std::string values(size_t count) {
+    std::string text = "[";
+    for (size_t i = 1; i < count; ++i) {
+        text += i > 1 ? ",{}" : "{}";
+    }
+    return text + "]";
+}
+
 TEST(ReadJson, KeepsOrderAndRefusesWhatIsNotJson) {
     struct Case {
         const char* what;
@@ -46,6 +55,8 @@ TEST(ReadJson, KeepsOrderAndRefusesWhatIsNotJson) {
         {"invalid UTF-8 in a string", "{\"a\":\"\xff\"}", JsonFault::Syntax, nullptr},
         {"unclosed", "[[[", JsonFault::Syntax, nullptr},
         {"empty text", "", JsonFault::Syntax, nullptr},
+        {"as many values as allowed", values(kMaxJsonValues), JsonFault::None, nullptr},
+        {"one value more", values(kMaxJsonValues + 1), JsonFault::TooMany, nullptr},
     };
     for (const Case& c : cases) {
         const JsonRead read = readJson(c.text);

@@ -12,6 +12,8 @@ enum class LinkFailure {
     NotJson,           // a reply came that is not the JSON object the step needs
     LoginRefused,      // the gateway refused the plant name and password
     ConnectionDropped, // the connection went away before the reply
+    TooLarge,          // a reply (or the joined controller list) larger than kMaxReplyBytes
+    TooManyChunks,     // a controller list announcing more chunks than kMaxControllers
 };
 
 // A short lower-case phrase for messages, e.g. "connection refused".

@@ -14,10 +14,17 @@ namespace zelvo {
 // levels deep; anything near this limit is hostile or broken.
 constexpr int kMaxJsonDepth = 64;
 
+// Most values (containers, members' values, elements) a reply may hold. A value costs far
+// more memory than its few bytes of text; this keeps any reply's tree to a few tens of MB,
+// while the gateway's records hold a few dozen values and the controller list is read one
+// chunk at a time.
+constexpr std::size_t kMaxJsonValues = 250000;
+
 enum class JsonFault {
     None,
     Syntax,  // not JSON (also: invalid UTF-8, trailing content)
     TooDeep, // nested deeper than kMaxJsonDepth
+    TooMany, // more than kMaxJsonValues values
 };
 
 const char* toText(JsonFault fault);

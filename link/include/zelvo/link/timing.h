@@ -21,6 +21,9 @@ struct Timing {
     // up, and how long the search may find nothing before the page names likely causes.
     milliseconds mdnsResolveTimeout{3000};
     milliseconds discoveryHint{5000};
+    // The whole controller list, all its chunks: a peer trickling chunks must not hold the
+    // link for ever.
+    milliseconds wsControllerListTimeout{30000};
     // Page polls.
     milliseconds statusPoll{1000};      // internet status, plant page
     milliseconds clockPoll{1000};       // clock redraw, date and time page
