@@ -1,13 +1,15 @@
 // libFuzzer target: the controller list decoder (command 11 chunks) and the write request built
-// from each entry it gives.
+// from each entry it gives. Repeats in the input (see input.h) reach deep nesting and long lists.
+#include "input.h"
+
 #include "zelvo/link/snapshot.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text = QString::fromUtf8(zelvo::fuzz::expandRepeats(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))));
     const auto list = zelvo::JsonDecodeChunk(text, [](const QString&) {});
     if (!list)
         return 0;

@@ -10,43 +10,46 @@ constexpr qsizetype kMaxExpanded = 8 << 20;
 constexpr qsizetype kMaxRepeat = 200000;
 } // namespace
 
-QByteArray expandRepeats(const QByteArray& in) {
+QByteArray expandRepeats(const QByteArray& in, qsizetype& budget) {
     QByteArray out;
+    auto add = [&](const QByteArray& piece, qsizetype times) {
+        const qsizetype n = piece.isEmpty() ? 0 : std::min(times, budget / piece.size());
+        if (n <= 0)
+            return;
+        // Grows geometrically: appends after an exact reservation would copy everything again.
+        if (out.capacity() < out.size() + n * piece.size())
+            out.reserve(std::max(2 * out.capacity(), out.size() + n * piece.size()));
+        for (qsizetype k = 0; k < n; ++k)
+            out += piece;
+        budget -= n * piece.size();
+    };
     qsizetype i = 0;
-    while (i < in.size()) {
+    while (i < in.size() && budget > 0) {
         const qsizetype open = in.indexOf('\x02', i);
-        if (open < 0) {
-            out += in.mid(i);
-            break;
-        }
-        out += in.mid(i, open - i);
-        const qsizetype mid = in.indexOf('\x03', open + 1);
+        const qsizetype mid = open < 0 ? -1 : in.indexOf('\x03', open + 1);
         const qsizetype close = mid < 0 ? -1 : in.indexOf('\x04', mid + 1);
         if (close < 0) {
-            out += in.mid(open);
+            add(in.mid(i), 1);
             break;
         }
+        add(in.mid(i, open - i), 1);
         bool ok = false;
         const qsizetype count = in.mid(open + 1, mid - open - 1).toLongLong(&ok);
-        const QByteArray piece = in.mid(mid + 1, close - mid - 1);
-        if (ok && count > 0 && !piece.isEmpty()) {
-            const qsizetype room = (kMaxExpanded - out.size()) / piece.size();
-            const qsizetype n = std::min({count, kMaxRepeat, std::max<qsizetype>(room, 0)});
-            out.reserve(out.size() + n * piece.size());
-            for (qsizetype k = 0; k < n; ++k)
-                out += piece;
-        }
+        if (ok && count > 0)
+            add(in.mid(mid + 1, close - mid - 1), std::min(count, kMaxRepeat));
         i = close + 1;
-        if (out.size() >= kMaxExpanded)
-            break;
     }
-    if (out.size() > kMaxExpanded)
-        out.truncate(kMaxExpanded);
     return out;
+}
+
+QByteArray expandRepeats(const QByteArray& in) {
+    qsizetype budget = kMaxExpanded;
+    return expandRepeats(in, budget);
 }
 
 std::vector<std::pair<QString, QByteArray>> splitEntries(const QByteArray& in) {
     std::vector<std::pair<QString, QByteArray>> entries;
+    qsizetype budget = kMaxExpanded; // for all entries together
     qsizetype at = in.startsWith("@@ ") ? 0 : in.indexOf("\n@@ ");
     if (at > 0)
         ++at;
@@ -58,7 +61,7 @@ std::vector<std::pair<QString, QByteArray>> splitEntries(const QByteArray& in) {
         qsizetype next = in.indexOf("\n@@ ", nameEnd);
         const QByteArray body = in.mid(nameEnd + 1, next < 0 ? -1 : next - nameEnd - 1);
         if (!name.isEmpty())
-            entries.emplace_back(name, expandRepeats(body));
+            entries.emplace_back(name, expandRepeats(body, budget));
         at = next < 0 ? -1 : next + 1;
     }
     return entries;

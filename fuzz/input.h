@@ -11,8 +11,8 @@
 namespace zelvo::fuzz {
 
 // Expands repeats written as "\x02" COUNT "\x03" TEXT "\x04" (COUNT in decimal, at most
-// 200,000; the whole result at most 8 MiB): a few bytes of input reach the nesting depths and
-// sizes that hand-made hostile files reach.
+// 200,000; the whole result at most 8 MiB, for all entries of an input together): a few bytes of
+// input reach the nesting depths and sizes that hand-made hostile files reach.
 QByteArray expandRepeats(const QByteArray& in);
 
 // Workbook entries: the input is split at lines "@@ NAME"; each entry's bytes run to the next

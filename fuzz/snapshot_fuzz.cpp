@@ -1,5 +1,5 @@
 // libFuzzer target: the snapshot records. The input's fields (split at "\x1e") are the raw
-// replies to commands 19, 10, 21, 26, 11 and 13, in that order.
+// replies to commands 19, 10, 21, 26, 11 and 13, in that order; repeats (see input.h) expanded.
 #include "input.h"
 
 #include "zelvo/link/snapshot.h"

@@ -182,14 +182,14 @@ TEST(Hostile, EachFaultEndsInItsError) {
         // Millions of tiny elements are refused while the part inflates, before any tree.
         {"ManyEmptyCells",
          xlsxWithSheetXml("S", "<row r=\"1\">" + repeated("<c/>", 2000000) + "</row>"), X,
-         "the part \"xl/worksheets/sheet1.xml\" holds more than 1000000 XML elements"},
+         "the part \"xl/worksheets/sheet1.xml\" holds more than 500000 XML elements"},
         {"ManyEmptySharedStrings",
          xlsxWithSheetXml("S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
                           repeated("<si/>", 2000000)),
-         X, "the part \"xl/sharedStrings.xml\" holds more than 1000000 XML elements"},
+         X, "the part \"xl/sharedStrings.xml\" holds more than 500000 XML elements"},
         {"ManyEmptyParagraphs",
          odsCell("<table:table-cell>" + repeated("<text:p/>", 2000000) + "</table:table-cell>"), O,
-         "the part \"content.xml\" holds more than 1000000 XML elements"},
+         "the part \"content.xml\" holds more than 500000 XML elements"},
         // Whole numbers never wrap.
         {"LastRowNumberThenARow",
          xlsxWithSheetXml("S", "<row r=\"9223372036854775807\"/><row><c><v>1</v></c></row>"), X,

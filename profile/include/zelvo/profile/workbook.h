@@ -117,7 +117,7 @@ struct ReadLimits {
     int maxRows = 1 << 20;                      // rows of a sheet holding content
     int maxColumns = 1 << 14;                   // columns of a sheet holding content
     qsizetype maxCellText = 32767;              // characters of one cell's text
-    std::int64_t maxXmlNodes = 1'000'000;       // elements, attributes and texts of one XML part
+    std::int64_t maxXmlNodes = 500'000;         // elements, attributes and texts of one XML part
 };
 
 class WorkbookReader {
