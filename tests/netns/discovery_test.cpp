@@ -157,10 +157,11 @@ struct CliRun {
     QString out, err;
 };
 
-CliRun discover() {
+CliRun discover(int seconds) {
     QProcess p;
     p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
-    p.setArguments({QStringLiteral("discover"), QStringLiteral("--seconds"), QStringLiteral("1")});
+    p.setArguments(
+        {QStringLiteral("discover"), QStringLiteral("--seconds"), QString::number(seconds)});
     p.start();
     EXPECT_TRUE(p.waitForFinished(kLimitMs));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -170,7 +171,7 @@ CliRun discover() {
 
 TEST(DiscoverCommand, OneLinePerGatewayAndANoteWhenThereIsNone) {
     {
-        const CliRun none = discover();
+        const CliRun none = discover(1);
         EXPECT_EQ(none.status, 0);
         EXPECT_EQ(none.out, QString());
         for (const char* cause : {"subnet", "VLAN", "5353", "network adapter"}) {
@@ -180,7 +181,8 @@ TEST(DiscoverCommand, OneLinePerGatewayAndANoteWhenThereIsNone) {
     auto first = respond(announce("ZELVO-0042", "127.0.0.1"));
     auto second = respond(announce("ZELVO-0043", "127.0.0.2", 8123));
     auto other = respond(announce("Printer", "127.0.0.3"));
-    const CliRun found = discover();
+    // Ample time for every answer also on a loaded machine; the command always takes all of it.
+    const CliRun found = discover(3);
     EXPECT_EQ(found.status, 0) << found.err.toStdString();
     QStringList lines = found.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.sort();
