@@ -19,6 +19,30 @@ int main(int argc, char** argv) {
 
     std::optional<zelvo::FixedPortEnumerator> ports;
     zelvo::wizard::StartupOptions options;
+    const QStringList args = QCoreApplication::arguments();
+    for (const char* name : {"--serial", "--trace"}) {
+        const qsizetype at = args.indexOf(QLatin1String(name));
+        if (at < 0) {
+            continue;
+        }
+        if (at + 1 >= args.size() || args[at + 1].isEmpty()) {
+            std::fprintf(stderr, "zelvo: %s needs a value\n", name);
+            return 2;
+        }
+        const QString value = args[at + 1];
+        if (QLatin1String(name) == QLatin1String("--serial")) {
+            options.serialPath = value;
+            continue;
+        }
+        auto trace = std::make_shared<zelvo::Trace>();
+        QString why;
+        if (!trace->open(value, &why)) {
+            std::fprintf(stderr, "zelvo: cannot write the trace %s: %s\n", qPrintable(value),
+                         qPrintable(why));
+            return 2;
+        }
+        options.trace = std::move(trace);
+    }
     // Gateways on the network are found by mDNS.
     options.browse = zelvo::mdnsBrowserFactory(options.timing);
 #ifdef ZELVO_WITH_SIMULATED_GATEWAY
@@ -54,9 +78,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         ports.emplace(std::vector<zelvo::SerialPortEntry>{});
-        simulatedNetwork = zelvo::fixedBrowserFactory(
-            {{QStringLiteral("ZELVO-SIM._http._tcp.local."), QStringLiteral("127.0.0.1"),
-              gateway->wsPort()}});
+        simulatedNetwork =
+            zelvo::fixedBrowserFactory({{QStringLiteral("ZELVO-SIM._http._tcp.local."),
+                                         QStringLiteral("127.0.0.1"), gateway->wsPort()}});
     }
     if (simulatedNetwork) {
         options.browse = simulatedNetwork;

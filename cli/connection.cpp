@@ -46,7 +46,7 @@ void printError(std::ostream& err, const QString& message) {
 }
 
 std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out) {
-    std::optional<QString> serial, ws, plant;
+    std::optional<QString> serial, ws, plant, trace;
     QString error;
     for (qsizetype i = 0; i < args.size() && error.isEmpty();) {
         if (args[i] == QLatin1String("--password") ||
@@ -55,11 +55,12 @@ std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out)
                                   "set ZELVO_PASSWORD or type it at the prompt");
         }
         bool taken = false;
-        for (const QString& name :
-             {QStringLiteral("--serial"), QStringLiteral("--ws"), QStringLiteral("--plant")}) {
-            auto& slot = name == QLatin1String("--serial") ? serial
-                         : name == QLatin1String("--ws")   ? ws
-                                                           : plant;
+        for (const QString& name : {QStringLiteral("--serial"), QStringLiteral("--ws"),
+                                    QStringLiteral("--plant"), QStringLiteral("--trace")}) {
+            auto& slot = name == QLatin1String("--serial")  ? serial
+                         : name == QLatin1String("--ws")    ? ws
+                         : name == QLatin1String("--plant") ? plant
+                                                            : trace;
             const bool had = slot.has_value();
             if (takeValue(args, i, name, slot, error)) {
                 if (had && error.isEmpty()) {
@@ -82,6 +83,12 @@ std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out)
     if (!serial && !ws) {
         return QStringLiteral(
             "no connection given (--serial auto, --serial PATH or --ws HOST[:PORT])");
+    }
+    if (trace) {
+        if (trace->isEmpty()) {
+            return QStringLiteral("--trace needs a file");
+        }
+        out.tracePath = *trace;
     }
     if (plant && !ws) {
         return QStringLiteral("--plant goes with --ws");
@@ -226,6 +233,16 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io) {
 }
 
 int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err) {
+    if (!options.tracePath.isEmpty()) {
+        auto trace = std::make_shared<Trace>();
+        QString why;
+        if (!trace->open(options.tracePath, &why)) {
+            printError(err,
+                       QStringLiteral("cannot write the trace %1: %2").arg(options.tracePath, why));
+            return kExitUsage;
+        }
+        link.setTrace(std::move(trace));
+    }
     switch (options.kind) {
     case ConnectionOptions::Kind::SerialAuto: {
         // One enumeration, one choice: the port the window would take, and no other.

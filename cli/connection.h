@@ -26,6 +26,7 @@ struct ConnectionOptions {
     QString serialPath; // SerialPath
     QUrl uri;           // WebSocket
     QString plant;      // WebSocket: the login name, empty when not given
+    QString tracePath;  // --trace: every request and reply to this file, secrets masked
 };
 
 // Takes the CONNECTION options off the front of `args` (in any order, "--opt VALUE" or

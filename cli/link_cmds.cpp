@@ -3,8 +3,8 @@
 
 #include "config_cmd.h"
 #include "connection.h"
-#include "zelvo/link/json_read.h"
 #include "zelvo/link/controllers.h"
+#include "zelvo/link/json_read.h"
 #include "zelvo/link/wire.h"
 
 #include <cerrno>
@@ -32,6 +32,8 @@ const char* const kConnectionHelp =
     "  --ws HOST[:PORT] [--plant NAME]  a gateway on the network (port 80 by default); logs in\n"
     "                                   to plant NAME with the password from ZELVO_PASSWORD,\n"
     "                                   or a prompt when standard input is a terminal\n"
+    "  --trace FILE                     also append every request and reply to FILE, one JSON\n"
+    "                                   line each, passwords and keys masked (for support)\n"
     "JSON: one command envelope, e.g. '{\"cmd\":13}' or\n"
     "      '{\"cmd\":31,\"arg\":{\"emulate_hard_reset\":true}}'\n"
     "-:    read the command envelope from standard input (to its end) instead; use it for\n"
@@ -192,7 +194,7 @@ std::optional<QByteArray> requestFromText(const std::string& text, QString& erro
 } // namespace
 
 bool isConnectionOption(const QString& word) {
-    for (const char* name : {"--serial", "--ws", "--plant"}) {
+    for (const char* name : {"--serial", "--ws", "--plant", "--trace"}) {
         const QLatin1String n(name);
         if (word == n || word.startsWith(n + QLatin1Char('='))) {
             return true;

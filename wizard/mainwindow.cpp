@@ -149,8 +149,19 @@ void MainWindow::start() {
             relay->window->CloseForError(message);
         }
     });
+    if (m_options.trace) {
+        m_link->setTrace(m_options.trace);
+    }
     bool serial = false;
-    {
+    if (!m_options.serialPath.isEmpty()) {
+        serial = m_link->openSerialPath(m_options.serialPath);
+        if (!serial) {
+            // Said before the network road starts, so the installer knows why it did.
+            m_options.dialogs->error(
+                QStringLiteral("Error"),
+                QStringLiteral("The serial port %1 cannot be opened.").arg(m_options.serialPath));
+        }
+    } else {
         SystemPortEnumerator systemPorts;
         const PortEnumerator& ports = m_options.ports ? *m_options.ports : systemPorts;
         serial = m_link->InitSerial(ports);

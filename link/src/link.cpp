@@ -17,7 +17,10 @@ const QString kFatalSnapshot = QStringLiteral("Fatal Error 2");
 struct Link::Impl {
     explicit Impl(Timing t)
         : timing(t), serial(timing, [this](const QString& line) { print(line); }), ws(timing),
-          worker([this] { serial.shutDown(); }) {}
+          worker([this] { serial.shutDown(); }) {
+        serial.setTraceTap(&tap);
+        ws.setTraceTap(&tap);
+    }
 
     Timing timing;
     mutable std::mutex settingsMutex;
@@ -25,6 +28,8 @@ struct Link::Impl {
     ConsoleSink console = defaultConsole();
     DeviceSnapshot snap;
 
+    detail::TraceTap tap;
+    std::shared_ptr<Trace> trace; // kept alive while the tap points at it
     detail::SerialTransport serial;
     detail::WsTransport ws;
     // Last, so that the thread starts once everything it may touch exists.
@@ -94,6 +99,15 @@ Link::~Link() {
 void Link::setFatalHandler(FatalHandler handler) {
     std::lock_guard lock(d->settingsMutex);
     d->fatal = std::move(handler);
+}
+
+void Link::setTrace(std::shared_ptr<Trace> trace) {
+    // The old trace stays alive until an exchange that may still use it is over.
+    d->worker.call([this, &trace] {
+        d->tap.set(trace.get());
+        std::swap(d->trace, trace);
+        return true;
+    });
 }
 
 void Link::setConsole(ConsoleSink console) {

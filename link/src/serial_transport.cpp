@@ -95,6 +95,15 @@ SerialTransport::LineStatus SerialTransport::readLineInto(QByteArray& line) {
 
 SerialTransport::LineStatus SerialTransport::readLineInto(QByteArray& line,
                                                           const QDeadlineTimer& deadline) {
+    const LineStatus status = readLineUntraced(line, deadline);
+    if (m_tap && !line.isEmpty()) {
+        m_tap->record("serial", TraceDirection::In, line);
+    }
+    return status;
+}
+
+SerialTransport::LineStatus SerialTransport::readLineUntraced(QByteArray& line,
+                                                              const QDeadlineTimer& deadline) {
     QSerialPort& p = port();
     line.clear();
     for (;;) {
@@ -225,6 +234,9 @@ Exchange SerialTransport::exchangeLine(const QByteArray& requestLine) {
             p.clear(QSerialPort::Input);
         }
         p.clearError();
+        if (m_tap) {
+            m_tap->record("serial", TraceDirection::Out, requestLine);
+        }
         if (p.write(requestLine) != requestLine.size() || !flushWrite()) {
             p.clearError();
             failure = LinkFailure::ConnectionDropped;

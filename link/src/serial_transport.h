@@ -43,6 +43,9 @@ public:
     Exchange exchange(const QByteArray& json) override;
     Exchange readControllers() override;
 
+    // Records every line written and read on `tap` (before the first exchange).
+    void setTraceTap(const TraceTap* tap) { m_tap = tap; }
+
     // Closes and deletes the port; on the link thread as it ends.
     void shutDown();
 
@@ -56,11 +59,13 @@ private:
     QSerialPort& port();
     LineStatus readLineInto(QByteArray& line);
     LineStatus readLineInto(QByteArray& line, const QDeadlineTimer& deadline);
+    LineStatus readLineUntraced(QByteArray& line, const QDeadlineTimer& deadline);
     void dropRestOfLine(const QDeadlineTimer& deadline);
     bool flushWrite();
 
     const Timing& m_timing;
     Print m_print;
+    const TraceTap* m_tap = nullptr;
     qsizetype m_maxLine;
     QSerialPort* m_port = nullptr; // created and used on the link thread only
     std::atomic<bool> m_open{false};

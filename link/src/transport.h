@@ -3,9 +3,11 @@
 // back, and the chunked controller list. Transports run on the link thread only.
 #include "zelvo/link/failure.h"
 #include "zelvo/link/link.h"
+#include "zelvo/link/trace.h"
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 
 namespace zelvo::detail {
 
@@ -14,6 +16,21 @@ struct Exchange {
     Reply reply;                             // nullopt: no reply
     LinkFailure failure = LinkFailure::None; // why there is none
     QString fatal;                           // non-empty: a fault that ends the tool
+};
+
+// Where the transports record what crosses the wire, for a support trace; nothing while no
+// trace is set. Set from any thread, read on the link thread.
+class TraceTap {
+public:
+    void set(Trace* trace) { m_trace.store(trace); }
+    void record(const char* link, TraceDirection direction, const QByteArray& bytes) const {
+        if (Trace* trace = m_trace.load()) {
+            trace->record(link, direction, bytes);
+        }
+    }
+
+private:
+    std::atomic<Trace*> m_trace{nullptr};
 };
 
 class Transport {

@@ -44,17 +44,25 @@ LinkFailure connectFailure(QAbstractSocket::SocketError error) {
 
 } // namespace
 
-WsSession::WsSession(const Timing& timing) : m_timing(timing) {
+WsSession::WsSession(const Timing& timing, const TraceTap* tap) : m_timing(timing), m_tap(tap) {
     m_socket.setProxy(QNetworkProxy::NoProxy);
     // A frame or message announcing more is refused from its header on, before anything of
     // that size is kept.
     m_socket.setMaxAllowedIncomingFrameSize(static_cast<quint64>(kMaxReplyBytes));
     m_socket.setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxReplyBytes));
-    QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
-                     [this](const QString& text) { m_inbox.push_back(text); });
-    QObject::connect(
-        &m_socket, &QWebSocket::binaryMessageReceived,
-        [this](const QByteArray& bytes) { m_inbox.push_back(QString::fromUtf8(bytes)); });
+    QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
+        if (m_tap) {
+            m_tap->record("websocket", TraceDirection::In, text.toUtf8());
+        }
+        m_inbox.push_back(text);
+    });
+    QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived,
+                     [this](const QByteArray& bytes) {
+                         if (m_tap) {
+                             m_tap->record("websocket", TraceDirection::In, bytes);
+                         }
+                         m_inbox.push_back(QString::fromUtf8(bytes));
+                     });
 }
 
 WsSession::~WsSession() {
@@ -102,6 +110,9 @@ bool WsSession::send(const QByteArray& payload) {
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
         m_failure = LinkFailure::ConnectionDropped;
         return false;
+    }
+    if (m_tap) {
+        m_tap->record("websocket", TraceDirection::Out, payload);
     }
     if (m_socket.sendBinaryMessage(payload) != payload.size()) {
         m_failure = LinkFailure::ConnectionDropped;
@@ -179,7 +190,7 @@ void WsTransport::setUri(const QUrl& uri) {
 }
 
 Exchange WsTransport::exchange(const QByteArray& json) {
-    WsSession session(m_timing);
+    WsSession session(m_timing, m_tap);
     if (!session.open(uri()) || !session.send(json)) {
         return {std::nullopt, session.failure(), {}};
     }
@@ -190,7 +201,7 @@ Exchange WsTransport::exchange(const QByteArray& json) {
 }
 
 Exchange WsTransport::readControllers() {
-    WsSession session(m_timing);
+    WsSession session(m_timing, m_tap);
     if (!session.open(uri()) || !session.send(fixedRequest(11))) {
         return {std::nullopt, session.failure(), {}};
     }
@@ -235,7 +246,7 @@ Exchange WsTransport::receiveChunks(WsSession& session) {
 
 LoginResult WsTransport::login(const QUrl& url, const QString& name, const QString& password) {
     LoginResult result;
-    WsSession session(m_timing);
+    WsSession session(m_timing, m_tap);
     const auto failed = [&](LinkFailure failure) {
         result.failure = failure;
         return result;

@@ -18,7 +18,7 @@ namespace zelvo::detail {
 // arrive before they are asked for are kept in order.
 class WsSession {
 public:
-    explicit WsSession(const Timing& timing);
+    explicit WsSession(const Timing& timing, const TraceTap* tap = nullptr);
     ~WsSession();
     WsSession(const WsSession&) = delete;
     WsSession& operator=(const WsSession&) = delete;
@@ -41,6 +41,7 @@ private:
     const Timing& m_timing;
     QWebSocket m_socket;
     std::deque<QString> m_inbox;
+    const TraceTap* m_tap = nullptr;
     LinkFailure m_failure = LinkFailure::None;
 };
 
@@ -54,6 +55,9 @@ struct LoginResult {
 class WsTransport final : public Transport {
 public:
     explicit WsTransport(const Timing& timing) : m_timing(timing) {}
+
+    // Records every message sent and received on `tap` (before the first exchange).
+    void setTraceTap(const TraceTap* tap) { m_tap = tap; }
 
     // The gateway URI of the last login attempt; every later exchange connects to it.
     // Any thread.
@@ -70,6 +74,7 @@ private:
     Exchange receiveChunks(WsSession& session);
 
     const Timing& m_timing;
+    const TraceTap* m_tap = nullptr;
     mutable std::mutex m_uriMutex;
     QUrl m_uri;
 };

@@ -341,6 +341,68 @@ TEST_F(CliAgainstGateway, WebSocketSnapshotLogsInThenReadsOnTheSameConnection) {
     EXPECT_EQ(snap["Jcmd21"]["wlan_psk"], "") << "an empty secret stays empty";
 }
 
+TEST_F(CliAgainstGateway, TraceHoldsEveryRequestAndReplyWithSecretsMasked) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* link;
+        QStringList args;
+        std::vector<int> commands; // in the order they crossed the wire
+    };
+    const Case cases[] = {
+        {"websocket",
+         {QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName()},
+         {33, 13, 10, 19, 21, 30, 26, 11}},
+        {"serial", {QStringLiteral("--serial"), gateway.ptyPath()}, {26, 10, 19, 11, 21, 13}},
+    };
+    const std::string password = plantPassword().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString path = dir.filePath(QString::fromLatin1(c.link) + ".jsonl");
+        const CliResult r =
+            cli(c.args + QStringList{QStringLiteral("--trace"), path, QStringLiteral("snapshot")},
+                {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray all = file.readAll();
+        EXPECT_FALSE(all.contains(QByteArray::fromStdString(password)));
+        std::vector<int> sent;
+        int replies = 0;
+        for (const QByteArray& line : all.split('\n')) {
+            if (line.isEmpty()) {
+                continue;
+            }
+            const ojson record = ojson::parse(line.toStdString());
+            EXPECT_EQ(keys(record),
+                      (std::vector<std::string>{"time", "link", "direction", "bytes"}));
+            EXPECT_EQ(record["link"], c.link);
+            std::string bytes = record["bytes"];
+            if (record["direction"] == "in") {
+                ++replies;
+                continue;
+            }
+            if (bytes.rfind("js ", 0) == 0) {
+                bytes.erase(0, 3);
+            }
+            const ojson request = ojson::parse(bytes);
+            sent.push_back(request["cmd"].get<int>());
+            if (request["cmd"] == 33) {
+                EXPECT_EQ(request["arg"]["login_password"], "********");
+            }
+        }
+        EXPECT_EQ(sent, c.commands);
+        EXPECT_GE(replies, int(c.commands.size()));
+    }
+}
+
+TEST(Cli, TraceToAFileThatCannotBeWrittenIsAUsageError) {
+    const CliResult r = cli({QStringLiteral("--serial"), QStringLiteral("/nonexistent-port"),
+                             QStringLiteral("--trace"), QStringLiteral("/nonexistent-folder/t"),
+                             QStringLiteral("snapshot")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "cannot write the trace")) << r.err;
+}
+
 // --- controllers -----------------------------------------------------------------------
 
 TEST_F(CliAgainstGateway, ControllersPrintsTheListAsThePageSeesItOverEitherLink) {

@@ -9,7 +9,9 @@
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace zelvo;
 using namespace zelvo::wizard;
@@ -145,4 +147,47 @@ TEST_F(UsbStartUp, UndecodableSnapshotEndsTheToolBeforeAnyPage) {
     EXPECT_TRUE(end.immediately);
     EXPECT_TRUE(waitUntil([&] { return w.isNull(); })) << "the window is destroyed";
     EXPECT_EQ(end.calls, 1);
+}
+
+TEST_F(UsbStartUp, AGivenSerialPortIsOpenedWithoutLookingForTheGatewaysPort) {
+    FixedPortEnumerator none({});
+    StartupOptions options = testOptions(none, dialogs, end, &console);
+    options.serialPath = gateway.gateway().ptyPath();
+    QTemporaryDir dir;
+    const QString tracePath = dir.filePath(QStringLiteral("trace.jsonl"));
+    auto trace = std::make_shared<Trace>();
+    ASSERT_TRUE(trace->open(tracePath));
+    options.trace = trace;
+    QPointer<MainWindow> w = new MainWindow(options);
+    ASSERT_TRUE(w->started());
+    EXPECT_TRUE(w->link().serialOpen());
+    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_TRUE(dialogs.shown().empty());
+    delete w.data();
+
+    // The snapshot's requests and replies are in the trace; the plant password is not.
+    QFile file(tracePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    EXPECT_TRUE(all.contains(R"(\"cmd\":19)")) << all.left(400).toStdString();
+    EXPECT_TRUE(all.contains(R"("direction":"in")"));
+    const std::string password = gateway.gateway().state()["plant"]["plant_password"];
+    ASSERT_FALSE(password.empty());
+    EXPECT_FALSE(all.contains(QByteArray::fromStdString(password)));
+}
+
+TEST(StartUp, AGivenSerialPortThatCannotOpenIsNamedAndTheNetworkRoadFollows) {
+    FixedPortEnumerator none({});
+    AnsweringDialogs dialogs;
+    EndRecorder end;
+    StartupOptions options = testOptions(none, dialogs, end);
+    options.serialPath = QStringLiteral("/nonexistent/ttyUSB9");
+    QPointer<MainWindow> w = new MainWindow(options);
+    ASSERT_TRUE(w->started());
+    EXPECT_FALSE(w->link().serialOpen());
+    EXPECT_EQ(w->context().visible, 0);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].title, "Error");
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("/nonexistent/ttyUSB9"));
+    delete w.data();
 }

@@ -21,6 +21,7 @@
 #include "zelvo/link/ports.h"
 #include "zelvo/link/snapshot.h"
 #include "zelvo/link/timing.h"
+#include "zelvo/link/trace.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -58,6 +59,8 @@ public:
 
     void setFatalHandler(FatalHandler handler);
     void setConsole(ConsoleSink console);
+    // Every request and reply from now on also goes to `trace` (null: no trace). Blocking.
+    void setTrace(std::shared_ptr<Trace> trace);
     const Timing& timing() const;
 
     // --- serial link ---

@@ -47,13 +47,17 @@ struct StartupOptions {
     Dialogs* dialogs = nullptr;            // null: real message boxes and file choosers
     Timing timing;
     WizardTiming waits;
-    EndProcess endProcess;   // empty: leave the event loop, or end the process at once
-    ConsoleSink console;     // empty: standard output
-    PageMaker makePage1;     // empty: the plant configuration page
-    PageMaker makePage2;     // empty: the date and time page
+    EndProcess endProcess; // empty: leave the event loop, or end the process at once
+    ConsoleSink console;   // empty: standard output
+    PageMaker makePage1;   // empty: the plant configuration page
+    PageMaker makePage2;   // empty: the date and time page
     // How the device selection page searches the network; empty: no search at all (the
     // application passes the mDNS browser, tests pass their own).
     BrowserFactory browse;
+    // Non-empty: open this serial port instead of looking for the gateway's (a gateway behind
+    // an adapter with another vendor id, or a port that cannot be identified).
+    QString serialPath;
+    std::shared_ptr<Trace> trace;             // every request and reply also goes here
     std::function<void(const QUrl&)> openUrl; // empty: the desktop's default web browser
 };
 
