@@ -69,20 +69,6 @@ std::optional<ojson> recordOf(const Reply& reply) {
     return std::move(*it);
 }
 
-std::optional<long long> integerMember(const ojson& object, const char* key) {
-    if (!object.is_object())
-        return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer())
-        return std::nullopt;
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<unsigned long long>();
-        return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
-                                                                  : static_cast<long long>(value);
-    }
-    return it->get<long long>();
-}
-
 QGridLayout* gridOf(QWidget* frame) {
     if (!frame->layout())
         return new QGridLayout(frame);

@@ -10,19 +10,6 @@ namespace zelvo::settings {
 
 namespace {
 
-std::optional<long long> intMember(const ojson& object, const char* key) {
-    if (!object.is_object())
-        return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer())
-        return std::nullopt;
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<unsigned long long>();
-        return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
-                                                                  : static_cast<long long>(value);
-    }
-    return it->get<long long>();
-}
 
 QString textMember(const ojson& object, const char* key) {
     if (!object.is_object())
@@ -66,6 +53,20 @@ void setAt(ojson& portsRtu, const char* key, int position, long long value) {
 }
 
 } // namespace
+
+std::optional<long long> integerMember(const ojson& object, const char* key) {
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer())
+        return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<unsigned long long>();
+        return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
+                                                                  : static_cast<long long>(value);
+    }
+    return it->get<long long>();
+}
 
 // --- addresses ---
 
@@ -122,8 +123,8 @@ std::optional<long long> wholeNumber(const QString& text) {
 // --- controllers ---
 
 void fillCustomFields(ControllerEdit& row, const ojson& entry) {
-    row.address = QString::number(intMember(entry, "device_addr").value_or(0));
-    const long long p = intMember(entry, "com_port").value_or(255);
+    row.address = QString::number(integerMember(entry, "device_addr").value_or(0));
+    const long long p = integerMember(entry, "com_port").value_or(255);
     if (p >= 10 && p <= 13) {
         row.port = QString::number(p - 10);
         row.customenab = 1;
@@ -275,11 +276,11 @@ bool inRange(long long value, const Range& range) {
 
 RtuValues rtuOfRecord(const ojson& rtu) {
     RtuValues v;
-    v.baudRate = intMember(rtu, "baud_rate").value_or(0);
-    v.parity = intMember(rtu, "parity").value_or(0);
-    v.stopBits = intMember(rtu, "stop_bits").value_or(10) == 20 ? 20 : 10;
-    v.timeout = intMember(rtu, "timeout").value_or(0);
-    v.idleTime = intMember(rtu, "idle_time").value_or(0);
+    v.baudRate = integerMember(rtu, "baud_rate").value_or(0);
+    v.parity = integerMember(rtu, "parity").value_or(0);
+    v.stopBits = integerMember(rtu, "stop_bits").value_or(10) == 20 ? 20 : 10;
+    v.timeout = integerMember(rtu, "timeout").value_or(0);
+    v.idleTime = integerMember(rtu, "idle_time").value_or(0);
     return v;
 }
 
@@ -305,7 +306,7 @@ std::optional<int> currentPortPosition(const ojson& record) {
     if (!record.is_object() || !record.contains("modbus_rtu"))
         return std::nullopt;
     const ojson& rtu = record["modbus_rtu"];
-    const auto port = intMember(rtu, "port");
+    const auto port = integerMember(rtu, "port");
     if (!port || !rtu.contains("available_ports") || !rtu["available_ports"].is_array())
         return std::nullopt;
     if (*port < 0 || *port >= static_cast<long long>(rtu["available_ports"].size()))
@@ -315,12 +316,12 @@ std::optional<int> currentPortPosition(const ojson& record) {
 
 ModbusSettings modbusFromRecord(const ojson& record) {
     ModbusSettings s;
-    const long long tcp = intMember(record, "tcp_enable").value_or(0);
+    const long long tcp = integerMember(record, "tcp_enable").value_or(0);
     s.tcpEnable = (tcp == 0 || tcp == 1) ? tcp : 0;
     // With the TCP server off the gateway runs in Cloud mode.
     s.operationMode =
-        (s.tcpEnable == 1 && intMember(record, "operation_mode").value_or(0) != 2) ? 0 : 2;
-    s.bootDelay = intMember(record, "boot_delay").value_or(0);
+        (s.tcpEnable == 1 && integerMember(record, "operation_mode").value_or(0) != 2) ? 0 : 2;
+    s.bootDelay = integerMember(record, "boot_delay").value_or(0);
     const ojson rtu = record.is_object() ? record.value("modbus_rtu", ojson::object()) : ojson();
     s.rtu = rtuOfRecord(rtu);
     if (record.is_object() && record.contains("ports_rtu")) {
@@ -333,9 +334,9 @@ ModbusSettings modbusFromRecord(const ojson& record) {
     }
     const ojson tcpRecord =
         record.is_object() ? record.value("modbus_tcp", ojson::object()) : ojson();
-    s.tcpPort = intMember(tcpRecord, "port").value_or(0);
-    s.connTimeout = intMember(tcpRecord, "conn_timeout").value_or(0);
-    s.exceptionOnTimeout = intMember(tcpRecord, "exception_on_timeout").value_or(0);
+    s.tcpPort = integerMember(tcpRecord, "port").value_or(0);
+    s.connTimeout = integerMember(tcpRecord, "conn_timeout").value_or(0);
+    s.exceptionOnTimeout = integerMember(tcpRecord, "exception_on_timeout").value_or(0);
     return s;
 }
 
@@ -421,7 +422,7 @@ std::optional<long long> timeZoneOf(const ojson& clock) {
 
 ClockChoice clockFromRecord(const ojson& jcmd13) {
     ClockChoice c;
-    c.rtcDst = intMember(jcmd13, "rtc_dst").value_or(0);
+    c.rtcDst = integerMember(jcmd13, "rtc_dst").value_or(0);
     c.timeZone = timeZoneOf(jcmd13);
     c.syncWithCloud = c.timeZone && flagMember(jcmd13, "sync_clock_with_cloud");
     return c;

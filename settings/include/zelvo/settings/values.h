@@ -14,6 +14,10 @@
 
 namespace zelvo::settings {
 
+// An integer member of a record (unsigned values beyond the signed range are clamped); the
+// pages read records through the same function.
+std::optional<long long> integerMember(const ojson& object, const char* key);
+
 // --- addresses ---
 
 // Dotted IPv4: four parts of decimal digits (leading zeros accepted), each at most 255,

@@ -2,6 +2,7 @@
 // Small pieces every page uses: reading members of gateway records and building widgets
 // in the named looks.
 #include "zelvo/link/link.h"
+#include "zelvo/settings/values.h"
 
 #include <QString>
 #include <optional>
@@ -23,8 +24,7 @@ QString textOf(const ojson& record, const char* key);
 bool truthy(const ojson& record, const char* key);
 // A member copied as received (null when the record lacks it).
 ojson copyOf(const ojson& record, const char* key);
-// An integer member (unsigned values beyond the signed range are clamped).
-std::optional<long long> integerMember(const ojson& object, const char* key);
+using settings::integerMember;
 std::string utf8(const QString& text);
 // The reply parsed as JSON; nullopt for no reply or text that is not JSON.
 std::optional<ojson> parseJson(const Reply& reply);
