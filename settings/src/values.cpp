@@ -10,7 +10,6 @@ namespace zelvo::settings {
 
 namespace {
 
-
 QString textMember(const ojson& object, const char* key) {
     if (!object.is_object())
         return {};
