@@ -26,6 +26,7 @@ Timing Timing::shrunk(int factor) {
     t.wsControllerListTimeout = divided(real.wsControllerListTimeout, factor);
     t.statusPoll = divided(real.statusPoll, factor);
     t.clockPoll = divided(real.clockPoll, factor);
+    t.chunkPause = divided(real.chunkPause, factor);
     t.controllersPoll = divided(real.controllersPoll, factor);
     return t;
 }

@@ -28,6 +28,8 @@ struct Timing {
     milliseconds statusPoll{1000};      // internet status, plant page
     milliseconds clockPoll{1000};       // clock redraw, date and time page
     milliseconds controllersPoll{5000}; // controller list, controllers page
+    // Profile transfer: after a chunk was acknowledged, before the next goes out.
+    milliseconds chunkPause{100};
 
     // The defaults divided by `factor` (at least 1 ms each), for tests.
     static Timing shrunk(int factor);
