@@ -46,9 +46,13 @@ void deliverHeldCloseRequest() {
 }
 
 int runBox(QWidget* anchor, QMessageBox::Icon icon, const QString& title, const QString& text,
-           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+           const QString& detail = {}) {
     deliverHeldCloseRequest();
     QMessageBox box(icon, title, text, buttons);
+    // Shown at once beneath the text: in the field nobody looks behind a "details" button.
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
     box.setDefaultButton(defaultButton);
     box.setWindowModality(Qt::ApplicationModal);
     if (anchor && anchor->isVisible()) {
@@ -71,6 +75,16 @@ void WidgetDialogs::error(const QString& title, const QString& text) {
 
 void WidgetDialogs::information(const QString& title, const QString& text) {
     runBox(m_anchor, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void WidgetDialogs::detailedWarning(const QString& title, const QString& text,
+                                    const QString& detail) {
+    runBox(m_anchor, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok, detail);
+}
+
+void WidgetDialogs::detailedError(const QString& title, const QString& text,
+                                  const QString& detail) {
+    runBox(m_anchor, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok, detail);
 }
 
 bool WidgetDialogs::okCancel(const QString& title, const QString& text) {

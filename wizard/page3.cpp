@@ -6,6 +6,7 @@
 #include "zelvo/link/wire.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
+#include "zelvo/wizard/transfer_progress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -273,10 +274,8 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     r->virtBox->setChecked(r->virt == 1);
     connect(r->virtBox, &QCheckBox::toggled, this, [r](bool on) { r->virt = on ? 1 : 0; });
     connect(r->customBox, &QCheckBox::toggled, this, [r](bool on) { r->customenab = on ? 1 : 0; });
-    connect(r->MyButton, &QPushButton::clicked, this, [this, r] {
-        if (LoadProfile)
-            LoadProfile(r->ordinal, r->Profile);
-    });
+    connect(r->MyButton, &QPushButton::clicked, this,
+            [this, r] { LoadProfile({r->ordinal, r->Profile}); });
     r->ttp = std::make_unique<CreateToolTip>(r->label, &r->info, m_ctx.waits.tooltipDelay);
     r->winres = std::make_unique<CreateEraserWin>(m_ctx, r->labadd, group, position, r->name);
     return row;

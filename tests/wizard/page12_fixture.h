@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -27,22 +28,32 @@ public:
         QString title;
         QString text; // the message, or the proposed file name of a save dialog
         QString filter;
+        QString detail; // beneath the text of a detailed box
     };
     std::vector<Call> calls;
     std::deque<bool> okAnswers;      // empty: OK
     std::deque<QString> fileAnswers; // empty: cancelled
+    // Called as each box or chooser opens, before it is answered.
+    std::function<void(const Call&)> onCall;
 
     void warning(const QString& title, const QString& text) override {
-        calls.push_back({"warning", title, text, {}});
+        add({"warning", title, text, {}, {}});
     }
     void error(const QString& title, const QString& text) override {
-        calls.push_back({"error", title, text, {}});
+        add({"error", title, text, {}, {}});
     }
     void information(const QString& title, const QString& text) override {
-        calls.push_back({"information", title, text, {}});
+        add({"information", title, text, {}, {}});
+    }
+    void detailedWarning(const QString& title, const QString& text,
+                         const QString& detail) override {
+        add({"warning", title, text, {}, detail});
+    }
+    void detailedError(const QString& title, const QString& text, const QString& detail) override {
+        add({"error", title, text, {}, detail});
     }
     bool okCancel(const QString& title, const QString& text) override {
-        calls.push_back({"okCancel", title, text, {}});
+        add({"okCancel", title, text, {}, {}});
         if (okAnswers.empty())
             return true;
         const bool answer = okAnswers.front();
@@ -50,16 +61,21 @@ public:
         return answer;
     }
     QString openFile(const QString& title, const QString& filter) override {
-        calls.push_back({"openFile", title, {}, filter});
+        add({"openFile", title, {}, filter, {}});
         return nextFile();
     }
     QString saveFile(const QString& title, const QString& proposedName,
                      const QString& filter) override {
-        calls.push_back({"saveFile", title, proposedName, filter});
+        add({"saveFile", title, proposedName, filter, {}});
         return nextFile();
     }
 
 private:
+    void add(Call call) {
+        calls.push_back(call);
+        if (onCall)
+            onCall(calls.back());
+    }
     QString nextFile() {
         if (fileAnswers.empty())
             return {};

@@ -2,14 +2,18 @@
 // automatic addressing and the two pop-ups.
 #include "page12_fixture.h"
 #include "zelvo/wizard/page3.h"
+#include "zelvo/wizard/transfer_progress.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace zelvo::wizard::testing {
@@ -395,23 +399,233 @@ TEST_F(Page3Test, OnePollAfterLeavingAndComingBackAndAfterAPause) {
     page.hide();
 }
 
-TEST_F(Page3Test, LoadCallsTheTransferHookWithTheRowsOrdinalAndProfile) {
-    useControllers(ojson::array({controller("Main", 0, 1, true), controller("Chiller", 2, 1, true),
-                                 custom("Boiler", 11, 5)}));
+// --- profile transfer ----------------------------------------------------------------------
+
+const QString kWorkbook = QStringLiteral(ZELVO_TEST_DATA "/example-profile.xlsx");
+
+QByteArray golden(const char* name) {
+    QFile file(QStringLiteral(ZELVO_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class TransferTest : public Page3Test {
+protected:
+    void SetUp() override {
+        Page3Test::SetUp();
+        ctx.timing.chunkPause = std::chrono::milliseconds(1);
+        // Two custom devices after two bus controllers: running ordinals 3 and 4, whatever
+        // their Modbus addresses.
+        useControllers(
+            ojson::array({controller("Main", 0, 1, true), controller("Chiller", 2, 1, true),
+                          custom("Boiler", 11, 5), custom("Pump", 12, 9)}));
+    }
+    static std::vector<ojson> chunks() {
+        std::vector<ojson> out;
+        for (const ojson& r : sent())
+            if (r.value("cmd", 0) == 38)
+                out.push_back(r["arg"]);
+        return out;
+    }
+    static bool progressWindowOpen() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TransferProgress*>(w) && w->isVisible())
+                return true;
+        return false;
+    }
+    std::vector<QString> boxes() const {
+        std::vector<QString> out;
+        for (const auto& call : dialogs.calls)
+            out.push_back(call.kind + "|" + call.title + "|" + call.text);
+        return out;
+    }
+};
+
+TEST_F(TransferTest, LoadSendsTheProfileThenTheLanguageTableAndSaysDone) {
     Page3 page(ctx, area);
     page.show();
     choose(page, "Custom");
     ControllerRow& row = *page.statusdev[4][0];
-    row.MyButton->click(); // no transfer yet: nothing happens, nothing is sent
-    EXPECT_TRUE(sent().size() == 1u && sent()[0]["cmd"] == 11);
-    std::vector<std::pair<int, QString>> calls;
-    page.LoadProfile = [&](int ordinal, const QString& profile) {
-        calls.emplace_back(ordinal, profile);
+    ASSERT_EQ(row.ordinal, 3);
+    s_gateway->clearRequests();
+    dialogs.fileAnswers = {kWorkbook};
+
+    struct Seen {
+        QString table;
+        int acked, count;
+        qsizetype bytes;
+        bool pollResting;
+        QString rowText;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&page, &Page3::chunkAcknowledged, [&] {
+        const TransferProgress* p = page.transferProgress();
+        ASSERT_NE(p, nullptr);
+        seen.push_back({p->tableText(), p->chunksAcknowledged(), p->chunkCount(), p->bytesSent(),
+                        page.stop_threads && !page.pollScheduled(), row.LabProfile->text()});
+    });
+    bool progressOpenAtBox = true;
+    dialogs.onCall = [&](const ScriptedDialogs::Call& call) {
+        if (call.kind == "information")
+            progressOpenAtBox = progressWindowOpen();
     };
     row.MyButton->click();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].first, 3);
-    EXPECT_EQ(calls[0].second, "boiler_v2");
+
+    const auto p = QStringLiteral("Sending the profile table");
+    const auto l = QStringLiteral("Sending the language table");
+    ASSERT_EQ(seen.size(), 5u); // 440 bytes in three chunks, 326 in two
+    const std::vector<std::tuple<QString, int, int, qsizetype>> expected{
+        {p, 1, 3, 200}, {p, 2, 3, 400}, {p, 3, 3, 440}, {l, 1, 2, 200}, {l, 2, 2, 326}};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(std::tie(seen[i].table, seen[i].acked, seen[i].count, seen[i].bytes),
+                  std::tie(std::get<0>(expected[i]), std::get<1>(expected[i]),
+                           std::get<2>(expected[i]), std::get<3>(expected[i])))
+            << i;
+        EXPECT_TRUE(seen[i].pollResting) << i;
+        EXPECT_EQ(seen[i].rowText, "WAIT!!!!") << i;
+    }
+    EXPECT_FALSE(progressOpenAtBox);
+    EXPECT_EQ(page.transferProgress(), nullptr);
+
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[0].kind, "openFile");
+    EXPECT_EQ(dialogs.calls[0].title, "Select file");
+    EXPECT_EQ(dialogs.calls[0].filter, "xlsx config files (*.xlsx)");
+    EXPECT_EQ(boxes()[1], "information||Done!");
+
+    for (const ojson& arg : chunks()) {
+        EXPECT_EQ(arg["device_addr"], 3);
+        EXPECT_EQ(arg["name"], "example-profile.xlsx");
+    }
+    const ojson tables = s_gateway->state()["received_tables"];
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0]["Dest"], "Profile");
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(tables[0]["data"])),
+              golden("example-profile.profile.bin"));
+    EXPECT_EQ(tables[1]["Dest"], "Language");
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(tables[1]["data"])),
+              golden("example-profile.language.bin"));
+
+    // The resumed poll's refresh writes the profile the gateway now reports.
+    ASSERT_TRUE(waitUntil([&] { return page.refreshes() >= 2; }));
+    // Five chunks, then the resumed poll's read at once; no poll read in between.
+    const std::vector<int> expectedCommands{38, 38, 38, 38, 38, 11};
+    EXPECT_EQ(sentCommands(), expectedCommands);
+    EXPECT_EQ(row.LabProfile->text(), "example-profile");
+    EXPECT_TRUE(page.pollScheduled());
+    page.hide();
+}
+
+TEST_F(TransferTest, AChunkTheGatewayDoesNotAcknowledgeEndsTheLoad) {
+    struct Case {
+        const char* scenario;
+        const char* text;
+    };
+    for (const Case& c : {Case{"response:1@38x1", "Message error from device"},
+                          Case{"not-json@38x1", "Device timeout"}}) {
+        SCOPED_TRACE(c.scenario);
+        dialogs.calls.clear();
+        Page3 page(ctx, area);
+        page.show();
+        s_gateway->clearRequests();
+        s_gateway->setScenario(*sim::parseScenario(QString::fromLatin1(c.scenario)));
+        dialogs.fileAnswers = {kWorkbook};
+        bool progressOpenAtBox = true;
+        dialogs.onCall = [&](const ScriptedDialogs::Call& call) {
+            if (call.kind == "error")
+                progressOpenAtBox = progressWindowOpen();
+        };
+        const int before = page.refreshes();
+        page.LoadProfile({3, QStringLiteral("boiler_v2")});
+
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(boxes()[1], QStringLiteral("error|Error|") + c.text);
+        EXPECT_FALSE(progressOpenAtBox);
+        // The first chunk only, no language table, and the poll reads again at once.
+        ASSERT_TRUE(waitUntil([&] { return page.refreshes() > before; }));
+        EXPECT_EQ(sentCommands(), (std::vector<int>{38, 11}));
+        EXPECT_TRUE(s_gateway->state()["received_tables"].empty());
+        EXPECT_TRUE(page.pollScheduled());
+        page.hide();
+        s_gateway->clearScenario();
+    }
+}
+
+TEST_F(TransferTest, NothingIsSentWhenNoTableIsBuilt) {
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("broken.xlsx");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook");
+    }
+    struct Case {
+        const char* name;
+        std::deque<QString> answers;
+        std::vector<QString> kinds; // boxes after the chooser
+    };
+    for (const Case& c : {Case{"cancelled chooser", {}, {}},
+                          Case{"broken workbook", {broken}, {QStringLiteral("error")}}}) {
+        SCOPED_TRACE(c.name);
+        dialogs.calls.clear();
+        Page3 page(ctx, area);
+        page.show();
+        choose(page, "Custom");
+        ControllerRow& row = *page.statusdev[4][1];
+        s_gateway->clearRequests();
+        dialogs.fileAnswers = c.answers;
+        QString rowTextAtChooser;
+        dialogs.onCall = [&](const ScriptedDialogs::Call& call) {
+            if (call.kind == "openFile")
+                rowTextAtChooser = row.LabProfile->text();
+        };
+        const int before = page.refreshes();
+        row.MyButton->click();
+
+        EXPECT_EQ(rowTextAtChooser, "WAIT!!!!");
+        ASSERT_EQ(dialogs.calls.size(), 1 + c.kinds.size());
+        for (size_t i = 0; i < c.kinds.size(); ++i) {
+            EXPECT_EQ(dialogs.calls[i + 1].kind, c.kinds[i]);
+            // The fixed text with where the fault lies beneath it.
+            EXPECT_FALSE(dialogs.calls[i + 1].text.isEmpty());
+            EXPECT_FALSE(dialogs.calls[i + 1].detail.isEmpty());
+        }
+        // The refresh puts back the profile the gateway reports.
+        ASSERT_TRUE(waitUntil([&] { return page.refreshes() > before; }));
+        EXPECT_EQ(sentCommands(), std::vector<int>{11}) << "the resumed poll's read alone";
+        EXPECT_EQ(row.LabProfile->text(), "boiler_v2");
+        EXPECT_TRUE(page.pollScheduled());
+        page.hide();
+    }
+}
+
+TEST(TransferProgressText, TimeLeftAtThePaceSoFar) {
+    struct Case {
+        qint64 elapsedMs;
+        int acked, count;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0, 0, 100, "Estimating the time left"},
+          Case{250, 1, 3, "About 1 s left"}, // 500 ms rounds up
+          Case{1100, 11, 100, "About 9 s left"}, Case{6000, 10, 120, "About 1 min 6 s left"},
+          Case{5000, 100, 100, "About 0 s left"}})
+        EXPECT_EQ(timeLeftText(c.elapsedMs, c.acked, c.count), c.text) << c.elapsedMs;
+}
+
+TEST_F(TransferTest, EachRowSendsItsOwnRunningOrdinal) {
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Custom");
+    for (int i : {1, 0}) {
+        s_gateway->clearRequests();
+        dialogs.fileAnswers = {kWorkbook};
+        page.statusdev[4][size_t(i)]->MyButton->click();
+        const std::vector<ojson> sentChunks = chunks();
+        ASSERT_EQ(sentChunks.size(), 5u);
+        for (const ojson& arg : sentChunks)
+            EXPECT_EQ(arg["device_addr"], 3 + i);
+    }
+    page.hide();
 }
 
 TEST_F(Page3Test, CleanDropsTheRowsAndTheNextShowMakesFreshOnes) {

@@ -3,11 +3,12 @@
 #include "zelvo/link/ports.h"
 #include "zelvo/sim/gateway.h"
 #include "zelvo/wizard/mainwindow.h"
+#include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page4.h"
 #include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
+#include "zelvo/wizard/transfer_progress.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -175,6 +176,18 @@ int main(int argc, char** argv) {
             }
         }
         delete window.data();
+    }
+
+    // The profile transfer's progress window, a third of the way through a profile table.
+    {
+        TransferProgress progress(nullptr);
+        progress.startTable(QStringLiteral("Profile"), 100, 20000);
+        progress.acknowledged({QStringLiteral("Profile"), 37, 100, 7400, 20000});
+        settle(50);
+        const QString path = folder.filePath(QStringLiteral("profile-transfer.png"));
+        ok &= progress.grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+        progress.finish();
     }
     if (dialogs.count > 0) {
         std::fprintf(stderr, "%d unexpected box(es)\n", dialogs.count);

@@ -13,6 +13,16 @@ public:
     virtual void warning(const QString& title, const QString& text) = 0;
     virtual void error(const QString& title, const QString& text) = 0;
     virtual void information(const QString& title, const QString& text) = 0;
+    // The same boxes with a detail beneath the text (where in a workbook a fault lies);
+    // without their own, the text alone.
+    virtual void detailedWarning(const QString& title, const QString& text, const QString& detail) {
+        (void)detail;
+        warning(title, text);
+    }
+    virtual void detailedError(const QString& title, const QString& text, const QString& detail) {
+        (void)detail;
+        error(title, text);
+    }
     // OK/Cancel question; true on OK.
     virtual bool okCancel(const QString& title, const QString& text) = 0;
     // Empty result: the user cancelled.
@@ -31,6 +41,8 @@ public:
     void warning(const QString& title, const QString& text) override;
     void error(const QString& title, const QString& text) override;
     void information(const QString& title, const QString& text) override;
+    void detailedWarning(const QString& title, const QString& text, const QString& detail) override;
+    void detailedError(const QString& title, const QString& text, const QString& detail) override;
     bool okCancel(const QString& title, const QString& text) override;
     QString openFile(const QString& title, const QString& filter) override;
     QString saveFile(const QString& title, const QString& proposedName,

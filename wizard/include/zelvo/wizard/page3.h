@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -25,7 +26,13 @@ class QPushButton;
 class QScrollArea;
 class QWidget;
 
+namespace zelvo {
+struct CompiledTable;
+}
+
 namespace zelvo::wizard {
+
+class TransferProgress;
 
 // The port-group menu texts in menu order (`option_list`); the position of the chosen text
 // selects the port group and the layout.
@@ -102,9 +109,19 @@ public:
     void pausePoll();
     void resumePoll();
 
-    // What "Load" in a custom row calls, with the row's ordinal and profile text. Empty until
-    // the profile transfer provides it: until then "Load" does nothing.
-    std::function<void(int ordinal, const QString& profile)> LoadProfile;
+    // "Load" of a custom row, with the row's (ordinal, `Profile` text): pauses the poll, shows
+    // "WAIT!!!!" in the row, compiles the chosen workbook, sends its profile table and then
+    // its language table, says "Done!" when the gateway acknowledged both, and resumes the
+    // poll whatever happened. Runs to its end on the GUI thread; the window takes no other
+    // input meanwhile.
+    void LoadProfile(const std::pair<int, QString>& pair);
+    // Sends one table ("Profile" or "Language") to the row's controller with the progress
+    // window up; true when the gateway acknowledged every chunk. An empty table (a cancelled
+    // choice, a failed build) sends nothing and returns false; a failed chunk shows its box.
+    bool LoadProfileSep(const std::pair<int, QString>& pair, const CompiledTable& table,
+                        const QString& dest);
+    // The progress window of the table being sent; null when no table is being sent.
+    TransferProgress* transferProgress() const;
 
     std::array<std::vector<std::unique_ptr<ControllerRow>>, 5> statusdev;
     std::array<int, 5> firstfree{};
@@ -124,6 +141,8 @@ public:
 signals:
     // After each poll tick's end, good or failed (the rows are up to date).
     void refreshed();
+    // After the progress window took a chunk's acknowledgement.
+    void chunkAcknowledged();
 
 private:
     std::unique_ptr<ControllerRow> makeRow(int group, int position, int ordinal,
@@ -136,7 +155,10 @@ private:
     void tickNow(PagePoll::Generation generation);
     void takeRefresh(std::optional<ControllerList> list, PagePoll::Generation generation);
 
+    ControllerRow* rowOfOrdinal(int ordinal) const;
+
     PagePoll m_poll;
+    std::unique_ptr<TransferProgress> m_progress;
     QWidget* m_rowsHost = nullptr;
     QScrollArea* m_scroll = nullptr;
     QGridLayout* m_rowsGrid = nullptr;
