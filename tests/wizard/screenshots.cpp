@@ -1,6 +1,7 @@
 // Renders every page the tool can show into PNG files, off-screen, against the simulated
 // gateway: what an installer sees on each page. Usage: wizard_screenshots <folder>
 #include "zelvo/link/ports.h"
+#include "zelvo/profile/load_my_profile.h"
 #include "zelvo/sim/gateway.h"
 #include "zelvo/wizard/mainwindow.h"
 #include "zelvo/wizard/page3.h"
@@ -14,10 +15,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 using namespace zelvo;
@@ -44,6 +48,17 @@ private:
         ++count;
         std::fprintf(stderr, "%s box: [%s] %s\n", kind, qPrintable(title), qPrintable(text));
     }
+};
+
+// The compiler is only asked to compile here: no chooser, no box of its own.
+class NoProfileBoxes final : public ProfileDialogs {
+public:
+    QString chooseWorkbook(const QString&, const QString&, const QString&,
+                           const QString&) override {
+        return {};
+    }
+    void showWarning(const QString&, const QString&, const QString&) override {}
+    void showError(const QString&, const QString&, const QString&) override {}
 };
 
 // Lets polls and redraws run for a while, so the page shows live values.
@@ -188,6 +203,35 @@ int main(int argc, char** argv) {
         ok &= progress.grab().save(path);
         std::printf("%s\n", qPrintable(path));
         progress.finish();
+    }
+
+    // A workbook that does not compile: the fixed text, and beneath it where the fault lies.
+    {
+        QTemporaryDir dir;
+        const QString broken = dir.filePath(QStringLiteral("pump.xlsx"));
+        QFile file(broken);
+        ok &= file.open(QIODevice::WriteOnly) && file.write("not a workbook") > 0;
+        file.close();
+        NoProfileBoxes quiet;
+        LoadMyProfile loader(quiet);
+        const auto result = loader.compile(broken);
+        ok &= !result.ok();
+        if (!result.ok()) {
+            const ProfileError& e = result.error();
+            QTimer::singleShot(300, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                const QString path = folder.filePath(QStringLiteral("profile-error.png"));
+                ok &= box != nullptr && box->grab().save(path);
+                std::printf("%s\n", qPrintable(path));
+                if (box != nullptr)
+                    box->close();
+            });
+            WidgetDialogs boxes;
+            if (e.warning)
+                boxes.detailedWarning(e.title, e.text, e.detail);
+            else
+                boxes.detailedError(e.title, e.text, e.detail);
+        }
     }
     if (dialogs.count > 0) {
         std::fprintf(stderr, "%d unexpected box(es)\n", dialogs.count);
