@@ -100,6 +100,11 @@ int runProfile(const QStringList& args, Streams io) {
         return usage(io, QStringLiteral("profile needs a sub-command"));
     if (args.first() == QLatin1String("build"))
         return build(args.mid(1), io);
+    if (args.first() == QLatin1String("upload")) {
+        io.err << "zelvo-cli: profile upload needs a CONNECTION before it\n"
+               << "usage: zelvo-cli " << kProfileUploadUsage << "\n";
+        return kExitUsage;
+    }
     return usage(io, QStringLiteral("unknown profile sub-command \"%1\"").arg(args.first()));
 }
 

@@ -236,6 +236,14 @@ TEST_F(ProfileUploadCli, RowMustNameAControllerThatTakesAProfile) {
         {{"upload", wb, "--row", "15"}, 1, "no controller 15: the gateway lists 14"},
         {{"upload", wb, "--row=1"}, 1, "controller 1 (Main board) cannot be a custom device"},
     };
+    // Without a CONNECTION the gateway is not reached at all.
+    {
+        QProcess p;
+        p.start(QStringLiteral(ZELVO_CLI_PATH), {"profile", "upload", wb, "--row", "1"});
+        ASSERT_TRUE(p.waitForFinished(kRunTimeoutMs));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(p.readAllStandardError().contains("profile upload needs a CONNECTION"));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         gateway.clearRequests();
