@@ -45,8 +45,7 @@ QString dataFile(const char* name) {
 class ProfileUploadCli : public ::testing::Test {
 protected:
     static zelvo::sim::Options options() {
-        zelvo::sim::Options o;
-        o.websocket = false;
+        zelvo::sim::Options o; // a pty and a WebSocket endpoint on 127.0.0.1
         return o;
     }
     void SetUp() override {
@@ -70,6 +69,9 @@ protected:
         // Waits divided by 10: the 0.1 s pause between chunks becomes 10 ms, and the line reads
         // that get nothing while the port is prepared give up after 150 ms.
         env.insert(QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("10"));
+        env.insert(
+            QStringLiteral("ZELVO_PASSWORD"),
+            QString::fromStdString(gateway.state()["plant"]["plant_password"].get<std::string>()));
         p.setProcessEnvironment(env);
         p.start();
         EXPECT_TRUE(p.waitForFinished(kRunTimeoutMs));
@@ -79,9 +81,14 @@ protected:
         r.err = p.readAllStandardError().toStdString();
         return r;
     }
-    CliResult upload(const QString& workbook, const QString& row) {
+    CliResult upload(const QString& workbook, const QString& row,
+                     const QStringList& connection = {}) {
         gateway.clearRequests();
-        return cli({"profile", "upload", workbook, "--row", row});
+        return cli({"profile", "upload", workbook, "--row", row}, {}, connection);
+    }
+    QStringList network() const {
+        return {"--ws", QStringLiteral("127.0.0.1:%1").arg(gateway.wsPort()), "--plant",
+                QString::fromStdString(gateway.state()["plant"]["plant_name"].get<std::string>())};
     }
     // Running ordinals of the rows `controllers` shows as possible custom devices.
     std::vector<int> customOrdinals() {
@@ -191,6 +198,27 @@ INSTANTIATE_TEST_SUITE_P(Faults, StopTest,
                                                     {"Profile", "Profile", "Profile", "Language"},
                                                     1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Over the network every chunk is an exchange of its own connection; a connection dropped
+// before the reply is a chunk without reply.
+TEST_F(ProfileUploadCli, OverTheNetwork) {
+    const int row = customOrdinals().at(1);
+    const CliResult r = upload(dataFile("example-profile.xlsx"), QString::number(row), network());
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(receivedTables().size(), 2u);
+    EXPECT_EQ(receivedTables()[1]["device_addr"], row);
+    EXPECT_EQ(receivedTables()[1]["data"],
+              readFile(dataFile("example-profile.language.bin")).toBase64().toStdString());
+
+    gateway.setState(SimulatedGateway::defaultState());
+    scenarios({"response:0@38x1", "drop-connection@38x1"});
+    const CliResult dropped =
+        upload(dataFile("example-profile.xlsx"), QString::number(row), network());
+    EXPECT_EQ(dropped.status, 3);
+    EXPECT_EQ(dropped.err.rfind("zelvo-cli: Device timeout\n", 0), 0u) << dropped.err;
+    EXPECT_EQ(chunkDests(), (std::vector<std::string>{"Profile", "Profile"}));
+    EXPECT_TRUE(receivedTables().empty());
+}
 
 TEST_F(ProfileUploadCli, BrokenWorkbookPrintsWhatProfileBuildPrintsAndSendsNothing) {
     ProfileBook book = smallBook();
