@@ -56,6 +56,19 @@ private:
     size_t m_width = 0;
 };
 
+// A gateway's reply for one line of stderr: control characters as '?', at most 200 characters.
+QString shown(const Reply& reply) {
+    if (!reply)
+        return QStringLiteral("none");
+    QString text = reply->trimmed();
+    if (text.size() > 200)
+        text = text.left(200) + QStringLiteral("...");
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    return text;
+}
+
 // Sends one table; on failure the box's text, with where the transfer stopped beneath it.
 int send(Link& link, const CompiledTable& table, const QString& dest, int row, Progress& progress,
          Streams io) {
@@ -69,11 +82,14 @@ int send(Link& link, const CompiledTable& table, const QString& dest, int row, P
     progress.end();
     if (result.end == settings::TableEnd::Acknowledged)
         return kExitOk;
+    if (result.end == settings::TableEnd::Empty) { // a compiled table never is; kept honest
+        printError(io.err, QStringLiteral("the %1 table is empty: nothing was sent").arg(dest));
+        return kExitFailure;
+    }
     printError(io.err, settings::toText(result.end));
     io.err << "  " << dest.toStdString() << " table, chunk " << result.acknowledged + 1 << " of "
            << profile::chunkCount(table.bytes.size())
-           << ", reply: " << (result.lastReply ? result.lastReply->trimmed().toStdString() : "none")
-           << "\n";
+           << ", reply: " << shown(result.lastReply).toLocal8Bit().toStdString() << "\n";
     // No readable reply is a link fault; a refusal is the gateway's answer.
     return result.end == settings::TableEnd::NoReply ? kExitLink : kExitFailure;
 }

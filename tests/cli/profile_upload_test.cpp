@@ -159,6 +159,7 @@ struct StopCase {
     std::vector<const char*> scenarios;
     int status;
     const char* message;
+    const char* detail;             // the line beneath it
     std::vector<std::string> dests; // chunks that went out
     size_t tablesReceived;
 };
@@ -171,33 +172,38 @@ TEST_P(StopTest, NeverReportsSuccess) {
     scenarios(c.scenarios);
     const CliResult r = upload(dataFile("example-profile.xlsx"), QString::number(row));
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err.rfind(std::string("zelvo-cli: ") + c.message + "\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err, std::string("zelvo-cli: ") + c.message + "\n  " + c.detail + "\n");
     EXPECT_EQ(r.out.find("Done!"), std::string::npos);
     EXPECT_EQ(chunkDests(), c.dests);
     EXPECT_EQ(receivedTables().size(), c.tablesReceived);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StopTest,
-                         ::testing::Values(StopCase{"FirstChunkRefused",
-                                                    {"response:1@38x1"},
-                                                    1,
-                                                    "Message error from device",
-                                                    {"Profile"},
-                                                    0},
-                                           StopCase{"ReplyNotJson",
-                                                    {"response:0@38x1", "not-json@38x1"},
-                                                    3,
-                                                    "Device timeout",
-                                                    {"Profile", "Profile"},
-                                                    0},
-                                           // The profile stays delivered; nothing is taken back.
-                                           StopCase{"LanguageRefused",
-                                                    {"response:0@38x3", "response:-1@38x1"},
-                                                    1,
-                                                    "Message error from device",
-                                                    {"Profile", "Profile", "Profile", "Language"},
-                                                    1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StopTest,
+    ::testing::Values(StopCase{"FirstChunkRefused",
+                               {"response:1@38x1"},
+                               1,
+                               "Message error from device",
+                               R"(Profile table, chunk 1 of 3, reply: {"cmd":38,"response":1})",
+                               {"Profile"},
+                               0},
+                      StopCase{
+                          "ReplyNotJson",
+                          {"response:0@38x1", "not-json@38x1"},
+                          3,
+                          "Device timeout",
+                          "Profile table, chunk 2 of 3, reply: ERROR 500: internal gateway error",
+                          {"Profile", "Profile"},
+                          0},
+                      // The profile stays delivered; nothing is taken back.
+                      StopCase{"LanguageRefused",
+                               {"response:0@38x3", "response:-1@38x1"},
+                               1,
+                               "Message error from device",
+                               R"(Language table, chunk 1 of 2, reply: {"cmd":38,"response":-1})",
+                               {"Profile", "Profile", "Profile", "Language"},
+                               1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Over the network every chunk is an exchange of its own connection; a connection dropped
 // before the reply is a chunk without reply.
