@@ -3,6 +3,7 @@
 
 #include "config_cmd.h"
 #include "connection.h"
+#include "profile_cmd.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/wire.h"
@@ -21,9 +22,11 @@ const char* const kConnectionUsage = "CONNECTION snapshot\n"
                                      "       zelvo-cli CONNECTION send JSON\n"
                                      "       zelvo-cli CONNECTION send -\n"
                                      "       zelvo-cli CONNECTION config get\n"
-                                     "       zelvo-cli CONNECTION config apply FILE [--dry-run]";
-const char* const kConnectionSummary = "read the device snapshot or the controller list, send one "
-                                       "command, or read and write the gateway's settings";
+                                     "       zelvo-cli CONNECTION config apply FILE [--dry-run]\n"
+                                     "       zelvo-cli CONNECTION profile upload WORKBOOK --row N";
+const char* const kConnectionSummary =
+    "read the device snapshot or the controller list, send one command, read and write the "
+    "gateway's settings, or send a controller its profile";
 
 const char* const kConnectionHelp =
     "CONNECTION:\n"
@@ -193,6 +196,20 @@ std::optional<QByteArray> requestFromText(const std::string& text, QString& erro
 
 } // namespace
 
+std::optional<ControllerList> readControllerList(Link& link, std::ostream& err) {
+    const Reply reply = link.serialOpen() ? link.ReadLineUSB(serialRequestLine(fixedRequest(11)))
+                                          : link.WsReadCmd11Asinc();
+    if (!reply) {
+        printError(err, QStringLiteral("no reply from the gateway"));
+        return std::nullopt;
+    }
+    std::optional<ControllerList> list = decodeControllerRead(*reply);
+    if (!list) {
+        printError(err, QStringLiteral("the controller list does not decode"));
+    }
+    return list;
+}
+
 bool isConnectionOption(const QString& word) {
     for (const char* name : {"--serial", "--ws", "--plant", "--trace"}) {
         const QLatin1String n(name);
@@ -229,11 +246,15 @@ int runConnection(const QStringList& argsIn, Streams io) {
     }
     if (args.isEmpty()) {
         return usageError(
-            io, QStringLiteral("no sub-command given (snapshot, controllers, send or config)"));
+            io, QStringLiteral(
+                    "no sub-command given (snapshot, controllers, send, config or profile)"));
     }
     const QString command = args.takeFirst();
     if (command == QLatin1String("config")) {
         return runConfig(args, connection, io);
+    }
+    if (command == QLatin1String("profile")) {
+        return runProfileUpload(args, connection, io);
     }
     std::optional<QByteArray> request;
     const bool controllers = command == QLatin1String("controllers");
@@ -282,17 +303,8 @@ int runConnection(const QStringList& argsIn, Streams io) {
     }
 
     if (controllers) {
-        // One read of the list, as the controllers page's refresh makes it.
-        const Reply reply = link->serialOpen()
-                                ? link->ReadLineUSB(serialRequestLine(fixedRequest(11)))
-                                : link->WsReadCmd11Asinc();
-        if (!reply) {
-            printError(io.err, QStringLiteral("no reply from the gateway"));
-            return kExitLink;
-        }
-        const std::optional<ControllerList> list = decodeControllerRead(*reply);
+        const std::optional<ControllerList> list = readControllerList(*link, io.err);
         if (!list) {
-            printError(io.err, QStringLiteral("the controller list does not decode"));
             return kExitLink;
         }
         io.out << controllersJson(*list).dump(2, ' ', false, ojson::error_handler_t::replace)

@@ -5,10 +5,15 @@
 //   zelvo-cli CONNECTION controllers
 //   zelvo-cli CONNECTION send JSON
 //   zelvo-cli CONNECTION send -          (the JSON from standard input)
+//   zelvo-cli CONNECTION profile upload WORKBOOK --row N
 #include "commands.h"
+#include "zelvo/link/link.h"
+#include "zelvo/link/snapshot.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <ostream>
 
 namespace zelvo::cli {
 
@@ -23,6 +28,10 @@ extern const char* const kConnectionUsage;
 extern const char* const kConnectionSummary;
 // What CONNECTION and JSON stand for, for --help.
 extern const char* const kConnectionHelp;
+
+// One read of the controller list, as the controllers page's refresh makes it. When it fails
+// the reason went to `err`.
+std::optional<ControllerList> readControllerList(Link& link, std::ostream& err);
 
 // True when `word` is a CONNECTION option, so that the command line is one for runConnection.
 bool isConnectionOption(const QString& word);

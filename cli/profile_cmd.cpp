@@ -1,7 +1,5 @@
 // zelvo-cli profile build: compiles a workbook into the profile table and the language table.
-#include "commands.h"
-
-#include "zelvo/profile/load_my_profile.h"
+#include "profile_cmd.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,29 +7,17 @@
 
 namespace zelvo::cli {
 
-const char* const kProfileUsage = "profile build WORKBOOK [-o PROFILE] [-l LANGUAGE]";
-
-namespace {
-
-// Never asked: the command line compiles the named workbook without chooser or boxes.
-class NoDialogs final : public ProfileDialogs {
-public:
-    QString chooseWorkbook(const QString&, const QString&, const QString&,
-                           const QString&) override {
-        return {};
-    }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void showError(const QString&, const QString&, const QString&) override {}
-};
-
-// The fixed text the window shows, then where the fault lies.
-void print(const ProfileError& e, std::ostream& err) {
+void printProfileError(const ProfileError& e, std::ostream& err) {
     if (!e.title.isEmpty())
         err << e.title.toStdString() << ": ";
     err << e.text.toStdString() << "\n";
     if (!e.detail.isEmpty())
         err << "  " << e.detail.toStdString() << "\n";
 }
+
+const char* const kProfileUsage = "profile build WORKBOOK [-o PROFILE] [-l LANGUAGE]";
+
+namespace {
 
 int usage(Streams io, const QString& why) {
     io.err << "zelvo-cli: " << why.toStdString() << "\n"
@@ -83,7 +69,7 @@ int build(const QStringList& args, Streams io) {
     LoadMyProfile compiler(dialogs);
     const auto compiled = compiler.compile(workbook);
     if (!compiled) {
-        print(compiled.error(), io.err);
+        printProfileError(compiled.error(), io.err);
         return kExitFailure; // nothing is written
     }
     const CompiledTable& profile = compiled.value();
@@ -91,7 +77,7 @@ int build(const QStringList& args, Streams io) {
         return kExitFailure;
     const auto languageCompiled = compiler.compileLanguage();
     if (!languageCompiled) {
-        print(languageCompiled.error(), io.err);
+        printProfileError(languageCompiled.error(), io.err);
         io.err << "zelvo-cli: wrote the profile table " << profileOut.toStdString() << " ("
                << profile.bytes.size() << " bytes, " << compiler.profileRows()
                << " rows) but no language table\n";
@@ -114,6 +100,11 @@ int runProfile(const QStringList& args, Streams io) {
         return usage(io, QStringLiteral("profile needs a sub-command"));
     if (args.first() == QLatin1String("build"))
         return build(args.mid(1), io);
+    if (args.first() == QLatin1String("upload")) {
+        io.err << "zelvo-cli: profile upload needs a CONNECTION before it\n"
+               << "usage: zelvo-cli " << kProfileUploadUsage << "\n";
+        return kExitUsage;
+    }
     return usage(io, QStringLiteral("unknown profile sub-command \"%1\"").arg(args.first()));
 }
 

@@ -312,6 +312,9 @@ Outcome GatewayCore::handle(LinkKind link, int conn, const QByteArray& raw,
         case Fault::RefuseLogin:
             out.messages.push_back(dumpCompact(authReply(33, 1)));
             return out;
+        case Fault::NoStatus:
+            out.messages.push_back(dumpCompact(ojson{{"cmd", out.command}}));
+            return out;
         case Fault::ResponseCode:
             if (scenario->code != 0) {
                 // A failed command changes nothing.

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption scenarioOpt(
         QStringLiteral("scenario"),
         QStringLiteral("Fault scenario (repeatable): silent, short-reply, bad-utf8, not-json, "
-                       "response:CODE, refuse-login, drop-connection, slow:MS; each optionally "
-                       "with @CMD and xTIMES, e.g. short-reply@13x1."),
+                       "response:CODE, refuse-login, drop-connection, slow:MS, no-status; each "
+                       "optionally with @CMD and xTIMES, e.g. short-reply@13x1."),
         QStringLiteral("TEXT"));
     const QCommandLineOption ptyLinkOpt(QStringLiteral("pty-link"),
                                         QStringLiteral("Make a symbolic link to the pty."),

@@ -21,6 +21,7 @@ constexpr FaultName kFaultNames[] = {
     {Fault::RefuseLogin, "refuse-login"},
     {Fault::DropConnection, "drop-connection"},
     {Fault::SlowReply, "slow"},
+    {Fault::NoStatus, "no-status"},
 };
 
 constexpr int kDefaultSlowMs = 1000;
@@ -71,7 +72,7 @@ QString toText(TransferStatus status) {
 std::optional<Scenario> parseScenario(const QString& text) {
     // NAME[:PARAM][@CMD][xTIMES]
     static const QRegularExpression re(QStringLiteral(
-        R"(^(none|silent|short-reply|bad-utf8|not-json|response|refuse-login|drop-connection|slow))"
+        R"(^(none|silent|short-reply|bad-utf8|not-json|response|refuse-login|drop-connection|slow|no-status))"
         R"((?:\s*:\s*(-?\d+))?(?:\s*@\s*(\d+))?(?:\s*x\s*(\d+))?$)"));
     const auto m = re.match(text.trimmed().toLower());
     if (!m.hasMatch()) {

@@ -33,6 +33,7 @@ TEST_F(FaultTest, SerialRenderingOfEachFault) {
         {"drop-connection", kEcho13, ""},
         {"response:-7", kEcho13, "{\"cmd\":13,\"response\":-7}\r\n"},
         {"refuse-login", kEcho13, "*"}, // only command 33 is refused
+        {"no-status", kEcho13, "{\"cmd\":13}\r\n"},
         {"none", kEcho13, "*"},
     };
     PtyPeer pty(gateway().ptyPath());

@@ -24,6 +24,7 @@ TEST(ScenarioParse, Table) {
         {"drop-connection@36", Scenario{Fault::DropConnection, 36}},
         {"slow:200", Scenario{Fault::SlowReply, -1, -1, -1, 200}},
         {"slow", Scenario{Fault::SlowReply, -1, -1, -1, 1000}},
+        {"no-status@38x1", Scenario{Fault::NoStatus, 38, -1, 1}},
         {"short-reply@13x1", Scenario{Fault::ShortReply, 13, -1, 1}},
         {"silentx3", Scenario{Fault::Silent, -1, -1, 3}},
         {"  Silent @ 11 x 2 ", Scenario{Fault::Silent, 11, -1, 2}},

@@ -23,6 +23,7 @@ enum class Fault {
     RefuseLogin,    // command 33 answers auth_status 1
     DropConnection, // the connection (or serial reply) is dropped before the reply
     SlowReply,      // replies come after `delayMs`
+    NoStatus,       // a JSON object without `response` (nor `arg`): the request is not applied
 };
 
 struct Scenario {
@@ -36,7 +37,7 @@ struct Scenario {
 };
 
 // "silent", "short-reply", "bad-utf8", "not-json", "response:-1@37", "refuse-login",
-// "drop-connection", "slow:200", optionally with "@CMD" and "xN" (times), e.g.
+// "drop-connection", "slow:200", "no-status", optionally with "@CMD" and "xN" (times), e.g.
 // "short-reply@13x1". "none" gives Fault::None. Anything else: nullopt.
 std::optional<Scenario> parseScenario(const QString& text);
 // The scenario as parseScenario reads it back.

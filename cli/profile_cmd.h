@@ -1,0 +1,34 @@
+#pragma once
+// The profile sub-commands of zelvo-cli that share the compiler's set-up and its messages:
+//   zelvo-cli profile build WORKBOOK [-o PROFILE] [-l LANGUAGE]
+//   zelvo-cli CONNECTION profile upload WORKBOOK --row N
+#include "commands.h"
+#include "connection.h"
+
+#include "zelvo/profile/load_my_profile.h"
+
+#include <QStringList>
+#include <ostream>
+
+namespace zelvo::cli {
+
+// Never asked: the command line compiles the named workbook without chooser or boxes.
+class NoDialogs final : public ProfileDialogs {
+public:
+    QString chooseWorkbook(const QString&, const QString&, const QString&,
+                           const QString&) override {
+        return {};
+    }
+    void showWarning(const QString&, const QString&, const QString&) override {}
+    void showError(const QString&, const QString&, const QString&) override {}
+};
+
+// A failed build as the window shows it: the fixed text, then where the fault lies.
+void printProfileError(const ProfileError& e, std::ostream& err);
+
+// CONNECTION profile upload WORKBOOK --row N: `args` are the words after "profile"; the
+// connection is opened here, after the workbook compiled.
+int runProfileUpload(const QStringList& args, const ConnectionOptions& connection, Streams io);
+extern const char* const kProfileUploadUsage;
+
+} // namespace zelvo::cli

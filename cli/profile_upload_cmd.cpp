@@ -1,0 +1,199 @@
+// zelvo-cli CONNECTION profile upload WORKBOOK --row N: compiles a workbook and sends its
+// profile table, then its language table, to one controller, as a custom row's "Load" does.
+#include "link_cmds.h"
+#include "profile_cmd.h"
+
+#include "zelvo/link/controllers.h"
+#include "zelvo/profile/transfer.h"
+#include "zelvo/settings/profile_upload.h"
+
+#include <QRegularExpression>
+#include <string>
+#include <unistd.h>
+
+namespace zelvo::cli {
+
+const char* const kProfileUploadUsage = "CONNECTION profile upload WORKBOOK --row N";
+
+namespace {
+
+int usage(Streams io, const QString& why) {
+    printError(io.err, why);
+    io.err << "usage: zelvo-cli " << kProfileUploadUsage << "\n"
+           << "  N: the controller's running ordinal, as \"zelvo-cli CONNECTION controllers\" "
+              "lists it\n";
+    return kExitUsage;
+}
+
+// One line on a terminal, rewritten in place after every acknowledged chunk. Nothing when
+// standard error goes to a file or a pipe: a log gets only the outcome.
+class Progress {
+public:
+    Progress(std::ostream& err, bool terminal) : m_err(err), m_terminal(terminal) {}
+
+    void show(const settings::ChunkAck& at) {
+        if (!m_terminal)
+            return;
+        const std::string line = at.dest.toStdString() + ": chunk " + std::to_string(at.index) +
+                                 " of " + std::to_string(at.count) + ", " +
+                                 std::to_string(at.bytesSent) + " of " +
+                                 std::to_string(at.tableBytes) + " bytes";
+        // Blanks over whatever the longer line before left behind.
+        const size_t pad = m_width > line.size() ? m_width - line.size() : 0;
+        m_err << '\r' << line << std::string(pad, ' ') << std::flush;
+        m_width = line.size();
+    }
+    // Ends the line, so that the next table or an error starts on a line of its own.
+    void end() {
+        if (m_width > 0)
+            m_err << '\n' << std::flush;
+        m_width = 0;
+    }
+
+private:
+    std::ostream& m_err;
+    bool m_terminal;
+    size_t m_width = 0;
+};
+
+// A gateway's reply for one line of stderr: control characters as '?', at most 200 characters.
+QString shown(const Reply& reply) {
+    if (!reply)
+        return QStringLiteral("none");
+    QString text = reply->trimmed();
+    if (text.size() > 200)
+        text = text.left(200) + QStringLiteral("...");
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    return text;
+}
+
+// Sends one table; on failure the box's text, with where the transfer stopped beneath it.
+int send(Link& link, const CompiledTable& table, const QString& dest, int row, Progress& progress,
+         Streams io) {
+    settings::TableHooks hooks;
+    hooks.starting = [&](const QString& d, int count, qsizetype bytes) {
+        progress.show({d, 0, count, 0, bytes});
+    };
+    hooks.acknowledged = [&](const settings::ChunkAck& at) { progress.show(at); };
+    const settings::TableResult result =
+        settings::sendTable(link, table, dest, row, link.timing().chunkPause, hooks);
+    progress.end();
+    if (result.end == settings::TableEnd::Acknowledged)
+        return kExitOk;
+    if (result.end == settings::TableEnd::Empty) { // a compiled table never is; kept honest
+        printError(io.err, QStringLiteral("the %1 table is empty: nothing was sent").arg(dest));
+        return kExitFailure;
+    }
+    printError(io.err, settings::toText(result.end));
+    io.err << "  " << dest.toStdString() << " table, chunk " << result.acknowledged + 1 << " of "
+           << profile::chunkCount(table.bytes.size())
+           << ", reply: " << shown(result.lastReply).toLocal8Bit().toStdString() << "\n";
+    // No readable reply is a link fault; a refusal is the gateway's answer.
+    return result.end == settings::TableEnd::NoReply ? kExitLink : kExitFailure;
+}
+
+} // namespace
+
+int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connection, Streams io) {
+    QStringList args = argsIn;
+    if (args.isEmpty() || args.first() != QLatin1String("upload"))
+        return usage(io, args.isEmpty() ? QStringLiteral("profile needs upload")
+                                        : QStringLiteral("unknown profile sub-command \"%1\" "
+                                                         "(with a CONNECTION: upload)")
+                                              .arg(args.first()));
+    args.removeFirst();
+    QString workbook;
+    std::optional<QString> rowText;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--row")) {
+            if (i + 1 >= args.size())
+                return usage(io, QStringLiteral("--row needs a number"));
+            rowText = args[++i];
+        } else if (a.startsWith(QLatin1String("--row="))) {
+            rowText = a.mid(6);
+        } else if (a.startsWith('-') && a.size() > 1) {
+            return usage(io, QStringLiteral("unknown option \"%1\"").arg(a));
+        } else if (workbook.isEmpty()) {
+            workbook = a;
+        } else {
+            return usage(io, QStringLiteral("more than one workbook given"));
+        }
+    }
+    if (workbook.isEmpty())
+        return usage(io, QStringLiteral("no workbook given"));
+    if (!rowText)
+        return usage(io, QStringLiteral("no --row given"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const int row = digits.match(*rowText).hasMatch() ? rowText->toInt() : 0;
+    if (row < 1)
+        return usage(
+            io, QStringLiteral("--row must be a whole number from 1, not \"%1\"").arg(*rowText));
+
+    // The profile compiles before the gateway is reached: a broken workbook sends nothing.
+    NoDialogs dialogs;
+    LoadMyProfile compiler(dialogs);
+    auto profileTable = compiler.compile(workbook);
+    if (!profileTable) {
+        printProfileError(profileTable.error(), io.err);
+        return kExitFailure;
+    }
+
+    QString timingError;
+    const auto timing = timingFromEnvironment(&timingError);
+    if (!timing)
+        return usage(io, timingError);
+    auto link = makeLink(*timing, io);
+    if (const int status = openConnection(*link, connection, io.err); status != kExitOk)
+        return status;
+
+    // The window offers "Load" only on rows that can be a custom device; a row number that
+    // names no such controller would send a profile the gateway has nowhere to put.
+    const std::optional<ControllerList> list = readControllerList(*link, io.err);
+    if (!list)
+        return kExitLink;
+    const ojson* entry = nullptr;
+    for (const PlacedController& at : placeControllers(*list))
+        if (at.ordinal == row)
+            entry = &list->entries[size_t(at.index)];
+    if (entry == nullptr) {
+        printError(io.err, QStringLiteral("no controller %1: the gateway lists %2 (see "
+                                          "\"zelvo-cli CONNECTION controllers\")")
+                               .arg(row)
+                               .arg(list->entries.size()));
+        return kExitFailure;
+    }
+    if (!entry->contains("Profile")) {
+        const auto name = entry->find("unit_name");
+        printError(io.err, QStringLiteral("controller %1 (%2) cannot be a custom device: it takes "
+                                          "no profile")
+                               .arg(row)
+                               .arg(name != entry->end() && name->is_string()
+                                        ? QString::fromStdString(name->get<std::string>())
+                                        : QString()));
+        return kExitFailure;
+    }
+
+    Progress progress(io.err, ::isatty(STDERR_FILENO) == 1);
+    if (const int status = send(*link, *profileTable, settings::kProfileDest, row, progress, io);
+        status != kExitOk)
+        return status;
+    // Built only now, as the window does: the language table follows an accepted profile.
+    auto languageTable = compiler.compileLanguage();
+    if (!languageTable) {
+        printProfileError(languageTable.error(), io.err);
+        printError(io.err, QStringLiteral("the profile table was sent, no language table"));
+        return kExitFailure;
+    }
+    if (const int status = send(*link, *languageTable, settings::kLanguageDest, row, progress, io);
+        status != kExitOk)
+        return status;
+    io.out << "profile " << profileTable->bytes.size() << " bytes, language "
+           << languageTable->bytes.size() << " bytes to controller " << row << "\nDone!\n"
+           << std::flush;
+    return kExitOk;
+}
+
+} // namespace zelvo::cli
