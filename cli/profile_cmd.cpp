@@ -65,7 +65,7 @@ int build(const QStringList& args, Streams io) {
     if (languageOut.isEmpty())
         languageOut = QDir::current().filePath(stem + QStringLiteral(".language.bin"));
 
-    NoDialogs dialogs;
+    NoProfileDialogs dialogs;
     LoadMyProfile compiler(dialogs);
     const auto compiled = compiler.compile(workbook);
     if (!compiled) {

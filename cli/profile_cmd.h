@@ -12,17 +12,6 @@
 
 namespace zelvo::cli {
 
-// Never asked: the command line compiles the named workbook without chooser or boxes.
-class NoDialogs final : public ProfileDialogs {
-public:
-    QString chooseWorkbook(const QString&, const QString&, const QString&,
-                           const QString&) override {
-        return {};
-    }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void showError(const QString&, const QString&, const QString&) override {}
-};
-
 // A failed build as the window shows it: the fixed text, then where the fault lies.
 void printProfileError(const ProfileError& e, std::ostream& err);
 

@@ -133,7 +133,7 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
             io, QStringLiteral("--row must be a whole number from 1, not \"%1\"").arg(*rowText));
 
     // The profile compiles before the gateway is reached: a broken workbook sends nothing.
-    NoDialogs dialogs;
+    NoProfileDialogs dialogs;
     LoadMyProfile compiler(dialogs);
     auto profileTable = compiler.compile(workbook);
     if (!profileTable) {

@@ -4,25 +4,11 @@
 
 #include "zelvo/profile/load_my_profile.h"
 
-namespace {
-
-class NoDialogs final : public zelvo::ProfileDialogs {
-public:
-    QString chooseWorkbook(const QString&, const QString&, const QString&,
-                           const QString&) override {
-        return {};
-    }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void showError(const QString&, const QString&, const QString&) override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
     const bool ods = data[0] & 1;
-    NoDialogs dialogs;
+    zelvo::NoProfileDialogs dialogs;
     zelvo::LoadMyProfile compiler(dialogs);
     auto profile = compiler.compileData(zelvo::fuzz::workbookBytes(data + 1, size - 1),
                                         ods ? QStringLiteral("f.ods") : QStringLiteral("f.xlsx"));

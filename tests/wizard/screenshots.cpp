@@ -50,17 +50,6 @@ private:
     }
 };
 
-// The compiler is only asked to compile here: no chooser, no box of its own.
-class NoProfileBoxes final : public ProfileDialogs {
-public:
-    QString chooseWorkbook(const QString&, const QString&, const QString&,
-                           const QString&) override {
-        return {};
-    }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void showError(const QString&, const QString&, const QString&) override {}
-};
-
 // Lets polls and redraws run for a while, so the page shows live values.
 void settle(int ms) {
     QElapsedTimer clock;
@@ -212,7 +201,7 @@ int main(int argc, char** argv) {
         QFile file(broken);
         ok &= file.open(QIODevice::WriteOnly) && file.write("not a workbook") > 0;
         file.close();
-        NoProfileBoxes quiet;
+        NoProfileDialogs quiet;
         LoadMyProfile loader(quiet);
         const auto result = loader.compile(broken);
         ok &= !result.ok();

@@ -25,6 +25,18 @@ public:
     virtual void showError(const QString& title, const QString& text, const QString& detail) = 0;
 };
 
+// For builds of a named workbook (the command line, tools): nothing is asked or shown, the
+// failure comes back as a value.
+class NoProfileDialogs final : public ProfileDialogs {
+public:
+    QString chooseWorkbook(const QString&, const QString&, const QString&,
+                           const QString&) override {
+        return {};
+    }
+    void showWarning(const QString&, const QString&, const QString&) override {}
+    void showError(const QString&, const QString&, const QString&) override {}
+};
+
 // A failed build as one value: the fixed text the user is shown and, beneath it, where in the
 // workbook the fault lies.
 struct ProfileError {
