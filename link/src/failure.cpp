@@ -1,4 +1,4 @@
-// Texts of the link's failure kinds.
+// Texts of the link's failure kinds and of a serial port that did not open.
 #include "zelvo/link/failure.h"
 
 namespace zelvo {
@@ -25,6 +25,55 @@ QString toText(LinkFailure failure) {
         return QStringLiteral("controller list of more than 4096 chunks");
     }
     return QStringLiteral("unknown failure");
+}
+
+QString toText(PortFault fault) {
+    switch (fault) {
+    case PortFault::None:
+        return QStringLiteral("no failure");
+    case PortFault::NotFound:
+        return QStringLiteral("no such port");
+    case PortFault::PermissionDenied:
+        return QStringLiteral("permission denied");
+    case PortFault::Busy:
+        return QStringLiteral("busy, another program has it open");
+    case PortFault::Other:
+        return QStringLiteral("cannot be used as a serial port");
+    }
+    return QStringLiteral("unknown failure");
+}
+
+QString reason(const PortOpenError& error) {
+    if (error.fault == PortFault::Other && !error.detail.isEmpty()) {
+        // Qt's texts start with a capital ("Is a directory"); here they go mid-sentence.
+        QString words = error.detail;
+        if (words.size() > 1 && words.at(1).isLower()) {
+            words[0] = words.at(0).toLower();
+        }
+        return words;
+    }
+    return toText(error.fault);
+}
+
+QString remedy(const PortOpenError& error) {
+    switch (error.fault) {
+    case PortFault::PermissionDenied:
+        return QStringLiteral(
+            "The zelvo-setup package's udev rule (70-zelvo-setup.rules) lets whoever is logged "
+            "in at the desktop open the gateway's port: reinstall the package, then unplug the "
+            "gateway and plug it in again. Or add your user to the dialout group (sudo usermod "
+            "-aG dialout $USER) and log in again.");
+    case PortFault::Busy:
+        return QStringLiteral(
+            "Close the other program that uses the port (a terminal program, or a second zelvo "
+            "or zelvo-cli), or unplug the gateway and plug it in again.");
+    case PortFault::NotFound:
+        return QStringLiteral("Check that the gateway is plugged in.");
+    case PortFault::None:
+    case PortFault::Other:
+        break;
+    }
+    return {};
 }
 
 } // namespace zelvo
