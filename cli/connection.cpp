@@ -47,13 +47,10 @@ void printError(std::ostream& err, const QString& message) {
 
 namespace {
 
-// The error line, then what may help, as the window says it.
+// The error and what may help, as the window says it, on the one line every error takes.
 void printOpenError(std::ostream& err, const QString& message, const PortOpenError& why) {
-    printError(err, message);
     const QString help = remedy(why);
-    if (!help.isEmpty()) {
-        err << help.toLocal8Bit().toStdString() << std::endl;
-    }
+    printError(err, help.isEmpty() ? message : message + QStringLiteral(". ") + help);
 }
 
 } // namespace
