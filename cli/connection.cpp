@@ -49,7 +49,8 @@ namespace {
 
 // The error and what may help, as the window says it, on the one line every error takes.
 void printOpenError(std::ostream& err, const QString& message, const PortOpenError& why) {
-    const QString help = remedy(why);
+    const QStringList ways = remedy(why);
+    const QString help = ways.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     printError(err, help.isEmpty() ? message : message + QStringLiteral(". ") + help);
 }
 

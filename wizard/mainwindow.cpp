@@ -54,8 +54,8 @@ QPushButton* navButton(const QString& text, QWidget* parent) {
 QString gatewayPortMessage(const PortOpenError& why) {
     QString text = QStringLiteral("The gateway's port %1 was found but cannot be opened: %2.")
                        .arg(why.path, reason(why));
-    if (const QString help = remedy(why); !help.isEmpty()) {
-        text += QStringLiteral("\n\n") + help;
+    for (const QString& way : remedy(why)) {
+        text += QStringLiteral("\n\n") + way;
     }
     return text + QStringLiteral("\n\nThe tool now looks for gateways on the network.");
 }
@@ -64,8 +64,8 @@ QString gatewayPortMessage(const PortOpenError& why) {
 QString serialPathMessage(const PortOpenError& why) {
     QString text =
         QStringLiteral("The serial port %1 cannot be opened: %2.").arg(why.path, reason(why));
-    if (const QString help = remedy(why); !help.isEmpty()) {
-        text += QStringLiteral("\n\n") + help;
+    for (const QString& way : remedy(why)) {
+        text += QStringLiteral("\n\n") + way;
     }
     return text;
 }

@@ -55,20 +55,21 @@ QString reason(const PortOpenError& error) {
     return toText(error.fault);
 }
 
-QString remedy(const PortOpenError& error) {
+QStringList remedy(const PortOpenError& error) {
     switch (error.fault) {
     case PortFault::PermissionDenied:
-        return QStringLiteral(
-            "The zelvo-setup package's udev rule (70-zelvo-setup.rules) lets whoever is logged "
-            "in at the desktop open the gateway's port: reinstall the package, then unplug the "
-            "gateway and plug it in again. Or add your user to the dialout group (sudo usermod "
-            "-aG dialout $USER) and log in again.");
+        return {QStringLiteral("Reinstall the zelvo-setup package, then unplug the gateway and "
+                               "plug it in again: its udev rule lets whoever is logged in at the "
+                               "desktop open the port.\n"
+                               "/usr/lib/udev/rules.d/70-zelvo-setup.rules"),
+                QStringLiteral("Or join the dialout group and log in again:\n"
+                               "sudo usermod -aG dialout $USER")};
     case PortFault::Busy:
-        return QStringLiteral(
-            "Close the other program that uses the port (a terminal program, or a second zelvo "
-            "or zelvo-cli), or unplug the gateway and plug it in again.");
+        return {QStringLiteral("Close the other program that has the port open (a terminal "
+                               "program, another zelvo or zelvo-cli), or unplug the gateway and "
+                               "plug it in again.")};
     case PortFault::NotFound:
-        return QStringLiteral("Check that the gateway is plugged in.");
+        return {QStringLiteral("Check that the gateway is plugged in.")};
     case PortFault::None:
     case PortFault::Other:
         break;

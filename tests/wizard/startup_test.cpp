@@ -261,7 +261,7 @@ TEST(StartUp, AGatewaysPortThatCannotOpenIsExplainedBeforeTheNetworkRoad) {
          noAccess,
          true,
          {"permission denied", "70-zelvo-setup.rules", "unplug the gateway and plug it in again",
-          "dialout", "log in again"}},
+          "dialout group and log in again", "sudo usermod -aG dialout $USER"}},
         {"in use by another program",
          gateway.gateway().ptyPath(),
          false,

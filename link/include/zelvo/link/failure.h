@@ -2,6 +2,7 @@
 // What went wrong in an exchange with the gateway that gave no usable reply, and why a
 // serial port did not open.
 #include <QString>
+#include <QStringList>
 
 namespace zelvo {
 
@@ -42,7 +43,8 @@ QString toText(PortFault fault);
 // Why the port did not open, as one phrase: toText of its fault, or, for PortFault::Other,
 // the system's words (window, command line and its port listing say it alike).
 QString reason(const PortOpenError& error);
-// What the installer can do about it, in a few sentences; empty when nothing is known to help.
-QString remedy(const PortOpenError& error);
+// What the installer can do about it: one paragraph per way (a command on a line of its own);
+// empty when nothing is known to help.
+QStringList remedy(const PortOpenError& error);
 
 } // namespace zelvo
