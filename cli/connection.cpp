@@ -45,6 +45,17 @@ void printError(std::ostream& err, const QString& message) {
     err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
 }
 
+namespace {
+
+// The error and what may help, as the window says it, on the one line every error takes.
+void printOpenError(std::ostream& err, const QString& message, const PortOpenError& why) {
+    const QStringList ways = remedy(why);
+    const QString help = ways.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    printError(err, help.isEmpty() ? message : message + QStringLiteral(". ") + help);
+}
+
+} // namespace
+
 std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out) {
     std::optional<QString> serial, ws, plant, trace;
     QString error;
@@ -252,18 +263,27 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
                                            "\"0483\" in its hardware id)"));
             return kExitLink;
         }
-        if (!link.InitSerial(FixedPortEnumerator({*port}))) {
-            printError(err, QStringLiteral("cannot open the gateway's port %1").arg(port->name));
+        PortOpenError why;
+        if (!link.InitSerial(FixedPortEnumerator({*port}), &why)) {
+            printOpenError(err,
+                           QStringLiteral("cannot open the gateway's port %1: %2")
+                               .arg(port->name, reason(why)),
+                           why);
             return kExitLink;
         }
         return kExitOk;
     }
-    case ConnectionOptions::Kind::SerialPath:
-        if (!link.openSerialPath(options.serialPath)) {
-            printError(err, QStringLiteral("cannot open the port %1").arg(options.serialPath));
+    case ConnectionOptions::Kind::SerialPath: {
+        PortOpenError why;
+        if (!link.openSerialPath(options.serialPath, &why)) {
+            printOpenError(
+                err,
+                QStringLiteral("cannot open the port %1: %2").arg(options.serialPath, reason(why)),
+                why);
             return kExitLink;
         }
         return kExitOk;
+    }
     case ConnectionOptions::Kind::WebSocket: {
         const QString password = readPassword();
         const QString where = options.uri.toString();

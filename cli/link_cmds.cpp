@@ -226,13 +226,28 @@ int runPorts(const QStringList& args, Streams io) {
     }
     const auto ports = sortedPorts(enumeratePorts());
     const auto picked = pickGatewayPort(ports);
+    // Only the gateway's port is tried, as the window would try it: opening any other port
+    // could disturb whatever is attached to it. A port that no longer exists is no news to
+    // the listing and is not marked.
+    std::optional<PortOpenError> pickedFault;
+    if (picked) {
+        PortOpenError error = probeSerialPort(portPath(*picked));
+        if (error.failed() && error.fault != PortFault::NotFound) {
+            pickedFault = std::move(error);
+        }
+    }
     QString out;
     for (const auto& port : ports) {
-        if (picked && port.name == picked->name) {
+        const bool isPicked = picked && port.name == picked->name;
+        if (isPicked) {
             out += QStringLiteral("* ");
         }
-        out += port.name + QLatin1Char('\t') + port.description + QLatin1Char('\t') +
-               port.hardwareId + QLatin1Char('\n');
+        out +=
+            port.name + QLatin1Char('\t') + port.description + QLatin1Char('\t') + port.hardwareId;
+        if (isPicked && pickedFault) {
+            out += QStringLiteral("\tcannot be opened: ") + reason(*pickedFault);
+        }
+        out += QLatin1Char('\n');
     }
     io.out << out.toStdString() << std::flush;
     return kExitOk;

@@ -49,21 +49,27 @@ int runBox(QWidget* anchor, QMessageBox::Icon icon, const QString& title, const 
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
            const QString& detail = {}) {
     deliverHeldCloseRequest();
-    QMessageBox box(icon, title, text, buttons);
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(icon, title, text, buttons);
     // Shown at once beneath the text: in the field nobody looks behind a "details" button.
     if (!detail.isEmpty())
-        box.setInformativeText(detail);
-    box.setDefaultButton(defaultButton);
-    box.setWindowModality(Qt::ApplicationModal);
+        box->setInformativeText(detail);
+    box->setDefaultButton(defaultButton);
+    box->setWindowModality(Qt::ApplicationModal);
     if (anchor && anchor->isVisible()) {
-        box.adjustSize();
+        box->adjustSize();
         const QRect frame = anchor->frameGeometry();
-        box.move(frame.center() - QPoint(box.width() / 2, box.height() / 2));
+        box->move(frame.center() - QPoint(box->width() / 2, box->height() / 2));
     }
-    return box.exec();
+    return box->exec();
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& title,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons) {
+    return std::make_unique<QMessageBox>(icon, title, text, buttons);
+}
 
 void WidgetDialogs::warning(const QString& title, const QString& text) {
     runBox(m_anchor, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);

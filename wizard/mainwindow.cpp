@@ -1,3 +1,4 @@
+// The main window: start-up, the frame with its navigation bar, and the ways the tool ends.
 #include "zelvo/wizard/mainwindow.h"
 
 #include "zelvo/wizard/apply_sources.h"
@@ -9,6 +10,7 @@
 #include "zelvo/wizard/page6.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
+#include "zelvo/wizard/startup_notice.h"
 
 #include "zelvo/wizard/page1.h"
 #include "zelvo/wizard/page2.h"
@@ -46,6 +48,26 @@ QPushButton* navButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+// The box for the gateway's port that was found but did not open.
+QString gatewayPortMessage(const PortOpenError& why) {
+    QString text = QStringLiteral("The gateway's port %1 was found but cannot be opened: %2.")
+                       .arg(why.path, reason(why));
+    for (const QString& way : remedy(why)) {
+        text += QStringLiteral("\n\n") + way;
+    }
+    return text + QStringLiteral("\n\nThe tool now looks for gateways on the network.");
+}
+
+// The box for a port given on the command line that did not open.
+QString serialPathMessage(const PortOpenError& why) {
+    QString text =
+        QStringLiteral("The serial port %1 cannot be opened: %2.").arg(why.path, reason(why));
+    for (const QString& way : remedy(why)) {
+        text += QStringLiteral("\n\n") + way;
+    }
+    return text;
 }
 
 } // namespace
@@ -152,28 +174,50 @@ void MainWindow::start() {
     if (m_options.trace) {
         m_link->setTrace(m_options.trace);
     }
+    // While this thread waits for the gateway, the pointer says so.
+    m_link->setBusyHook([](bool busy) {
+        if (busy) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
+    });
+    // Opening the port and reading the snapshot over USB take seconds (read time-outs by
+    // design) before any window shows: the notice says what is going on meanwhile. Every
+    // box of the start-up is said after it has gone.
     bool serial = false;
+    PortOpenError why;
     if (!m_options.serialPath.isEmpty()) {
-        serial = m_link->openSerialPath(m_options.serialPath);
+        say(StartupNotice::opening(m_options.serialPath));
+        serial = m_link->openSerialPath(m_options.serialPath, &why);
         if (!serial) {
             // Said before the network road starts, so the installer knows why it did.
-            m_options.dialogs->error(
-                QStringLiteral("Error"),
-                QStringLiteral("The serial port %1 cannot be opened.").arg(m_options.serialPath));
+            m_notice.reset();
+            m_options.dialogs->error(QStringLiteral("Error"), serialPathMessage(why));
         }
     } else {
         SystemPortEnumerator systemPorts;
         const PortEnumerator& ports = m_options.ports ? *m_options.ports : systemPorts;
-        serial = m_link->InitSerial(ports);
+        // One listing: the port the notice names is the one opened.
+        if (const std::optional<SerialPortEntry> port = pickGatewayPort(ports.ports())) {
+            say(StartupNotice::opening(portPath(*port)));
+            serial = m_link->InitSerial(FixedPortEnumerator({*port}), &why);
+            if (!serial && why.failed()) {
+                m_notice.reset();
+                m_options.dialogs->warning(QStringLiteral("Warning"), gatewayPortMessage(why));
+            }
+        }
     }
     if (serial) {
         // The snapshot read over USB leaves Prev disabled until a page enables it.
         m_ctx.b2->setEnabled(false);
+        say(StartupNotice::reading());
         if (!m_link->ReadDeviceUSB()) {
             // CloseForError is on its way (or done): no page is ever shown.
             return;
         }
     }
+    m_notice.reset();
     if (m_closing) {
         return;
     }
@@ -194,6 +238,13 @@ void MainWindow::start() {
     connect(m_ctx.b1, &QPushButton::clicked, this, [this] { m_nav->nextb(); });
     connect(m_ctx.b2, &QPushButton::clicked, this, [this] { m_nav->prevb(); });
     m_started = true;
+}
+
+void MainWindow::say(const QString& text) {
+    if (!m_notice) {
+        m_notice = std::make_unique<StartupNotice>();
+    }
+    m_notice->say(text);
 }
 
 void MainWindow::buildPages() {
@@ -316,6 +367,7 @@ void MainWindow::closeWith(Ending ending, const QString& text) {
         return;
     }
     m_closing = true;
+    m_notice.reset(); // a fault during start-up: the box alone says what happened
     if (ending == Ending::Action) {
         m_ctx.dialogs->warning(QStringLiteral("Warning"), text);
     } else {

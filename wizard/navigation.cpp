@@ -1,4 +1,9 @@
+// Next and Prev: the page changes, and what the page area shows while one runs.
 #include "zelvo/wizard/navigation.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 
 namespace zelvo::wizard {
 
@@ -18,10 +23,50 @@ private:
     bool& m_flag;
 };
 
+// A still picture of the page area, laid over it while a page change runs. Leaving a page
+// hides it at once, and the next page shows itself only when its exchanges are over (seconds
+// with a slow gateway): without the picture the area would stay blank in between.
+class Curtain {
+public:
+    explicit Curtain(QWidget* area) {
+        if (area == nullptr || !area->isVisible()) {
+            return;
+        }
+        m_still = new Still(area->grab(), area);
+        m_still->setGeometry(area->rect());
+        m_still->raise();
+        m_still->show();
+    }
+    ~Curtain() { delete m_still; }
+    Curtain(const Curtain&) = delete;
+    Curtain& operator=(const Curtain&) = delete;
+
+private:
+    class Still final : public QWidget {
+    public:
+        Still(QPixmap picture, QWidget* parent) : QWidget(parent), m_picture(std::move(picture)) {
+            setObjectName(QStringLiteral("pageCurtain"));
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, m_picture); }
+
+    private:
+        QPixmap m_picture;
+    };
+
+    QWidget* m_still = nullptr;
+};
+
 } // namespace
 
 Navigation::Navigation(WizardContext& ctx, PageSet pages, std::function<bool()> serialOpen)
     : m_ctx(ctx), m_pages(pages), m_serialOpen(std::move(serialOpen)) {}
+
+QWidget* Navigation::pageArea() const {
+    // Every page's frame sits in the one page area.
+    return m_pages.p1 && m_pages.p1->frame() ? m_pages.p1->frame()->parentWidget() : nullptr;
+}
 
 bool Navigation::serialOpen() const {
     if (m_serialOpen) {
@@ -40,6 +85,7 @@ void Navigation::nextb() {
         return;
     }
     BusyGuard busy(m_busy);
+    const Curtain curtain(pageArea());
     switch (m_ctx.visible) {
     case kPageS: {
         const QString address = m_pages.s->hideSelection();
@@ -99,6 +145,7 @@ void Navigation::prevb() {
         return;
     }
     BusyGuard busy(m_busy);
+    const Curtain curtain(pageArea());
     switch (m_ctx.visible) {
     case kPageLogin:
         if (!serialOpen()) {

@@ -119,18 +119,28 @@ const Timing& Link::timing() const {
     return d->timing;
 }
 
-bool Link::InitSerial(const PortEnumerator& ports) {
+void Link::setBusyHook(std::function<void(bool busy)> hook) {
+    d->worker.setBusyHook(std::move(hook));
+}
+
+bool Link::InitSerial(const PortEnumerator& ports, PortOpenError* why) {
+    if (why) {
+        *why = {};
+    }
     const std::optional<SerialPortEntry> port = pickGatewayPort(ports.ports());
     if (!port) {
         return false;
     }
-    const QString path =
-        port->systemPath.isEmpty() ? QStringLiteral("/dev/") + port->name : port->systemPath;
-    return openSerialPath(path);
+    return openSerialPath(portPath(*port), why);
 }
 
-bool Link::openSerialPath(const QString& path) {
-    return d->worker.call([this, path] { return d->serial.open(path); });
+bool Link::openSerialPath(const QString& path, PortOpenError* why) {
+    PortOpenError error = d->worker.call([this, path] { return d->serial.open(path); });
+    const bool opened = !error.failed();
+    if (why) {
+        *why = std::move(error);
+    }
+    return opened;
 }
 
 bool Link::serialOpen() const {

@@ -138,10 +138,14 @@ public:
         if (WaitDepth::inside()) {
             refuse("a blocking exchange was started inside another exchange's wait");
         }
+        const BusySpan busy(onEventThread() ? m_busyHook : std::function<void(bool)>());
         auto waiter = std::make_shared<Waiter<T>>();
         post([waiter, fn = std::move(fn)]() mutable { waiter->finish(fn()); });
         return waiter->wait();
     }
+
+    // See Link::setBusyHook; set and called on the thread of the application's event loop.
+    void setBusyHook(std::function<void(bool)> hook) { m_busyHook = std::move(hook); }
 
     // Runs `work` on the link thread and hands its result to `done` on `context`'s thread;
     // a context deleted meanwhile simply never hears of it. The result crosses threads
@@ -149,6 +153,27 @@ public:
     void postAsync(QObject* context, std::function<void(Reply)> done, std::function<Reply()> work);
 
 private:
+    // Tells the busy hook that a blocking exchange runs, for as long as it lives; the same
+    // hook hears of the end, whatever is set meanwhile.
+    class BusySpan {
+    public:
+        explicit BusySpan(std::function<void(bool)> hook) : m_hook(std::move(hook)) {
+            if (m_hook) {
+                m_hook(true);
+            }
+        }
+        ~BusySpan() {
+            if (m_hook) {
+                m_hook(false);
+            }
+        }
+        BusySpan(const BusySpan&) = delete;
+        BusySpan& operator=(const BusySpan&) = delete;
+
+    private:
+        std::function<void(bool)> m_hook;
+    };
+
     void drain();
     void setUp();
     void tearDown();
@@ -160,6 +185,7 @@ private:
     bool m_draining = false;                  // link thread only
     QSocketNotifier* m_jobNotifier = nullptr; // link thread only
     std::unique_ptr<LinkThread> m_thread;
+    std::function<void(bool)> m_busyHook; // event thread only
     bool m_stopped = false;
 };
 

@@ -1,7 +1,11 @@
+// Serial port enumeration, the gateway's port among them, and whether a port can be opened.
 #include "zelvo/link/ports.h"
+
+#include "serial_transport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <algorithm>
 
@@ -69,6 +73,20 @@ std::optional<SerialPortEntry> pickGatewayPort(std::vector<SerialPortEntry> port
         }
     }
     return std::nullopt;
+}
+
+QString portPath(const SerialPortEntry& port) {
+    return port.systemPath.isEmpty() ? QStringLiteral("/dev/") + port.name : port.systemPath;
+}
+
+PortOpenError probeSerialPort(const QString& path) {
+    QSerialPort port;
+    port.setPortName(path);
+    if (!port.open(QIODevice::ReadWrite)) {
+        return detail::openErrorOf(port, path);
+    }
+    port.close();
+    return {PortFault::None, path, {}};
 }
 
 } // namespace zelvo

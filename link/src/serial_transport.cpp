@@ -6,11 +6,14 @@
 #include "zelvo/link/wire.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSerialPort>
 #include <QStringDecoder>
 #include <QThread>
 #include <algorithm>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace zelvo::detail {
 
@@ -68,6 +71,27 @@ private:
 };
 
 } // namespace
+
+PortOpenError openErrorOf(const QSerialPort& port, const QString& path) {
+    PortOpenError error{PortFault::Other, path, port.errorString()};
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        error.fault = PortFault::NotFound;
+        break;
+    case QSerialPort::PermissionError:
+        // Qt says "permission" both when the device refuses this user and when another
+        // program holds the port (its lock file, or the port opened for exclusive use). The
+        // file's own access rights tell the two apart.
+        error.fault =
+            ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK | W_OK, AT_EACCESS) == 0
+                ? PortFault::Busy
+                : PortFault::PermissionDenied;
+        break;
+    default:
+        break;
+    }
+    return error;
+}
 
 SerialTransport::SerialTransport(const Timing& timing, Print print, qsizetype maxLine)
     : m_timing(timing), m_print(std::move(print)), m_maxLine(maxLine) {}
@@ -175,7 +199,7 @@ QByteArray SerialTransport::readLine() {
     return line;
 }
 
-bool SerialTransport::open(const QString& path) {
+PortOpenError SerialTransport::open(const QString& path) {
     QSerialPort& p = port();
     if (p.isOpen()) {
         p.close();
@@ -188,8 +212,9 @@ bool SerialTransport::open(const QString& path) {
     p.setStopBits(QSerialPort::OneStop);
     p.setFlowControl(QSerialPort::NoFlowControl);
     if (!p.open(QIODevice::ReadWrite)) {
+        PortOpenError error = openErrorOf(p, path);
         p.clearError();
-        return false;
+        return error;
     }
     // Modem lines and break may not exist on every kind of port (a pseudo-terminal
     // has neither); their failure alone does not close the link.
@@ -200,19 +225,23 @@ bool SerialTransport::open(const QString& path) {
     QByteArray first;
     const LineStatus status = readLineInto(first, QDeadlineTimer(m_timing.serialSilence));
     if (status == LineStatus::Error && !p.isOpen()) {
-        return false;
+        return {PortFault::Other, path, p.errorString()};
     }
     if (status == LineStatus::Error && p.error() == QSerialPort::ResourceError) {
+        PortOpenError error{PortFault::Other, path, p.errorString()};
         p.close();
         p.clearError();
-        return false;
+        return error;
     }
     if (first.isEmpty()) {
         p.setBreakEnabled(true);
         p.clearError();
     }
     m_open = p.isOpen();
-    return m_open;
+    if (!m_open) {
+        return {PortFault::Other, path, QStringLiteral("closed while it was prepared")};
+    }
+    return {PortFault::None, path, {}};
 }
 
 Exchange SerialTransport::exchangeLine(const QByteArray& requestLine) {

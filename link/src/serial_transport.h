@@ -2,6 +2,7 @@
 // The USB serial transport: the gateway's port, one request line out, the second line
 // read back as the reply, three tries per exchange.
 #include "transport.h"
+#include "zelvo/link/failure.h"
 #include "zelvo/link/limits.h"
 #include "zelvo/link/timing.h"
 
@@ -15,6 +16,10 @@ class QSerialPort;
 
 namespace zelvo::detail {
 
+// Why `port` failed to open `path`, from its error; on the thread that tried, since whether
+// the user may open the file is asked with that thread's file access rights.
+PortOpenError openErrorOf(const QSerialPort& port, const QString& path);
+
 class SerialTransport final : public Transport {
 public:
     using Print = std::function<void(const QString& line)>;
@@ -27,8 +32,9 @@ public:
     SerialTransport& operator=(const SerialTransport&) = delete;
 
     // Opens `path` at 115200 baud with DTR/RTS, asserts break and reads one line (asserts
-    // break again when it came back empty). Link thread only.
-    bool open(const QString& path);
+    // break again when it came back empty). Says why when the port did not open (fault
+    // None: it is open). Link thread only.
+    PortOpenError open(const QString& path);
     // Whether the port is open; any thread.
     bool isOpen() const { return m_open; }
 

@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QThread>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdlib.h>
@@ -25,6 +27,9 @@ namespace {
 using ojson = nlohmann::ordered_json;
 using zelvo::sim::Scenario;
 using zelvo::sim::SimulatedGateway;
+
+// The user an ordinary installer stands for when the tests run as root.
+constexpr uid_t kNobody = 65534;
 
 // Upper bound for one run of the client; the runs themselves take well under a second.
 constexpr int kRunTimeoutMs = 60000;
@@ -183,10 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PortsTest,
     ::testing::Values(
         // The first match in name order is the one, even when a later port also matches.
+        // (The gateway's port is opened to see whether it can be: these paths never exist,
+        // whatever this computer has plugged in, and a port that is gone is not marked.)
         PortsCase{"FirstMatchWins",
                   "ttyUSB1\tSTM serial\tUSB VID:PID=0483:5740\n"
                   "ttyACM9\tModem\tUSB VID:PID=1234:5678\n"
-                  "ttyACM2\tGateway\tUSB VID:PID=28E9:0189 SER=7\n"
+                  "ttyACM2\tGateway\tUSB VID:PID=28E9:0189 SER=7\t/nonexistent/ttyACM2\n"
                   "ttyS0\tn/a\t\n",
                   "* ttyACM2\tGateway\tUSB VID:PID=28E9:0189 SER=7\n"
                   "ttyACM9\tModem\tUSB VID:PID=1234:5678\n"
@@ -195,12 +202,78 @@ INSTANTIATE_TEST_SUITE_P(
         // "0483" anywhere in the id counts; the test is case-sensitive ("28e9" does not).
         PortsCase{"AnywhereCaseSensitive",
                   "ttyACM0\tLower\tUSB VID:PID=28e9:0189\n"
-                  "ttyACM1\tSerial no\tUSB VID:PID=1111:2222 SER=90483\n",
+                  "ttyACM1\tSerial no\tUSB VID:PID=1111:2222 SER=90483\t/nonexistent/ttyACM1\n",
                   "ttyACM0\tLower\tUSB VID:PID=28e9:0189\n"
                   "* ttyACM1\tSerial no\tUSB VID:PID=1111:2222 SER=90483\n"},
         PortsCase{"NoGateway", "ttyS1\tn/a\t\nttyS0\tn/a\t\n", "ttyS0\tn/a\t\nttyS1\tn/a\t\n"},
         PortsCase{"NoPorts", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The gateway's port that was found but cannot be opened is marked with the reason; the other
+// lines, and the gateway's line when its port opens, stay as they are.
+TEST(PortsMarking, TheGatewaysPortThatCannotBeOpenedSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Readable for the ordinary user the client runs as in the first case.
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString noAccess = dir.filePath(QStringLiteral("ttyACM0"));
+    {
+        QFile file(noAccess);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(noAccess, {}));
+    zelvo::sim::Options options;
+    options.websocket = false;
+    SimulatedGateway gateway(options);
+    QString error;
+    ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+    QSerialPort otherProgram;
+    otherProgram.setPortName(gateway.ptyPath());
+
+    struct Case {
+        const char* what;
+        QString path;
+        bool ordinaryUser; // the client runs with an ordinary user's rights, also under root
+        bool held;         // another program has the port open
+        const char* mark;
+    };
+    const Case cases[] = {
+        {"permission denied", noAccess, true, false, "\tcannot be opened: permission denied"},
+        {"in use", gateway.ptyPath(), false, true,
+         "\tcannot be opened: busy, another program has it open"},
+        {"free", gateway.ptyPath(), false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.held) {
+            ASSERT_TRUE(otherProgram.open(QIODevice::ReadWrite));
+        }
+        const QString list =
+            writePortList(dir, "ttyS0\tn/a\t\nttyACM0\tGateway\tUSB VID:PID=0483:5740\t" +
+                                   c.path.toUtf8() + "\n");
+        ASSERT_TRUE(QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadOther));
+        QProcess p;
+        p.setStandardInputFile(QProcess::nullDevice());
+        if (c.ordinaryUser) {
+            p.setChildProcessModifier([] {
+                if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                                         ::setuid(kNobody) != 0)) {
+                    ::_exit(126);
+                }
+            });
+        }
+        startCli(p, {QStringLiteral("ports")}, {{QStringLiteral("ZELVO_TEST_PORTS"), list}});
+        const CliResult r = finish(p);
+        otherProgram.close();
+        EXPECT_EQ(r.status, 0) << describe(r);
+        EXPECT_EQ(r.out, std::string("* ttyACM0\tGateway\tUSB VID:PID=0483:5740") + c.mark +
+                             "\nttyS0\tn/a\t\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
 
 // --- snapshot --------------------------------------------------------------------------
 
@@ -741,7 +814,8 @@ TEST_P(LinkFailureTest, ExitsThreeWithAOneLineReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkFailureTest,
-    ::testing::Values(LinkFailureCase{"SerialCannotOpen", "", true, true, "cannot open"},
+    ::testing::Values(LinkFailureCase{"SerialCannotOpen", "", true, true,
+                                      "cannot open the port /nonexistent/ttyACM0: no such port"},
                       LinkFailureCase{"WsCannotConnect", "", false, true, "connection refused"},
                       LinkFailureCase{"WsNoReplyToLogin", "silent", false, false, "time-out"},
                       LinkFailureCase{"WsLoginReplyNotJson", "not-json@33", false, false,

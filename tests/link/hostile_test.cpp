@@ -119,7 +119,7 @@ TEST(HostileSerial, TheReplyIsTheLineAfterTheRequestsEcho) {
         QStringList console;
         detail::SerialTransport serial(
             timing, [&](const QString& line) { console << line; }, kTestLineCap);
-        ASSERT_TRUE(serial.open(peer.path()));
+        ASSERT_FALSE(serial.open(peer.path()).failed());
         const detail::Exchange result = serial.exchangeLine(kRequest);
         if (c.reply) {
             ASSERT_TRUE(result.reply);

@@ -1,9 +1,15 @@
+// The gateway's port: which one is picked, and why a port did not open.
+#include "../unprivileged.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/ports.h"
 
+#include <QFile>
+#include <QSerialPort>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <optional>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -98,8 +104,11 @@ TEST(InitSerial, OnlyTheFirstMatchingPortIsTried) {
         Link link(fast);
         FixedPortEnumerator ports({port("ttyACM1", "USB VID:PID=0483:5740", pty.path()),
                                    port("ttyACM0", "USB VID:PID=28E9:0189", "/nonexistent/tty")});
-        EXPECT_FALSE(link.InitSerial(ports));
+        PortOpenError why;
+        EXPECT_FALSE(link.InitSerial(ports, &why));
         EXPECT_FALSE(link.serialOpen());
+        EXPECT_EQ(why.path, "/nonexistent/tty");
+        EXPECT_EQ(why.fault, PortFault::NotFound);
     }
     {
         Link link(fast);
@@ -109,10 +118,71 @@ TEST(InitSerial, OnlyTheFirstMatchingPortIsTried) {
         EXPECT_TRUE(link.serialOpen());
     }
     {
+        // No gateway's port at all: nothing was tried, so nothing failed.
         Link link(fast);
-        EXPECT_FALSE(link.InitSerial(FixedPortEnumerator({port("ttyS0", "n/a", pty.path())})));
+        PortOpenError why{PortFault::Other, "stale", "stale"};
+        EXPECT_FALSE(
+            link.InitSerial(FixedPortEnumerator({port("ttyS0", "n/a", pty.path())}), &why));
         EXPECT_FALSE(link.serialOpen());
+        EXPECT_FALSE(why.failed());
+        EXPECT_TRUE(why.path.isEmpty());
     }
+}
+
+TEST(OpenSerial, SaysWhyAPortDidNotOpen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A device file this user may not open, as the gateway's port is before the udev rule
+    // gives the desktop user access.
+    const QString noAccess = dir.filePath(QStringLiteral("ttyACM7"));
+    {
+        QFile file(noAccess);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(noAccess, {}));
+    // A port another program has open (a terminal program, a second zelvo).
+    Pty pty;
+    ASSERT_FALSE(pty.path().isEmpty());
+    QSerialPort holder;
+    holder.setPortName(pty.path());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << holder.errorString().toStdString();
+
+    struct Case {
+        const char* what;
+        QString path;
+        bool ordinaryUser; // opened with an ordinary user's rights, also under root
+        PortFault fault;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"permission denied", noAccess, true, PortFault::PermissionDenied, "permission denied"},
+        {"in use", pty.path(), false, PortFault::Busy, "busy, another program has it open"},
+        {"no such device", "/nonexistent/ttyACM0", false, PortFault::NotFound, "no such port"},
+        {"not a serial port", dir.path(), false, PortFault::Other, "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<testsupport::OrdinaryUserFiles> rights;
+        if (c.ordinaryUser) {
+            rights.emplace();
+        }
+        Link link(Timing::shrunk(50)); // its thread opens files with the rights above
+        PortOpenError why;
+        EXPECT_FALSE(link.openSerialPath(c.path, &why));
+        EXPECT_FALSE(link.serialOpen());
+        EXPECT_EQ(why.fault, c.fault);
+        EXPECT_EQ(why.path, c.path);
+        EXPECT_EQ(reason(why), c.reason);
+        // The listing's check on this thread says the same.
+        EXPECT_EQ(probeSerialPort(c.path).fault, c.fault);
+    }
+    // A port that opens is no failure, and the check leaves it free for the tool.
+    holder.close();
+    EXPECT_FALSE(probeSerialPort(pty.path()).failed());
+    Link link(Timing::shrunk(50));
+    PortOpenError why{PortFault::Other, "stale", "stale"};
+    EXPECT_TRUE(link.openSerialPath(pty.path(), &why));
+    EXPECT_FALSE(why.failed());
 }
 
 TEST(Timing, ShrunkDividesEveryWaitButKeepsOneMillisecond) {

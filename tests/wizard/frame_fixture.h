@@ -12,6 +12,7 @@
 #include <QThread>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -64,11 +65,18 @@ public:
         return m_shown;
     }
     std::deque<bool> okAnswers; // empty: OK
+    // Runs as each box is shown, to look at the rest of the screen at that moment.
+    std::function<void()> whenShown;
 
 private:
     void add(const char* kind, const QString& title, const QString& text) {
-        std::lock_guard lock(m_mutex);
-        m_shown.push_back({QString::fromLatin1(kind), title, text, onGuiThread()});
+        {
+            std::lock_guard lock(m_mutex);
+            m_shown.push_back({QString::fromLatin1(kind), title, text, onGuiThread()});
+        }
+        if (whenShown) {
+            whenShown();
+        }
     }
     mutable std::mutex m_mutex;
     std::vector<Shown> m_shown;

@@ -1,5 +1,6 @@
 // Renders every page the tool can show into PNG files, off-screen, against the simulated
 // gateway: what an installer sees on each page. Usage: wizard_screenshots <folder>
+#include "../unprivileged.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/profile/load_my_profile.h"
 #include "zelvo/sim/gateway.h"
@@ -9,6 +10,7 @@
 #include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
+#include "zelvo/wizard/startup_notice.h"
 #include "zelvo/wizard/transfer_progress.h"
 
 #include <QApplication>
@@ -42,10 +44,13 @@ public:
     QString openFile(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     int count = 0;
+    QString lastTitle, lastText;
 
 private:
     void note(const char* kind, const QString& title, const QString& text) {
         ++count;
+        lastTitle = title;
+        lastText = text;
         std::fprintf(stderr, "%s box: [%s] %s\n", kind, qPrintable(title), qPrintable(text));
     }
 };
@@ -67,6 +72,16 @@ bool shoot(MainWindow& window, const QDir& folder, const QString& name) {
         return false;
     }
     std::printf("%s (page %d)\n", qPrintable(path), window.context().visible);
+    return true;
+}
+
+bool save(QWidget& widget, const QDir& folder, const QString& name) {
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
     return true;
 }
 
@@ -188,9 +203,7 @@ int main(int argc, char** argv) {
         progress.startTable(QStringLiteral("Profile"), 100, 20000);
         progress.acknowledged({QStringLiteral("Profile"), 37, 100, 7400, 20000});
         settle(50);
-        const QString path = folder.filePath(QStringLiteral("profile-transfer.png"));
-        ok &= progress.grab().save(path);
-        std::printf("%s\n", qPrintable(path));
+        ok &= save(progress, folder, QStringLiteral("profile-transfer"));
         progress.finish();
     }
 
@@ -209,9 +222,7 @@ int main(int argc, char** argv) {
             const ProfileError& e = result.error();
             QTimer::singleShot(300, [&] {
                 QWidget* box = QApplication::activeModalWidget();
-                const QString path = folder.filePath(QStringLiteral("profile-error.png"));
-                ok &= box != nullptr && box->grab().save(path);
-                std::printf("%s\n", qPrintable(path));
+                ok &= box != nullptr && save(*box, folder, QStringLiteral("profile-error"));
                 if (box != nullptr)
                     box->close();
             });
@@ -222,6 +233,71 @@ int main(int argc, char** argv) {
                 boxes.detailedError(e.title, e.text, e.detail);
         }
     }
+
+    // Start-up over USB: the notice while the gateway's settings are read (a slow gateway, so
+    // that the picture is surely taken inside the wait).
+    {
+        sim::Options simOptions;
+        simOptions.websocket = false;
+        sim::SimulatedGateway gateway(simOptions);
+        QString error;
+        if (!gateway.start(&error)) {
+            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+            return 1;
+        }
+        gateway.setScenario(*sim::parseScenario(QStringLiteral("slow:100@19")));
+        FixedPortEnumerator ports(
+            {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
+              QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
+        StartupOptions o = options(ports, dialogs);
+        o.timing = Timing::shrunk(10);
+        bool shot = false;
+        QTimer spy;
+        spy.setInterval(1);
+        QObject::connect(&spy, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* notice = qobject_cast<StartupNotice*>(top);
+                if (!shot && notice && notice->isVisible() &&
+                    notice->text() == StartupNotice::reading()) {
+                    shot = true;
+                    ok &= save(*notice, folder, QStringLiteral("startup-notice"));
+                }
+            }
+        });
+        spy.start();
+        QPointer<MainWindow> window = new MainWindow(o);
+        spy.stop();
+        ok &= shot && window->started();
+        delete window.data();
+    }
+
+    // The gateway's port is there but this user may not open it (as before the udev rule gave
+    // the desktop user access): the box that says why and what helps.
+    {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/dev-XXXXXX"));
+        const QString noAccess = dir.filePath(QStringLiteral("ttyACM0"));
+        QFile file(noAccess);
+        ok &= dir.isValid() && file.open(QIODevice::WriteOnly);
+        file.close();
+        ok &= QFile::setPermissions(noAccess, {});
+        FixedPortEnumerator ports({{QStringLiteral("ttyACM0"), QStringLiteral("Gateway"),
+                                    QStringLiteral("USB VID:PID=0483:5740"), noAccess}});
+        NotingDialogs boxes;
+        QPointer<MainWindow> window;
+        {
+            const testsupport::OrdinaryUserFiles rights;
+            window = new MainWindow(options(ports, boxes));
+        }
+        ok &= window->started() && boxes.count == 1 &&
+              boxes.lastText.contains(QStringLiteral("permission denied"));
+        const std::unique_ptr<QMessageBox> box =
+            makeMessageBox(QMessageBox::Warning, boxes.lastTitle, boxes.lastText);
+        box->show();
+        settle(100);
+        ok &= save(*box, folder, QStringLiteral("port-permission-denied"));
+        delete window.data();
+    }
+
     if (dialogs.count > 0) {
         std::fprintf(stderr, "%d unexpected box(es)\n", dialogs.count);
         ok = false;

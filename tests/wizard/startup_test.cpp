@@ -1,5 +1,7 @@
 // Start-up on both roads: no gateway on USB (device selection) and the simulated gateway on a
-// pseudo-terminal (plant page), and the walk through the pages with the real buttons.
+// pseudo-terminal (plant page), what the installer sees while it runs or when the gateway's
+// port does not open, and the walk through the pages with the real buttons.
+#include "../unprivileged.h"
 #include "frame_fixture.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/wizard/page3.h"
@@ -8,10 +10,15 @@
 #include "zelvo/wizard/page6.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
+#include "zelvo/wizard/startup_notice.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <optional>
 
 using namespace zelvo;
 using namespace zelvo::wizard;
@@ -28,6 +35,40 @@ int shownFrames(MainWindow& w) {
     }
     return shown;
 }
+
+// The start-up notice while it is on show, else null.
+StartupNotice* shownNotice() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* notice = qobject_cast<StartupNotice*>(top); notice && notice->isVisible()) {
+            return notice;
+        }
+    }
+    return nullptr;
+}
+
+bool waitCursorOn() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+// Calls `look` every millisecond the event loop turns, for as long as it lives. Nothing
+// else turns the loop in these tests, so each call happens inside an exchange's wait.
+class InsideWaits {
+public:
+    explicit InsideWaits(std::function<void()> look) {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, look = std::move(look)] {
+            ++m_calls;
+            look();
+        });
+        m_timer.start();
+    }
+    int calls() const { return m_calls; }
+
+private:
+    QTimer m_timer;
+    int m_calls = 0;
+};
 
 } // namespace
 
@@ -130,10 +171,145 @@ TEST_F(UsbStartUp, WalkEveryPageForwardAndBackWithTheButtons) {
     delete w.data();
 }
 
+TEST_F(UsbStartUp, ANoticeSaysWhatHappensWhileThePortOpensAndTheSnapshotIsRead) {
+    // Slow enough that the window surely waits at each step.
+    gateway.gateway().setScenario(*sim::parseScenario(QStringLiteral("slow:30@19")));
+    StartupOptions options = testOptions(ports, dialogs, end, &console);
+    options.timing.serialSilence = std::chrono::milliseconds(30); // the line read at opening
+    QStringList said;
+    int withoutWaitCursor = 0;
+    QPointer<MainWindow> w;
+    {
+        const InsideWaits spy([&] {
+            if (const StartupNotice* notice = shownNotice();
+                notice && (said.isEmpty() || said.back() != notice->text())) {
+                said << notice->text();
+            }
+            withoutWaitCursor += waitCursorOn() ? 0 : 1;
+        });
+        w = new MainWindow(options);
+        ASSERT_GT(spy.calls(), 0);
+    }
+    ASSERT_TRUE(w->started());
+    EXPECT_EQ(said, (QStringList{StartupNotice::opening(gateway.gateway().ptyPath()),
+                                 StartupNotice::reading()}));
+    EXPECT_EQ(withoutWaitCursor, 0);
+    EXPECT_EQ(shownNotice(), nullptr) << "gone before the first page";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(dialogs.shown().empty());
+    delete w.data();
+}
+
+TEST_F(UsbStartUp, DuringAPageChangesExchangeThePageKeepsItsContentAndThePointerWaits) {
+    QPointer<MainWindow> w = new MainWindow(testOptions(ports, dialogs, end, &console));
+    ASSERT_TRUE(w->started());
+    w->show();
+    w->nextButton()->click();
+    ASSERT_EQ(w->context().visible, 2);
+    // Back to the plant page: its show reads the internet status before the page is shown.
+    gateway.gateway().setScenario(*sim::parseScenario(QStringLiteral("slow:40@30")));
+    int blank = 0;
+    int withoutWaitCursor = 0;
+    {
+        const InsideWaits spy([&] {
+            const QImage area = w->pageArea()->grab().toImage();
+            bool oneColour = true;
+            for (int y = 0; y < area.height() && oneColour; ++y) {
+                for (int x = 0; x < area.width() && oneColour; ++x) {
+                    oneColour = area.pixel(x, y) == area.pixel(0, 0);
+                }
+            }
+            blank += oneColour ? 1 : 0;
+            withoutWaitCursor += waitCursorOn() ? 0 : 1;
+        });
+        w->prevButton()->click();
+        ASSERT_GT(spy.calls(), 0);
+    }
+    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_EQ(blank, 0);
+    EXPECT_EQ(withoutWaitCursor, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is back once it is over";
+    EXPECT_EQ(w->pageArea()->findChild<QWidget*>(QStringLiteral("pageCurtain")), nullptr);
+    EXPECT_TRUE(dialogs.shown().empty());
+    delete w.data();
+}
+
+// The gateway's port is there but does not open: the box names it, says why and how to fix it,
+// and the device selection page follows.
+TEST(StartUp, AGatewaysPortThatCannotOpenIsExplainedBeforeTheNetworkRoad) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString noAccess = dir.filePath(QStringLiteral("ttyACM0"));
+    {
+        QFile file(noAccess);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(noAccess, {}));
+    SerialGateway gateway;
+    ASSERT_TRUE(gateway.started()) << gateway.error().toStdString();
+    QSerialPort otherProgram;
+    otherProgram.setPortName(gateway.gateway().ptyPath());
+    ASSERT_TRUE(otherProgram.open(QIODevice::ReadWrite));
+
+    struct Case {
+        const char* what;
+        QString path;
+        bool ordinaryUser; // the tool runs with an ordinary user's rights, also under root
+        QStringList said;  // parts of the box's text
+    } cases[] = {
+        {"permission denied",
+         noAccess,
+         true,
+         {"permission denied", "70-zelvo-setup.rules", "unplug the gateway and plug it in again",
+          "dialout group and log in again", "sudo usermod -aG dialout $USER"}},
+        {"in use by another program",
+         gateway.gateway().ptyPath(),
+         false,
+         {"busy, another program has it open", "Close the other program"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixedPortEnumerator ports(
+            {{QStringLiteral("ttyACM0"), QStringLiteral("Gateway"), kGatewayHardwareId, c.path}});
+        AnsweringDialogs dialogs;
+        bool noticeAtBox = true;
+        dialogs.whenShown = [&] { noticeAtBox = shownNotice() != nullptr; };
+        EndRecorder end;
+        QPointer<MainWindow> w;
+        {
+            std::optional<testsupport::OrdinaryUserFiles> rights;
+            if (c.ordinaryUser) {
+                rights.emplace();
+            }
+            w = new MainWindow(testOptions(ports, dialogs, end));
+        }
+        ASSERT_TRUE(w->started());
+        EXPECT_FALSE(w->link().serialOpen());
+        EXPECT_EQ(w->context().visible, 0);
+        EXPECT_EQ(w->visiblePage(), w->pageS());
+        const auto shown = dialogs.shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, "warning");
+        EXPECT_EQ(shown[0].title, "Warning");
+        const QString text = shown[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The gateway's port %1 ").arg(c.path)))
+            << text.toStdString();
+        for (const QString& part : c.said) {
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains("network")) << "the network road follows";
+        EXPECT_FALSE(noticeAtBox) << "the notice is gone before the box";
+        EXPECT_EQ(end.calls, 0);
+        delete w.data();
+    }
+}
+
 TEST_F(UsbStartUp, UndecodableSnapshotEndsTheToolBeforeAnyPage) {
     const auto fault = sim::parseScenario(QStringLiteral("not-json@19"));
     ASSERT_TRUE(fault.has_value());
     gateway.gateway().setScenario(*fault);
+    bool noticeAtBox = true;
+    dialogs.whenShown = [&] { noticeAtBox = shownNotice() != nullptr; };
     QPointer<MainWindow> w = new MainWindow(testOptions(ports, dialogs, end, &console));
     ASSERT_TRUE(waitUntil([&] { return end.calls > 0; }));
     EXPECT_FALSE(w.isNull() ? false : w->started()) << "no page is ever shown";
@@ -142,6 +318,7 @@ TEST_F(UsbStartUp, UndecodableSnapshotEndsTheToolBeforeAnyPage) {
     EXPECT_EQ(shown[0].kind, "error");
     EXPECT_EQ(shown[0].title, "Error");
     EXPECT_EQ(shown[0].text, "Fatal Error 2");
+    EXPECT_FALSE(noticeAtBox) << "the notice is gone before the box";
     EXPECT_EQ(console, QStringList{"Fail thread"});
     EXPECT_EQ(end.status, 1);
     EXPECT_TRUE(end.immediately);
@@ -188,6 +365,8 @@ TEST(StartUp, AGivenSerialPortThatCannotOpenIsNamedAndTheNetworkRoadFollows) {
     EXPECT_EQ(w->context().visible, 0);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].title, "Error");
-    EXPECT_TRUE(dialogs.shown()[0].text.contains("/nonexistent/ttyUSB9"));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              "The serial port /nonexistent/ttyUSB9 cannot be opened: no such port.\n\n"
+              "Check that the gateway is plugged in.");
     delete w.data();
 }

@@ -1,6 +1,8 @@
 #pragma once
-// What went wrong in an exchange with the gateway that gave no usable reply.
+// What went wrong in an exchange with the gateway that gave no usable reply, and why a
+// serial port did not open.
 #include <QString>
+#include <QStringList>
 
 namespace zelvo {
 
@@ -18,5 +20,31 @@ enum class LinkFailure {
 
 // A short lower-case phrase for messages, e.g. "connection refused".
 QString toText(LinkFailure failure);
+
+// Why a serial port did not open.
+enum class PortFault {
+    None,             // it opened
+    NotFound,         // no such device (unplugged, or a wrong path)
+    PermissionDenied, // this user may not open it
+    Busy,             // another program has it open
+    Other,            // anything else; the system's own words say what
+};
+
+struct PortOpenError {
+    PortFault fault = PortFault::None;
+    QString path;   // the port that was tried
+    QString detail; // the system's own words, e.g. "Is a directory"
+
+    bool failed() const { return fault != PortFault::None; }
+};
+
+// A short lower-case phrase for messages, e.g. "permission denied".
+QString toText(PortFault fault);
+// Why the port did not open, as one phrase: toText of its fault, or, for PortFault::Other,
+// the system's words (window, command line and its port listing say it alike).
+QString reason(const PortOpenError& error);
+// What the installer can do about it: one paragraph per way (a command on a line of its own);
+// empty when nothing is known to help.
+QStringList remedy(const PortOpenError& error);
 
 } // namespace zelvo

@@ -63,12 +63,19 @@ public:
     void setTrace(std::shared_ptr<Trace> trace);
     const Timing& timing() const;
 
+    // Called on the GUI thread as a blocking exchange starts there (true) and once it is over
+    // (false), so the window can show that it waits; never for other threads' exchanges.
+    // Blocking exchanges do not nest, so the calls come in pairs. Set it on the GUI thread.
+    void setBusyHook(std::function<void(bool busy)> hook);
+
     // --- serial link ---
     // Enumerates, picks the gateway's port, opens it at 115200 baud with DTR/RTS,
-    // asserts break, reads a line (asserts break again when it came back empty).
-    bool InitSerial(const PortEnumerator& ports);
+    // asserts break, reads a line (asserts break again when it came back empty). When the
+    // gateway's port was found but did not open, `why` (if given) says which and why;
+    // otherwise its fault is None.
+    bool InitSerial(const PortEnumerator& ports, PortOpenError* why = nullptr);
     // Opens and prepares one given port the same way (a device path or a pty).
-    bool openSerialPath(const QString& path);
+    bool openSerialPath(const QString& path, PortOpenError* why = nullptr);
     bool serialOpen() const;
     // One exchange: the lock held over three tries; "Fatal Error 1" after the third.
     Reply ReadLineUSB(const QByteArray& requestLine);

@@ -1,5 +1,7 @@
 #pragma once
 // Serial port enumeration, behind an interface so tests can hand in their own ports.
+#include "zelvo/link/failure.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -41,5 +43,13 @@ std::vector<SerialPortEntry> sortedPorts(std::vector<SerialPortEntry> ports);
 // The gateway's port: the first in name order whose hardware-id holds "28E9" or "0483"
 // (case-sensitive). No port after it is ever considered.
 std::optional<SerialPortEntry> pickGatewayPort(std::vector<SerialPortEntry> ports);
+
+// What to open for `port`: its system path, else "/dev/" + its name.
+QString portPath(const SerialPortEntry& port);
+
+// Opens the port at `path` and closes it again at once, to tell whether it can be opened and
+// why not (fault None: it can). Nothing is written to it; opening may still toggle its modem
+// lines, so only the gateway's port should be probed. On the calling thread.
+PortOpenError probeSerialPort(const QString& path);
 
 } // namespace zelvo

@@ -1,8 +1,10 @@
 #pragma once
 // Message boxes and file choosers, behind an interface so tests can answer them.
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 namespace zelvo::wizard {
 
@@ -30,6 +32,12 @@ public:
     virtual QString saveFile(const QString& title, const QString& proposedName,
                              const QString& filter) = 0;
 };
+
+// The box WidgetDialogs shows (with an OK button only), not yet shown: pictures of a box are
+// taken of this very box.
+std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& title,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
 // The real boxes (QMessageBox, QFileDialog), application-modal and centred over `anchor`.
 // They are not children of the window, so the window's named looks do not restyle them.

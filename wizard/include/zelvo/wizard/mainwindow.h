@@ -21,6 +21,7 @@ namespace zelvo::wizard {
 
 class PageS;
 class PageLogin;
+class StartupNotice;
 class Page3;
 class Page4;
 class Page5;
@@ -103,6 +104,8 @@ private:
     enum class Ending { Action, Error };
     void start();
     void buildPages();
+    // Shows the start-up notice (made at the first call) with `text`.
+    void say(const QString& text);
     // The eight pages in building order (none before they are built).
     std::vector<Page*> pages() const;
     // Stops every page's polls; returns the longest time a step under way may still need.
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     WizardContext m_ctx;
     std::unique_ptr<Link> m_link;
+    std::unique_ptr<StartupNotice> m_notice; // only while start-up waits for the gateway
     QWidget* m_mainFrame = nullptr;
     QWidget* m_pageArea = nullptr;
 

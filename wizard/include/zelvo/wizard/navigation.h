@@ -48,6 +48,7 @@ public:
 
 private:
     bool serialOpen() const;
+    QWidget* pageArea() const;
     // Shows page 5, or page `fallback` when the Modbus page is skipped.
     int showModbusOr(Page* fallback);
 
