@@ -20,6 +20,7 @@ using Step = WsPeer::Step;
 Timing quick() {
     Timing t;
     t.serialReadTimeout = milliseconds(150);
+    t.serialSilence = milliseconds(20); // the peer never speaks unasked
     t.serialPause = milliseconds(1);
     t.wsConnectTimeout = milliseconds(1000);
     t.wsReplyTimeout = milliseconds(300);
