@@ -5,6 +5,7 @@
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/transfer_progress.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace zelvo::wizard {
@@ -83,8 +84,12 @@ bool Page3::LoadProfileSep(const std::pair<int, QString>& pair, const CompiledTa
         m_progress->acknowledged(ack);
         emit chunkAcknowledged();
     };
+    // One wait cursor for the whole table: each exchange sets its own, and without this one
+    // the pointer would flicker at every pause between chunks.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const settings::TableResult result =
         settings::sendTable(*m_ctx.link, table, dest, pair.first, m_ctx.timing.chunkPause, hooks);
+    QApplication::restoreOverrideCursor();
     // The progress window is gone before any box that ends the transfer.
     m_progress->finish();
     m_progress.reset();

@@ -455,18 +455,24 @@ TEST_F(TransferTest, LoadSendsTheProfileThenTheLanguageTableAndSaysDone) {
         qsizetype bytes;
         bool pollResting;
         QString rowText;
+        bool pointerWaits;
     };
     std::vector<Seen> seen;
     QObject::connect(&page, &Page3::chunkAcknowledged, [&] {
         const TransferProgress* p = page.transferProgress();
         ASSERT_NE(p, nullptr);
         seen.push_back({p->tableText(), p->chunksAcknowledged(), p->chunkCount(), p->bytesSent(),
-                        page.stop_threads && !page.pollScheduled(), row.LabProfile->text()});
+                        page.stop_threads && !page.pollScheduled(), row.LabProfile->text(),
+                        QApplication::overrideCursor() != nullptr &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor});
     });
     bool progressOpenAtBox = true;
+    bool pointerWaitsAtBox = true;
     dialogs.onCall = [&](const ScriptedDialogs::Call& call) {
-        if (call.kind == "information")
+        if (call.kind == "information") {
             progressOpenAtBox = progressWindowOpen();
+            pointerWaitsAtBox = QApplication::overrideCursor() != nullptr;
+        }
     };
     row.MyButton->click();
 
@@ -482,8 +488,10 @@ TEST_F(TransferTest, LoadSendsTheProfileThenTheLanguageTableAndSaysDone) {
             << i;
         EXPECT_TRUE(seen[i].pollResting) << i;
         EXPECT_EQ(seen[i].rowText, "WAIT!!!!") << i;
+        EXPECT_TRUE(seen[i].pointerWaits) << i << ": also between chunks";
     }
     EXPECT_FALSE(progressOpenAtBox);
+    EXPECT_FALSE(pointerWaitsAtBox);
     EXPECT_EQ(page.transferProgress(), nullptr);
 
     ASSERT_EQ(dialogs.calls.size(), 2u);
