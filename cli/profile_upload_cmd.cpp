@@ -141,13 +141,9 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
         return kExitFailure;
     }
 
-    QString timingError;
-    const auto timing = timingFromEnvironment(&timingError);
-    if (!timing)
-        return usage(io, timingError);
-    auto link = makeLink(*timing, io);
-    if (const int status = openConnection(*link, connection, io.err); status != kExitOk)
-        return status;
+    auto [link, openStatus] = connectLink(connection, io, &usage);
+    if (!link)
+        return openStatus;
 
     // The window offers "Load" only on rows that can be a custom device; a row number that
     // names no such controller would send a profile the gateway has nowhere to put.
