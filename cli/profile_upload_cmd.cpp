@@ -114,12 +114,8 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
             rowText = args[++i];
         } else if (a.startsWith(QLatin1String("--row="))) {
             rowText = a.mid(6);
-        } else if (a.startsWith('-') && a.size() > 1) {
-            return usage(io, QStringLiteral("unknown option \"%1\"").arg(a));
-        } else if (workbook.isEmpty()) {
-            workbook = a;
-        } else {
-            return usage(io, QStringLiteral("more than one workbook given"));
+        } else if (const auto why = takeWorkbook(a, workbook)) {
+            return usage(io, *why);
         }
     }
     if (workbook.isEmpty())
