@@ -6,10 +6,8 @@
 #include "page_bench.h"
 #include "zelvo/wizard/page3.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -70,8 +68,7 @@ void BM_ControllersRefreshGuiThread(benchmark::State& state) {
         state.SkipWithError("no simulated gateway with 250 controllers");
         return;
     }
-    QElapsedTimer wall;
-    double roundTrip = 0;
+    TickTimer timer;
     int round = 0;
     for (auto _ : state) {
         ojson gatewayState = s.gateway->state();
@@ -80,25 +77,14 @@ void BM_ControllersRefreshGuiThread(benchmark::State& state) {
 
         QEventLoop loop;
         QObject::connect(s.page.get(), &Page3::refreshed, &loop, &QEventLoop::quit);
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        guard.start(10000);
         const int before = s.page->refreshes();
-        wall.start();
-        const double cpu0 = threadCpuSeconds();
-        s.page->foo();
-        loop.exec();
-        const double cpu1 = threadCpuSeconds();
-        roundTrip += static_cast<double>(wall.nsecsElapsed()) * 1e-9;
-        state.SetIterationTime(cpu1 - cpu0);
+        timer.measure(state, loop, 10000, [&] { s.page->foo(); });
         if (s.page->refreshes() == before || s.page->cnterr != 0) {
             state.SkipWithError("no good refresh within 10 s");
             break;
         }
     }
-    state.counters["round_trip_ms"] =
-        benchmark::Counter(roundTrip * 1e3 / static_cast<double>(state.iterations()));
+    timer.report(state);
 }
 BENCHMARK(BM_ControllersRefreshGuiThread)
     ->UseManualTime()

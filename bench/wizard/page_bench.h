@@ -7,7 +7,10 @@
 #include "zelvo/wizard/page.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -25,6 +28,38 @@ inline double threadCpuSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+// Times one page tick at a time: the GUI thread's CPU time is the iteration's time, and the
+// wall time from the tick's start to its end adds up to the mean round trip reported.
+class TickTimer {
+public:
+    // Starts the tick with `start` and runs `loop` until the tick's end quits it, or until
+    // `limitMs` passed. Returns false when the limit ended it.
+    template <typename Start>
+    bool measure(benchmark::State& state, QEventLoop& loop, int limitMs, Start start) {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        guard.start(limitMs);
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu0 = threadCpuSeconds();
+        start();
+        loop.exec();
+        const double cpu1 = threadCpuSeconds();
+        m_roundTrip += static_cast<double>(wall.nsecsElapsed()) * 1e-9;
+        state.SetIterationTime(cpu1 - cpu0);
+        return guard.isActive();
+    }
+
+    void report(benchmark::State& state) const {
+        state.counters["round_trip_ms"] =
+            benchmark::Counter(m_roundTrip * 1e3 / static_cast<double>(state.iterations()));
+    }
+
+private:
+    double m_roundTrip = 0;
+};
 
 // A page of type `P` over a serial link to the simulated gateway, as the window would have
 // it once the gateway is reached and its snapshot read.

@@ -6,12 +6,10 @@
 #include "page_bench.h"
 #include "zelvo/wizard/page1.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -57,38 +55,25 @@ void BM_StatusPollTickGuiThread(benchmark::State& state) {
     }
     StatusShown shown;
     s.page->labserv->installEventFilter(&shown);
-    QElapsedTimer wall;
-    double roundTrip = 0;
+    TickTimer timer;
     bool flip = true;
     for (auto _ : state) {
         QEventLoop loop;
         shown.loop = &loop;
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        guard.start(5000);
         // Alternate the code so every tick changes the line's colour too (the dearer case).
         if (flip)
             s.gateway->setScenario({sim::Fault::ResponseCode, 30, -1});
         else
             s.gateway->clearScenario();
         flip = !flip;
-        wall.start();
-        const double cpu0 = threadCpuSeconds();
-        s.page->foo();
-        loop.exec();
-        const double cpu1 = threadCpuSeconds();
-        roundTrip += static_cast<double>(wall.nsecsElapsed()) * 1e-9;
-        state.SetIterationTime(cpu1 - cpu0);
-        if (!guard.isActive()) {
+        if (!timer.measure(state, loop, 5000, [&] { s.page->foo(); })) {
             state.SkipWithError("no status reply within 5 s");
             break;
         }
     }
     shown.loop = nullptr;
     s.page->labserv->removeEventFilter(&shown);
-    state.counters["round_trip_ms"] =
-        benchmark::Counter(roundTrip * 1e3 / static_cast<double>(state.iterations()));
+    timer.report(state);
 }
 BENCHMARK(BM_StatusPollTickGuiThread)
     ->UseManualTime()
