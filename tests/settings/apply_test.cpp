@@ -1,6 +1,6 @@
 // The apply sequence against the simulated gateway on a pseudo-terminal: wire order, stop
 // rules, replies that confirm nothing, and the controller write values of each kind of row.
-#include "gateway_suite.h"
+#include "../gateway_suite.h"
 #include "zelvo/settings/apply.h"
 
 #include <QThread>
@@ -11,7 +11,7 @@
 namespace zelvo::settings {
 namespace {
 
-class ApplyTest : public GatewaySuite {
+class ApplyTest : public zelvo::testing::GatewaySuite {
 protected:
     static void SetUpTestSuite() {
         sim::Options options;
@@ -20,7 +20,7 @@ protected:
     }
 
     void SetUp() override {
-        GatewaySuite::SetUp();
+        zelvo::testing::GatewaySuite::SetUp();
         if (HasFatalFailure())
             return;
         useState(sim::SimulatedGateway::defaultState());

@@ -1,6 +1,6 @@
 // Sending a table in command 38 chunks to the simulated gateway on a pseudo-terminal: the exact
 // requests on the wire, what the gateway reassembled, the hooks, and where a transfer stops.
-#include "gateway_suite.h"
+#include "../gateway_suite.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/settings/profile_upload.h"
 
@@ -30,12 +30,12 @@ std::string sha256Base64(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toBase64().toStdString();
 }
 
-class ProfileUploadTest : public GatewaySuite {
+class ProfileUploadTest : public zelvo::testing::GatewaySuite {
 protected:
     static void SetUpTestSuite() { startSuite(sim::Options(), Open::ByPath); }
 
     void SetUp() override {
-        GatewaySuite::SetUp();
+        zelvo::testing::GatewaySuite::SetUp();
         if (HasFatalFailure())
             return;
         s_gateway->clearScenario();

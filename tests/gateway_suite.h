@@ -11,9 +11,10 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
-namespace zelvo::settings {
+namespace zelvo::testing {
 
 class GatewaySuite : public ::testing::Test {
 protected:
@@ -21,8 +22,10 @@ protected:
     // gateway's, or straight by its path.
     enum class Open { AsTheWindow, ByPath };
 
-    // Call from SetUpTestSuite. The gateway has no WebSocket endpoint.
-    static void startSuite(sim::Options options, Open open) {
+    // Call from SetUpTestSuite. The gateway has no WebSocket endpoint. `silence`, when given,
+    // is how long the link waits for a line the gateway might send unasked.
+    static void startSuite(sim::Options options, Open open,
+                           std::optional<std::chrono::milliseconds> silence = {}) {
         options.websocket = false;
         s_gateway = std::make_unique<sim::SimulatedGateway>(options);
         QString error;
@@ -30,6 +33,8 @@ protected:
         Timing timing;
         timing.serialReadTimeout = std::chrono::milliseconds(400);
         timing.serialPause = std::chrono::milliseconds(1);
+        if (silence)
+            timing.serialSilence = *silence;
         s_link = std::make_unique<Link>(timing);
         s_link->setFatalHandler([](const QString& m) { s_fatal.push_back(m); });
         s_link->setConsole([](const QString&) {});
@@ -66,4 +71,4 @@ protected:
     static inline std::vector<QString> s_fatal;
 };
 
-} // namespace zelvo::settings
+} // namespace zelvo::testing
