@@ -15,7 +15,7 @@ namespace zelvo::testing {
 constexpr int kCliRunTimeoutMs = 60000;
 
 struct CliResult {
-    int status = -1; // the exit code; -1 when the client crashed or did not end
+    int status = -1; // the exit code; -1 when the client crashed
     std::string out;
     std::string err;
 };
