@@ -484,12 +484,8 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
         return usage(io, QStringLiteral("unknown config sub-command \"%1\"").arg(command));
     }
 
-    QString timingError;
-    const auto timing = timingFromEnvironment(&timingError);
-    if (!timing)
-        return usage(io, timingError);
-    auto link = makeLink(*timing, io);
-    if (const int status = openConnection(*link, connection, io.err); status != kExitOk)
+    auto [link, status] = connectLink(connection, io, &usage);
+    if (!link)
         return status;
     if (connection.kind != ConnectionOptions::Kind::WebSocket && !link->ReadDeviceUSB()) {
         printError(io.err, QStringLiteral("the snapshot does not decode"));

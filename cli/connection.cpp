@@ -243,6 +243,19 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io) {
     return link;
 }
 
+OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage) {
+    QString timingError;
+    const auto timing = timingFromEnvironment(&timingError);
+    if (!timing) {
+        return {nullptr, usage(io, timingError)};
+    }
+    auto link = makeLink(*timing, io);
+    if (const int status = openConnection(*link, options, io.err); status != kExitOk) {
+        return {nullptr, status};
+    }
+    return {std::move(link), kExitOk};
+}
+
 int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err) {
     if (!options.tracePath.isEmpty()) {
         auto trace = std::make_shared<Trace>();

@@ -54,6 +54,20 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io);
 // reason went to stderr.
 int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err);
 
+// What a sub-command prints and returns for a word that is off: its message, then its own
+// usage text; the status is kExitUsage.
+using UsageError = int (*)(Streams io, const QString& message);
+
+// A connection sub-command's link, opened; or, with `link` null, the exit status to end with.
+struct OpenedLink {
+    std::unique_ptr<Link> link;
+    int status = kExitOk;
+};
+
+// The waits from the environment (a bad setting goes to `usage`), the link made, and the
+// connection opened; every connection sub-command reaches the gateway this way.
+OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage);
+
 // Prints one line on `err`, prefixed with the program name.
 void printError(std::ostream& err, const QString& message);
 

@@ -295,14 +295,8 @@ int runConnection(const QStringList& argsIn, Streams io) {
     } else {
         return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command));
     }
-    QString timingError;
-    const auto timing = timingFromEnvironment(&timingError);
-    if (!timing) {
-        return usageError(io, timingError);
-    }
-
-    auto link = makeLink(*timing, io);
-    if (const int status = openConnection(*link, connection, io.err); status != kExitOk) {
+    auto [link, status] = connectLink(connection, io, &usageError);
+    if (!link) {
         return status;
     }
 

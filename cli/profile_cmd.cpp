@@ -17,6 +17,15 @@ void printProfileError(const ProfileError& e, std::ostream& err) {
 
 const char* const kProfileUsage = "profile build WORKBOOK [-o PROFILE] [-l LANGUAGE]";
 
+std::optional<QString> takeWorkbook(const QString& word, QString& workbook) {
+    if (word.startsWith('-') && word.size() > 1)
+        return QStringLiteral("unknown option \"%1\"").arg(word);
+    if (!workbook.isEmpty())
+        return QStringLiteral("more than one workbook given");
+    workbook = word;
+    return std::nullopt;
+}
+
 namespace {
 
 int usage(Streams io, const QString& why) {
@@ -49,12 +58,8 @@ int build(const QStringList& args, Streams io) {
                    << "(default: <workbook name>.profile.bin) and the language table LANGUAGE\n"
                    << "(default: <workbook name>.language.bin), both in the current folder.\n";
             return kExitOk;
-        } else if (a.startsWith('-') && a.size() > 1) {
-            return usage(io, QStringLiteral("unknown option \"%1\"").arg(a));
-        } else if (workbook.isEmpty()) {
-            workbook = a;
-        } else {
-            return usage(io, QStringLiteral("more than one workbook given"));
+        } else if (const auto why = takeWorkbook(a, workbook)) {
+            return usage(io, *why);
         }
     }
     if (workbook.isEmpty())

@@ -7,13 +7,19 @@
 
 #include "zelvo/profile/load_my_profile.h"
 
+#include <QString>
 #include <QStringList>
+#include <optional>
 #include <ostream>
 
 namespace zelvo::cli {
 
 // A failed build as the window shows it: the fixed text, then where the fault lies.
 void printProfileError(const ProfileError& e, std::ostream& err);
+
+// A word on the command line that is no known option: the workbook when none is taken yet.
+// Returns the usage error for an unknown option or a second workbook.
+std::optional<QString> takeWorkbook(const QString& word, QString& workbook);
 
 // CONNECTION profile upload WORKBOOK --row N: `args` are the words after "profile"; the
 // connection is opened here, after the workbook compiled.

@@ -114,12 +114,8 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
             rowText = args[++i];
         } else if (a.startsWith(QLatin1String("--row="))) {
             rowText = a.mid(6);
-        } else if (a.startsWith('-') && a.size() > 1) {
-            return usage(io, QStringLiteral("unknown option \"%1\"").arg(a));
-        } else if (workbook.isEmpty()) {
-            workbook = a;
-        } else {
-            return usage(io, QStringLiteral("more than one workbook given"));
+        } else if (const auto why = takeWorkbook(a, workbook)) {
+            return usage(io, *why);
         }
     }
     if (workbook.isEmpty())
@@ -141,13 +137,9 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
         return kExitFailure;
     }
 
-    QString timingError;
-    const auto timing = timingFromEnvironment(&timingError);
-    if (!timing)
-        return usage(io, timingError);
-    auto link = makeLink(*timing, io);
-    if (const int status = openConnection(*link, connection, io.err); status != kExitOk)
-        return status;
+    auto [link, openStatus] = connectLink(connection, io, &usage);
+    if (!link)
+        return openStatus;
 
     // The window offers "Load" only on rows that can be a custom device; a row number that
     // names no such controller would send a profile the gateway has nowhere to put.

@@ -239,8 +239,8 @@ int Page1::show() {
                             ? QLocale::c().toString(reset, QLatin1String(kShownTimePattern))
                             : resetText));
 
-    sync->setChecked(truthy(s.Jcmd26, "mqtt_send_all_reg"));
-    brocker->setChecked(truthy(s.Jcmd26, "use_default_broker"));
+    sync->setChecked(flagMember(s.Jcmd26, "mqtt_send_all_reg"));
+    brocker->setChecked(flagMember(s.Jcmd26, "use_default_broker"));
 
     m_frame->show();
     m_onShow = true;

@@ -133,7 +133,7 @@ int Page2::show() {
             if (!minutesOfLabel(m_zoneChoice))
                 m_reportedZone = *zone;
         }
-        syncBox->setChecked(truthy(clock, "sync_clock_with_cloud"));
+        syncBox->setChecked(flagMember(clock, "sync_clock_with_cloud"));
     } else {
         zoneMenu->setEnabled(false);
         syncBox->setEnabled(false);

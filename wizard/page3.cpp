@@ -270,12 +270,13 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     for (QCheckBox* box : {r->virtBox, r->customBox})
         box->setFocusPolicy(Qt::NoFocus);
 
-    r->virt = !truthy(e, "emulated") ? 2 : truthy(e, "online") ? 1 : 0;
+    r->virt = !flagMember(e, "emulated") ? 2 : flagMember(e, "online") ? 1 : 0;
     r->virtBox->setChecked(r->virt == 1);
     connect(r->virtBox, &QCheckBox::toggled, this, [r](bool on) { r->virt = on ? 1 : 0; });
     connect(r->customBox, &QCheckBox::toggled, this, [r](bool on) { r->customenab = on ? 1 : 0; });
-    connect(r->MyButton, &QPushButton::clicked, this,
-            [this, r] { LoadProfile({r->ordinal, r->Profile}); });
+    connect(r->MyButton, &QPushButton::clicked, this, [this, r] {
+        LoadProfile({r->ordinal, r->Profile});
+    });
     r->ttp = std::make_unique<CreateToolTip>(r->label, &r->info, m_ctx.waits.tooltipDelay);
     r->winres = std::make_unique<CreateEraserWin>(m_ctx, r->labadd, group, position, r->name);
     return row;

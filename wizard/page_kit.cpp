@@ -27,19 +27,6 @@ QString textOf(const ojson& record, const char* key) {
     return {};
 }
 
-bool truthy(const ojson& record, const char* key) {
-    if (!record.is_object())
-        return false;
-    const auto it = record.find(key);
-    if (it == record.end())
-        return false;
-    if (it->is_boolean())
-        return it->get<bool>();
-    if (it->is_number())
-        return it->get<double>() != 0.0;
-    return false;
-}
-
 // A member copied as received (null when the record lacks it).
 ojson copyOf(const ojson& record, const char* key) {
     if (!record.is_object())

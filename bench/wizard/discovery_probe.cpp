@@ -1,6 +1,7 @@
 // Time from the device selection page starting its search to the first gateway listed,
 // against the simulated gateway's mDNS responder. Sends multicast: run it only through
 // discovery.sh, which makes a private network namespace for it.
+#include "no_dialogs.h"
 #include "zelvo/link/discovery.h"
 #include "zelvo/sim/mdns_responder.h"
 #include "zelvo/wizard/mainwindow.h"
@@ -16,20 +17,7 @@
 
 using namespace zelvo;
 using namespace zelvo::wizard;
-
-namespace {
-
-class SilentDialogs final : public Dialogs {
-public:
-    void warning(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    void information(const QString&, const QString&) override {}
-    bool okCancel(const QString&, const QString&) override { return false; }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-} // namespace
+using namespace zelvo::wizard::bench;
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -49,7 +37,7 @@ int main(int argc, char** argv) {
     }
 
     FixedPortEnumerator none({});
-    SilentDialogs dialogs;
+    NoDialogs dialogs;
     std::vector<double> ms;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;

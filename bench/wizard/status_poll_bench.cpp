@@ -3,42 +3,21 @@
 // what counts here is the CPU time the GUI thread spends for the tick: posting the request,
 // waking up for the reply, decoding it, setting the status line and scheduling the next
 // step. Goal: under 2 ms.
-#include "zelvo/link/link.h"
-#include "zelvo/sim/gateway.h"
+#include "page_bench.h"
 #include "zelvo/wizard/page1.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 
 using namespace zelvo;
 using namespace zelvo::wizard;
+using namespace zelvo::wizard::bench;
 
 namespace {
-
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-class NoDialogs final : public Dialogs {
-public:
-    void warning(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    void information(const QString&, const QString&) override {}
-    bool okCancel(const QString&, const QString&) override { return false; }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // Ends a local event loop when the status line has been restyled: the last widget change of
 // a tick whose code changed the line's colour, just before it schedules the next step.
@@ -52,51 +31,17 @@ public:
     }
 };
 
-struct Setup {
-    std::unique_ptr<sim::SimulatedGateway> gateway;
-    std::unique_ptr<Link> link;
-    std::unique_ptr<QWidget> window;
-    NoDialogs dialogs;
-    WizardContext ctx;
-    std::unique_ptr<Page1> page;
+struct Setup : PageOnGateway<Page1> {
     bool ok = false;
 
     Setup() {
-        sim::Options options;
-        options.websocket = false;
-        gateway = std::make_unique<sim::SimulatedGateway>(options);
-        if (!gateway->start())
+        if (!connect(std::chrono::milliseconds(400)))
             return;
-        Timing timing;
-        timing.serialPause = std::chrono::milliseconds(1);
-        timing.serialReadTimeout = std::chrono::milliseconds(400);
-        timing.serialSilence = std::chrono::milliseconds(5);
-        link = std::make_unique<Link>(timing);
-        link->setConsole([](const QString&) {});
-        link->setFatalHandler(
-            [](const QString& m) { std::fprintf(stderr, "fatal: %s\n", qPrintable(m)); });
-        const FixedPortEnumerator ports(
-            {{QStringLiteral("ttyACM0"), QString(), QStringLiteral("USB VID:PID=0483:5740"),
-              gateway->ptyPath()}});
-        if (!link->InitSerial(ports) || !link->ReadDeviceUSB())
-            return;
-        window = std::make_unique<QWidget>();
-        auto* area = new QWidget(window.get());
-        ctx.link = link.get();
-        ctx.dialogs = &dialogs;
-        ctx.b1 = new QPushButton(window.get());
-        ctx.b2 = new QPushButton(window.get());
         ctx.timing.statusPoll = std::chrono::hours(1); // the benchmark drives the steps
-        page = std::make_unique<Page1>(ctx, area);
+        makePage();
         page->show();
         window->show();
         ok = true;
-    }
-    ~Setup() {
-        page.reset();
-        window.reset();
-        link.reset();
-        gateway.reset();
     }
 };
 
@@ -110,38 +55,25 @@ void BM_StatusPollTickGuiThread(benchmark::State& state) {
     }
     StatusShown shown;
     s.page->labserv->installEventFilter(&shown);
-    QElapsedTimer wall;
-    double roundTrip = 0;
+    TickTimer timer;
     bool flip = true;
     for (auto _ : state) {
         QEventLoop loop;
         shown.loop = &loop;
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        guard.start(5000);
         // Alternate the code so every tick changes the line's colour too (the dearer case).
         if (flip)
             s.gateway->setScenario({sim::Fault::ResponseCode, 30, -1});
         else
             s.gateway->clearScenario();
         flip = !flip;
-        wall.start();
-        const double cpu0 = threadCpuSeconds();
-        s.page->foo();
-        loop.exec();
-        const double cpu1 = threadCpuSeconds();
-        roundTrip += static_cast<double>(wall.nsecsElapsed()) * 1e-9;
-        state.SetIterationTime(cpu1 - cpu0);
-        if (!guard.isActive()) {
+        if (!timer.measure(state, loop, 5000, [&] { s.page->foo(); })) {
             state.SkipWithError("no status reply within 5 s");
             break;
         }
     }
     shown.loop = nullptr;
     s.page->labserv->removeEventFilter(&shown);
-    state.counters["round_trip_ms"] =
-        benchmark::Counter(roundTrip * 1e3 / static_cast<double>(state.iterations()));
+    timer.report(state);
 }
 BENCHMARK(BM_StatusPollTickGuiThread)
     ->UseManualTime()
@@ -168,14 +100,5 @@ BENCHMARK(BM_StatusReplyHandling)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Setup setup;
-    g_setup = &setup;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_setup = nullptr;
-    return 0;
+    return runBenchmarks(argc, argv, g_setup);
 }

@@ -19,19 +19,6 @@ QString textMember(const ojson& object, const char* key) {
     return QString::fromStdString(it->get<std::string>());
 }
 
-bool flagMember(const ojson& object, const char* key) {
-    if (!object.is_object())
-        return false;
-    const auto it = object.find(key);
-    if (it == object.end())
-        return false;
-    if (it->is_boolean())
-        return it->get<bool>();
-    if (it->is_number())
-        return it->get<double>() != 0.0;
-    return false;
-}
-
 long long arrayAt(const ojson& portsRtu, const char* key, int position, long long fallback) {
     if (!portsRtu.is_object() || !portsRtu.contains(key) || !portsRtu[key].is_array())
         return fallback;
@@ -52,6 +39,19 @@ void setAt(ojson& portsRtu, const char* key, int position, long long value) {
 }
 
 } // namespace
+
+bool flagMember(const ojson& object, const char* key) {
+    if (!object.is_object())
+        return false;
+    const auto it = object.find(key);
+    if (it == object.end())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    if (it->is_number())
+        return it->get<double>() != 0.0;
+    return false;
+}
 
 std::optional<long long> integerMember(const ojson& object, const char* key) {
     if (!object.is_object())

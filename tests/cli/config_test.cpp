@@ -1,10 +1,10 @@
 // zelvo-cli CONNECTION config get / config apply, run as a child process against the simulated
 // gateway on its pseudo-terminal.
+#include "cli_runner.h"
 #include "zelvo/sim/gateway.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -18,14 +18,7 @@ namespace {
 
 using ojson = nlohmann::ordered_json;
 using zelvo::sim::SimulatedGateway;
-
-constexpr int kRunTimeoutMs = 60000; // an upper bound; a run takes well under a second
-
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using namespace zelvo::testing;
 
 const std::set<int> kWrites = {12, 14, 22, 31, 37};
 
@@ -44,21 +37,11 @@ protected:
     }
 
     CliResult cli(const QStringList& args) {
-        QProcess p;
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
-        p.setArguments(QStringList{QStringLiteral("--serial"), gateway.ptyPath()} + args);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // Waits divided by 10: the line reads that get nothing while the port is prepared give up
         // after 150 ms; a reply still has ample time.
-        env.insert(QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("10"));
-        p.setProcessEnvironment(env);
-        p.start();
-        EXPECT_TRUE(p.waitForFinished(kRunTimeoutMs));
-        CliResult r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput().toStdString();
-        r.err = p.readAllStandardError().toStdString();
+        const CliResult r =
+            runCli(QStringList{QStringLiteral("--serial"), gateway.ptyPath()} + args,
+                   cliEnvironment(QStringLiteral("10")));
         // A restart keeps the gateway away for a moment; the next run waits for it.
         while (gateway.restarting())
             QThread::msleep(1);

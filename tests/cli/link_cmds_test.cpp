@@ -1,5 +1,6 @@
 // Runs the real zelvo-cli executable against the simulated gateway, over its pseudo-terminal
 // and over WebSocket on 127.0.0.1.
+#include "cli_runner.h"
 #include "zelvo/sim/gateway.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,36 +27,15 @@ namespace {
 using ojson = nlohmann::ordered_json;
 using zelvo::sim::Scenario;
 using zelvo::sim::SimulatedGateway;
+using namespace zelvo::testing;
 
 // The user an ordinary installer stands for when the tests run as root.
 constexpr uid_t kNobody = 65534;
 
-// Upper bound for one run of the client; the runs themselves take well under a second.
-constexpr int kRunTimeoutMs = 60000;
-
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-using Env = std::map<QString, QString>;
-
-QProcessEnvironment environment(const Env& env) {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.remove(QStringLiteral("ZELVO_PASSWORD"));
-    e.remove(QStringLiteral("ZELVO_TEST_PORTS"));
-    // Waits divided by 3: a line read that gets nothing (the extra reads while the port is
-    // prepared) gives up after 500 ms instead of 1.5 s; still ample for a reply to arrive.
-    e.insert(QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("3"));
-    for (const auto& [key, value] : env) {
-        if (value.isNull()) {
-            e.remove(key);
-        } else {
-            e.insert(key, value);
-        }
-    }
-    return e;
+// Waits divided by 3: a line read that gets nothing (the extra reads while the port is
+// prepared) gives up after 500 ms instead of 1.5 s; still ample for a reply to arrive.
+QProcessEnvironment environment(const CliEnv& env) {
+    return cliEnvironment(QStringLiteral("3"), env);
 }
 
 // A port list file for ZELVO_TEST_PORTS in `dir`: lines of
@@ -69,37 +48,16 @@ QString writePortList(const QTemporaryDir& dir, const QByteArray& lines) {
     return file;
 }
 
-void startCli(QProcess& p, const QStringList& args, const Env& env) {
-    p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
-    p.setArguments(args);
-    p.setProcessEnvironment(environment(env));
-    p.start();
-    ASSERT_TRUE(p.waitForStarted(kRunTimeoutMs)) << p.errorString().toStdString();
-}
-
-CliResult finish(QProcess& p) {
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(kRunTimeoutMs)) << "zelvo-cli did not end";
-    CliResult r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-}
-
-CliResult cli(const QStringList& args, const Env& env = {}) {
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    startCli(p, args, env);
-    return finish(p);
+CliResult cli(const QStringList& args, const CliEnv& env = {}) {
+    return runCli(args, environment(env));
 }
 
 // A run whose standard input holds `input` and then ends.
-CliResult cliWithInput(const QStringList& args, const QByteArray& input, const Env& env = {}) {
+CliResult cliWithInput(const QStringList& args, const QByteArray& input, const CliEnv& env = {}) {
     QProcess p;
-    startCli(p, args, env);
+    startCli(p, args, environment(env));
     p.write(input);
-    return finish(p);
+    return finishCli(p);
 }
 
 std::string describe(const CliResult& r) {
@@ -265,8 +223,9 @@ TEST(PortsMarking, TheGatewaysPortThatCannotBeOpenedSaysWhy) {
                 }
             });
         }
-        startCli(p, {QStringLiteral("ports")}, {{QStringLiteral("ZELVO_TEST_PORTS"), list}});
-        const CliResult r = finish(p);
+        startCli(p, {QStringLiteral("ports")},
+                 environment({{QStringLiteral("ZELVO_TEST_PORTS"), list}}));
+        const CliResult r = finishCli(p);
         otherProgram.close();
         EXPECT_EQ(r.status, 0) << describe(r);
         EXPECT_EQ(r.out, std::string("* ttyACM0\tGateway\tUSB VID:PID=0483:5740") + c.mark +
@@ -861,15 +820,15 @@ TEST_F(CliAgainstGateway, PasswordIsNeverInTheProcessArguments) {
     startCli(p,
              {QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
               QStringLiteral("snapshot")},
-             {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()},
-              {QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("1")}});
+             environment({{QStringLiteral("ZELVO_PASSWORD"), plantPassword()},
+                          {QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("1")}}));
     // Right after the start the kernel may still show the forking parent's arguments:
     // read until the client's own appear (bounded), checking every reading.
     const QString cmdlinePath = QStringLiteral("/proc/%1/cmdline").arg(p.processId());
     QByteArray args;
     QElapsedTimer waited;
     waited.start();
-    while (!args.contains("--ws") && waited.elapsed() < kRunTimeoutMs) {
+    while (!args.contains("--ws") && waited.elapsed() < kCliRunTimeoutMs) {
         QFile cmdline(cmdlinePath);
         if (cmdline.open(QIODevice::ReadOnly))
             args = cmdline.readAll();
@@ -878,7 +837,7 @@ TEST_F(CliAgainstGateway, PasswordIsNeverInTheProcessArguments) {
             QThread::msleep(5);
     }
     EXPECT_TRUE(args.contains("--ws")) << "read the wrong process";
-    const CliResult r = finish(p);
+    const CliResult r = finishCli(p);
     checkSnapshotOutput(r);
     EXPECT_FALSE(contains(r.out + r.err, plantPassword().toStdString()));
 }
@@ -922,19 +881,19 @@ TEST_F(CliAgainstGateway, PasswordPromptOnATerminalDoesNotEcho) {
     startCli(p,
              {QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
               QStringLiteral("snapshot")},
-             {});
+             environment({}));
     // The prompt comes once echo is off.
     QElapsedTimer t;
     t.start();
     QByteArray err;
-    while (!err.contains("Password: ") && t.elapsed() < kRunTimeoutMs) {
+    while (!err.contains("Password: ") && t.elapsed() < kCliRunTimeoutMs) {
         p.waitForReadyRead(100);
         err += p.readAllStandardError();
     }
     ASSERT_TRUE(err.contains("Password: ")) << err.toStdString();
     const QByteArray typed = plantPassword().toUtf8() + "\n";
     ASSERT_EQ(write(master, typed.constData(), typed.size()), typed.size());
-    const CliResult r = finish(p);
+    const CliResult r = finishCli(p);
     checkSnapshotOutput(r);
     EXPECT_FALSE(drain(master, 200).contains(plantPassword().toUtf8()));
     EXPECT_FALSE(contains(r.out + r.err, plantPassword().toStdString()));
@@ -959,20 +918,20 @@ TEST_F(CliAgainstGateway, SendDashOnATerminalStillAsksForThePassword) {
     startCli(p,
              {QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"), plantName(),
               QStringLiteral("send"), QStringLiteral("-")},
-             {});
+             environment({}));
     const QByteArray typed = "{\"cmd\":36}\n\x04"; // Ctrl-D ends the input
     ASSERT_EQ(write(master, typed.constData(), typed.size()), typed.size());
     QElapsedTimer t;
     t.start();
     QByteArray err;
-    while (!err.contains("Password: ") && t.elapsed() < kRunTimeoutMs) {
+    while (!err.contains("Password: ") && t.elapsed() < kCliRunTimeoutMs) {
         p.waitForReadyRead(100);
         err += p.readAllStandardError();
     }
     ASSERT_TRUE(err.contains("Password: ")) << err.toStdString();
     const QByteArray password = plantPassword().toUtf8() + "\n";
     ASSERT_EQ(write(master, password.constData(), password.size()), password.size());
-    const CliResult r = finish(p);
+    const CliResult r = finishCli(p);
     close(master);
     EXPECT_EQ(r.status, 0) << describe(r);
     EXPECT_EQ(commands("ws", 2), (std::vector<int>{36}));

@@ -1,6 +1,7 @@
 // zelvo-cli CONNECTION profile upload, run as a child process against the simulated gateway on
 // its pseudo-terminal: what the gateway received, where a transfer stops, the row checks and
 // the progress line on a terminal.
+#include "cli_runner.h"
 #include "profile_support.h"
 #include "zelvo/sim/gateway.h"
 
@@ -24,14 +25,6 @@ namespace {
 using ojson = nlohmann::ordered_json;
 using zelvo::sim::SimulatedGateway;
 using namespace zelvo::testing;
-
-constexpr int kRunTimeoutMs = 60000; // an upper bound; a run takes well under a second
-
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -57,29 +50,14 @@ protected:
     // Runs zelvo-cli on the gateway's pty; `stderrPath`, when given, receives standard error.
     CliResult cli(const QStringList& args, const QString& stderrPath = {},
                   const QStringList& connection = {}) {
-        QProcess p;
-        p.setStandardInputFile(QProcess::nullDevice());
-        if (!stderrPath.isEmpty())
-            p.setStandardErrorFile(stderrPath);
-        p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
-        p.setArguments(
-            (connection.isEmpty() ? QStringList{"--serial", gateway.ptyPath()} : connection) +
-            args);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // Waits divided by 10: the 0.1 s pause between chunks becomes 10 ms, and the line reads
         // that get nothing while the port is prepared give up after 150 ms.
-        env.insert(QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("10"));
-        env.insert(
-            QStringLiteral("ZELVO_PASSWORD"),
-            QString::fromStdString(gateway.state()["plant"]["plant_password"].get<std::string>()));
-        p.setProcessEnvironment(env);
-        p.start();
-        EXPECT_TRUE(p.waitForFinished(kRunTimeoutMs));
-        CliResult r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput().toStdString();
-        r.err = p.readAllStandardError().toStdString();
-        return r;
+        const QString password =
+            QString::fromStdString(gateway.state()["plant"]["plant_password"].get<std::string>());
+        return runCli(
+            (connection.isEmpty() ? QStringList{"--serial", gateway.ptyPath()} : connection) + args,
+            cliEnvironment(QStringLiteral("10"), {{QStringLiteral("ZELVO_PASSWORD"), password}}),
+            stderrPath);
     }
     CliResult upload(const QString& workbook, const QString& row,
                      const QStringList& connection = {}) {
@@ -242,7 +220,7 @@ TEST_F(ProfileUploadCli, BrokenWorkbookPrintsWhatProfileBuildPrintsAndSendsNothi
     QProcess build;
     build.setWorkingDirectory(dir.path());
     build.start(QStringLiteral(ZELVO_CLI_PATH), {"profile", "build", path});
-    ASSERT_TRUE(build.waitForFinished(kRunTimeoutMs));
+    ASSERT_TRUE(build.waitForFinished(kCliRunTimeoutMs));
     EXPECT_EQ(r.err, build.readAllStandardError().toStdString());
 }
 
@@ -274,7 +252,7 @@ TEST_F(ProfileUploadCli, RowMustNameAControllerThatTakesAProfile) {
     {
         QProcess p;
         p.start(QStringLiteral(ZELVO_CLI_PATH), {"profile", "upload", wb, "--row", "1"});
-        ASSERT_TRUE(p.waitForFinished(kRunTimeoutMs));
+        ASSERT_TRUE(p.waitForFinished(kCliRunTimeoutMs));
         EXPECT_EQ(p.exitCode(), 2);
         EXPECT_TRUE(p.readAllStandardError().contains("profile upload needs a CONNECTION"));
     }

@@ -1,8 +1,7 @@
 // The apply sequence against the simulated gateway on a pseudo-terminal: wire order, stop
 // rules, replies that confirm nothing, and the controller write values of each kind of row.
-#include "zelvo/link/link.h"
+#include "../gateway_suite.h"
 #include "zelvo/settings/apply.h"
-#include "zelvo/sim/gateway.h"
 
 #include <QThread>
 
@@ -12,37 +11,20 @@
 namespace zelvo::settings {
 namespace {
 
-class ApplyTest : public ::testing::Test {
+class ApplyTest : public zelvo::testing::GatewaySuite {
 protected:
     static void SetUpTestSuite() {
         sim::Options options;
-        options.websocket = false;
         options.restartMs = 1;
-        s_gateway = std::make_unique<sim::SimulatedGateway>(options);
-        QString error;
-        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
-        Timing timing;
-        timing.serialReadTimeout = std::chrono::milliseconds(400);
-        timing.serialPause = std::chrono::milliseconds(1);
-        s_link = std::make_unique<Link>(timing);
-        s_link->setFatalHandler([](const QString& m) { s_fatal.push_back(m); });
-        s_link->setConsole([](const QString&) {});
-        const FixedPortEnumerator ports(
-            {{QStringLiteral("ttyACM0"), QString(), QStringLiteral("USB VID:PID=0483:5740"),
-              s_gateway->ptyPath()}});
-        ASSERT_TRUE(s_link->InitSerial(ports));
-    }
-    static void TearDownTestSuite() {
-        s_link.reset();
-        s_gateway.reset();
+        startSuite(options, Open::AsTheWindow);
     }
 
     void SetUp() override {
-        ASSERT_TRUE(s_link);
-        s_fatal.clear();
+        zelvo::testing::GatewaySuite::SetUp();
+        if (HasFatalFailure())
+            return;
         useState(sim::SimulatedGateway::defaultState());
     }
-    void TearDown() override { EXPECT_TRUE(s_fatal.empty()); }
 
     // Gives the gateway `state` and reads the records the sequence needs from it.
     void useState(const ojson& state) {
@@ -108,16 +90,6 @@ protected:
                 return r["arg"]["controllers"][0];
         return {};
     }
-    static void scenarios(std::initializer_list<const char*> texts) {
-        std::vector<sim::Scenario> list;
-        for (const char* t : texts)
-            list.push_back(*sim::parseScenario(QString::fromLatin1(t)));
-        s_gateway->setScenarios(list);
-    }
-
-    static inline std::unique_ptr<sim::SimulatedGateway> s_gateway;
-    static inline std::unique_ptr<Link> s_link;
-    static inline std::vector<QString> s_fatal;
     ojson modbus;
     std::vector<int> invalid;
     std::vector<StepReport> reports;

@@ -1,9 +1,8 @@
 // Sending a table in command 38 chunks to the simulated gateway on a pseudo-terminal: the exact
 // requests on the wire, what the gateway reassembled, the hooks, and where a transfer stops.
-#include "zelvo/link/link.h"
+#include "../gateway_suite.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/settings/profile_upload.h"
-#include "zelvo/sim/gateway.h"
 
 #include <QCryptographicHash>
 #include <QThread>
@@ -31,35 +30,18 @@ std::string sha256Base64(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toBase64().toStdString();
 }
 
-class ProfileUploadTest : public ::testing::Test {
+class ProfileUploadTest : public zelvo::testing::GatewaySuite {
 protected:
-    static void SetUpTestSuite() {
-        sim::Options options;
-        options.websocket = false;
-        s_gateway = std::make_unique<sim::SimulatedGateway>(options);
-        QString error;
-        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
-        Timing timing;
-        timing.serialReadTimeout = milliseconds(400);
-        timing.serialPause = milliseconds(1);
-        s_link = std::make_unique<Link>(timing);
-        s_link->setFatalHandler([](const QString& m) { s_fatal.push_back(m); });
-        s_link->setConsole([](const QString&) {});
-        ASSERT_TRUE(s_link->openSerialPath(s_gateway->ptyPath()));
-    }
-    static void TearDownTestSuite() {
-        s_link.reset();
-        s_gateway.reset();
-    }
+    static void SetUpTestSuite() { startSuite(sim::Options(), Open::ByPath); }
 
     void SetUp() override {
-        ASSERT_TRUE(s_link);
-        s_fatal.clear();
+        zelvo::testing::GatewaySuite::SetUp();
+        if (HasFatalFailure())
+            return;
         s_gateway->clearScenario();
         s_gateway->setState(sim::SimulatedGateway::defaultState());
         s_gateway->clearRequests();
     }
-    void TearDown() override { EXPECT_TRUE(s_fatal.empty()); }
 
     // Sends with hooks that record every call; the pause is recorded, never waited.
     TableResult send(const QByteArray& bytes, const QString& dest, int addr,
@@ -81,17 +63,7 @@ protected:
         return out;
     }
     static ojson receivedTables() { return s_gateway->state()["received_tables"]; }
-    static void scenarios(const std::vector<const char*>& texts) {
-        std::vector<sim::Scenario> list;
-        for (const char* t : texts)
-            list.push_back(*sim::parseScenario(QString::fromLatin1(t)));
-        s_gateway->setScenarios(list);
-    }
-
     static constexpr milliseconds kPause{7};
-    static inline std::unique_ptr<sim::SimulatedGateway> s_gateway;
-    static inline std::unique_ptr<Link> s_link;
-    static inline std::vector<QString> s_fatal;
     std::vector<ChunkAck> starts;
     std::vector<ChunkAck> acks;
     std::vector<milliseconds> pauses;

@@ -117,21 +117,34 @@ template <typename Pred> bool waitUntil(Pred done, int limitMs = 20000) {
 inline const QString kGatewayHardwareId =
     QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1");
 
-// A simulated gateway answering on a pseudo-terminal only.
-class SerialGateway {
+// A simulated gateway, started on the pseudo-terminal, the WebSocket or both; started() and
+// error() say how the start went.
+class StartedGateway {
 public:
-    SerialGateway() {
-        sim::Options options;
-        options.serial = true;
-        options.websocket = false;
-        m_gateway = std::make_unique<sim::SimulatedGateway>(options);
-        QString error;
-        m_started = m_gateway->start(&error);
-        m_error = error;
-    }
     bool started() const { return m_started; }
     QString error() const { return m_error; }
     sim::SimulatedGateway& gateway() { return *m_gateway; }
+
+protected:
+    StartedGateway(bool serial, bool websocket) {
+        sim::Options options;
+        options.serial = serial;
+        options.websocket = websocket;
+        m_gateway = std::make_unique<sim::SimulatedGateway>(options);
+        m_started = m_gateway->start(&m_error);
+    }
+
+    std::unique_ptr<sim::SimulatedGateway> m_gateway;
+
+private:
+    bool m_started = false;
+    QString m_error;
+};
+
+// A simulated gateway answering on a pseudo-terminal only.
+class SerialGateway : public StartedGateway {
+public:
+    SerialGateway() : StartedGateway(true, false) {}
 
     // The port list a computer with this gateway plugged in would show.
     FixedPortEnumerator ports() const {
@@ -151,28 +164,12 @@ public:
         }
         return out;
     }
-
-private:
-    std::unique_ptr<sim::SimulatedGateway> m_gateway;
-    bool m_started = false;
-    QString m_error;
 };
 
 // A simulated gateway answering on a WebSocket on 127.0.0.1 only.
-class NetworkGateway {
+class NetworkGateway : public StartedGateway {
 public:
-    NetworkGateway() {
-        sim::Options options;
-        options.serial = false;
-        options.websocket = true;
-        m_gateway = std::make_unique<sim::SimulatedGateway>(options);
-        QString error;
-        m_started = m_gateway->start(&error);
-        m_error = error;
-    }
-    bool started() const { return m_started; }
-    QString error() const { return m_error; }
-    sim::SimulatedGateway& gateway() { return *m_gateway; }
+    NetworkGateway() : StartedGateway(false, true) {}
     // "127.0.0.1:PORT", as the device list or the address field holds it.
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_gateway->wsPort()); }
     // The gateway as a search would find it.
@@ -180,11 +177,6 @@ public:
         return {instance + QStringLiteral("._http._tcp.local."), QStringLiteral("127.0.0.1"),
                 m_gateway->wsPort()};
     }
-
-private:
-    std::unique_ptr<sim::SimulatedGateway> m_gateway;
-    bool m_started = false;
-    QString m_error;
 };
 
 // Options with shrunk waits, answered dialogs and an observed end.

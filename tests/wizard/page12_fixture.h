@@ -2,8 +2,7 @@
 // A simulated gateway on a pseudo-terminal, a link to it through an injected port list,
 // scripted dialogs and a context for one page: what the plant and date and time page tests
 // share.
-#include "zelvo/link/link.h"
-#include "zelvo/sim/gateway.h"
+#include "../gateway_suite.h"
 #include "zelvo/wizard/dialogs.h"
 #include "zelvo/wizard/page.h"
 
@@ -110,30 +109,13 @@ inline void spin(int ms) {
 
 // One gateway and one link for a whole test suite; a fresh gateway state, snapshot, window
 // and context for every test.
-class Page12Fixture : public ::testing::Test {
+class Page12Fixture : public zelvo::testing::GatewaySuite {
 protected:
     static void SetUpTestSuite() {
         sim::Options options;
-        options.websocket = false;
         options.restartMs = 1; // the apply page's restart must not keep the next test waiting
-        s_gateway = std::make_unique<sim::SimulatedGateway>(options);
-        QString error;
-        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
-        Timing timing;
-        timing.serialReadTimeout = std::chrono::milliseconds(400);
-        timing.serialPause = std::chrono::milliseconds(1);
-        timing.serialSilence = std::chrono::milliseconds(5); // never speaks unasked
-        s_link = std::make_unique<Link>(timing);
-        s_link->setFatalHandler([](const QString& message) { s_fatal.push_back(message); });
-        s_link->setConsole([](const QString&) {});
-        const FixedPortEnumerator ports(
-            {{QStringLiteral("ttyACM0"), QString(), QStringLiteral("USB VID:PID=0483:5740"),
-              s_gateway->ptyPath()}});
-        ASSERT_TRUE(s_link->InitSerial(ports));
-    }
-    static void TearDownTestSuite() {
-        s_link.reset();
-        s_gateway.reset();
+        // The gateway never speaks unasked: the wait for such a line can be short.
+        startSuite(options, Open::AsTheWindow, std::chrono::milliseconds(5));
     }
 
     void SetUp() override {
@@ -215,10 +197,6 @@ protected:
     }
 
     DeviceSnapshot& snapshot() { return s_link->snapshot(); }
-
-    static inline std::unique_ptr<sim::SimulatedGateway> s_gateway;
-    static inline std::unique_ptr<Link> s_link;
-    static inline std::vector<QString> s_fatal;
 
     ScriptedDialogs dialogs;
     WizardContext ctx;

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 using namespace zelvo;
 using namespace zelvo::wizard;
@@ -95,6 +96,28 @@ StartupOptions options(const PortEnumerator& ports, Dialogs& dialogs) {
     return o;
 }
 
+// The simulated gateway on a pseudo-terminal only (`serial`) or on 127.0.0.1 only; null,
+// said on stderr, when it cannot start.
+std::unique_ptr<sim::SimulatedGateway> startGateway(bool serial) {
+    sim::Options simOptions;
+    simOptions.serial = serial;
+    simOptions.websocket = !serial;
+    auto gateway = std::make_unique<sim::SimulatedGateway>(simOptions);
+    QString error;
+    if (!gateway->start(&error)) {
+        std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+        return nullptr;
+    }
+    return gateway;
+}
+
+// The port list of a computer with `gateway` plugged in over USB.
+FixedPortEnumerator usbPorts(const sim::SimulatedGateway& gateway) {
+    return FixedPortEnumerator(
+        {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
+          QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,18 +137,13 @@ int main(int argc, char** argv) {
     // No gateway on USB: device selection (listing a simulated gateway on 127.0.0.1, found
     // without any multicast), then the login page.
     {
-        sim::Options simOptions;
-        simOptions.serial = false;
-        sim::SimulatedGateway gateway(simOptions);
-        QString error;
-        if (!gateway.start(&error)) {
-            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+        const auto gateway = startGateway(false);
+        if (!gateway)
             return 1;
-        }
         FixedPortEnumerator none({});
         StartupOptions o = options(none, dialogs);
         o.browse = fixedBrowserFactory({{QStringLiteral("ZELVO-0042._http._tcp.local."),
-                                         QStringLiteral("127.0.0.1"), gateway.wsPort()}});
+                                         QStringLiteral("127.0.0.1"), gateway->wsPort()}});
         QPointer<MainWindow> window = new MainWindow(o);
         window->show();
         settle(100);
@@ -139,17 +157,10 @@ int main(int argc, char** argv) {
 
     // The simulated gateway on a pseudo-terminal: every page from the plant page on.
     {
-        sim::Options simOptions;
-        simOptions.websocket = false;
-        sim::SimulatedGateway gateway(simOptions);
-        QString error;
-        if (!gateway.start(&error)) {
-            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+        const auto gateway = startGateway(true);
+        if (!gateway)
             return 1;
-        }
-        FixedPortEnumerator ports(
-            {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
-              QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
+        const FixedPortEnumerator ports = usbPorts(*gateway);
         QPointer<MainWindow> window = new MainWindow(options(ports, dialogs));
         window->show();
         ok &= window->started() && window->context().visible == 1;
@@ -237,18 +248,11 @@ int main(int argc, char** argv) {
     // Start-up over USB: the notice while the gateway's settings are read (a slow gateway, so
     // that the picture is surely taken inside the wait).
     {
-        sim::Options simOptions;
-        simOptions.websocket = false;
-        sim::SimulatedGateway gateway(simOptions);
-        QString error;
-        if (!gateway.start(&error)) {
-            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+        const auto gateway = startGateway(true);
+        if (!gateway)
             return 1;
-        }
-        gateway.setScenario(*sim::parseScenario(QStringLiteral("slow:100@19")));
-        FixedPortEnumerator ports(
-            {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
-              QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
+        gateway->setScenario(*sim::parseScenario(QStringLiteral("slow:100@19")));
+        const FixedPortEnumerator ports = usbPorts(*gateway);
         StartupOptions o = options(ports, dialogs);
         o.timing = Timing::shrunk(10);
         bool shot = false;

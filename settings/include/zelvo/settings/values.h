@@ -17,6 +17,9 @@ namespace zelvo::settings {
 // An integer member of a record (unsigned values beyond the signed range are clamped); the
 // pages read records through the same function.
 std::optional<long long> integerMember(const ojson& object, const char* key);
+// A boolean member; a number counts as true when not 0; anything else is false. The pages
+// read flags through the same function.
+bool flagMember(const ojson& object, const char* key);
 
 // --- addresses ---
 

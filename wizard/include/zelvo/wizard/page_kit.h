@@ -20,10 +20,9 @@ namespace zelvo::wizard {
 // A record member as text: strings as they are, numbers and booleans as written,
 // anything else (missing, null, arrays) as empty text.
 QString textOf(const ojson& record, const char* key);
-// A boolean member; a number counts as true when not 0; anything else is false.
-bool truthy(const ojson& record, const char* key);
 // A member copied as received (null when the record lacks it).
 ojson copyOf(const ojson& record, const char* key);
+using settings::flagMember;
 using settings::integerMember;
 std::string utf8(const QString& text);
 // The reply parsed as JSON; nullopt for no reply or text that is not JSON.
