@@ -2,6 +2,7 @@
 // automatic addressing.
 #include "zelvo/wizard/page3.h"
 
+#include "hand_off.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/wizard/looks.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <algorithm>
 #include <utility>
 
@@ -205,16 +205,13 @@ void Page3::foo() {
             return; // a poll of an earlier visit: the one running now owns the list
         // Decoding 250 controllers takes a few milliseconds: not on the GUI thread.
         QPointer<Page3> self(this);
-        QThreadPool::globalInstance()->start([self, reply, generation] {
+        runOnPool([self, reply, generation] {
             std::optional<ControllerList> list =
                 reply ? decodeControllerRead(*reply) : std::nullopt;
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, list = std::move(list), generation]() mutable {
-                    if (self && self->m_poll.current(generation))
-                        self->takeRefresh(std::move(list), generation);
-                },
-                Qt::QueuedConnection);
+            postTo(qApp, [self, list = std::move(list), generation]() mutable {
+                if (self && self->m_poll.current(generation))
+                    self->takeRefresh(std::move(list), generation);
+            });
         });
     });
 }
@@ -227,7 +224,7 @@ void Page3::takeRefresh(std::optional<ControllerList> list, PagePoll::Generation
         // Freeing the previous list's few thousand members is left to a worker too.
         auto previous = std::make_shared<ControllerList>(
             std::exchange(m_ctx.link->snapshot().Jcmd11Full, std::move(*list)));
-        QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable {});
+        runOnPool([previous = std::move(previous)]() mutable {});
     } else if (++cnterr > kFailuresBeforeEnd) {
         m_poll.stop();
         if (m_ctx.CloseForError)
