@@ -216,6 +216,9 @@ struct ListCase {
     std::function<std::vector<Step>()> chunks; // the reply to command 11
     int received;                              // chunks in the reply; 0: no reply
     const char* console;
+    // The bound on the whole list. Only the trickling peer meets it; the other cases end on
+    // their own, and a generous bound keeps a slow machine from ending them early.
+    milliseconds wholeList = milliseconds(30000);
 };
 
 // The peer names the number of chunks: the receive is bounded in count, size and time all
@@ -235,7 +238,7 @@ TEST(HostileWebSocket, ControllerListIsBoundedInCountSizeAndTime) {
          [] {
              return std::vector<Step>(100, {WsPeer::frame(chunk(100)), milliseconds(100)});
          },
-         0, nullptr},
+         0, nullptr, milliseconds(400)},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,7 +249,10 @@ TEST(HostileWebSocket, ControllerListIsBoundedInCountSizeAndTime) {
             EXPECT_EQ(commandOf(request), 11);
             return c.chunks();
         });
-        Link link(quick());
+        Timing timing = quick();
+        timing.wsControllerListTimeout = c.wholeList;
+        timing.wsReplyTimeout = std::min(c.wholeList, milliseconds(10000));
+        Link link(timing);
         Heard heard;
         heard.attach(link);
         ASSERT_TRUE(link.WsDeviceDiscover(peer.url(), "plant", "pw"));
