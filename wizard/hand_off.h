@@ -54,17 +54,23 @@ template <class F> void runOnPool(F job) {
     QThreadPool::globalInstance()->start(runnable);
 }
 
-// Runs `job` on `context`'s thread by a queued call.
+// Runs `job` on `context`'s thread by a queued call. Qt frees the call on whichever thread
+// lets go of it last, ordered by a reference count the sanitizer does not see either: the end
+// of the call is marked too.
 template <class F> void postTo(QObject* context, F job) {
     struct Marked {
-        F work;
-        HandOffMark mark; // last: moved after `work`, so it marks the whole of it
+        explicit Marked(F&& f) : work(std::move(f)) {}
+        Marked(Marked&&) = default;
+        ~Marked() { mark.arrived(); }
         void operator()() {
             mark.arrived();
             work();
+            mark.handingOver();
         }
+        F work;
+        HandOffMark mark; // last: moved after `work`, so it marks the whole of it
     };
-    QMetaObject::invokeMethod(context, Marked{std::move(job), {}}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context, Marked(std::move(job)), Qt::QueuedConnection);
 }
 
 } // namespace zelvo::wizard
