@@ -852,6 +852,25 @@ int openTerminal(QString& slavePath) {
     return master;
 }
 
+// Waits for the client's password prompt on its standard error, then types `password` and
+// Enter on the terminal.
+::testing::AssertionResult typeAtThePasswordPrompt(QProcess& p, int master,
+                                                   const QString& password) {
+    QElapsedTimer t;
+    t.start();
+    QByteArray err;
+    while (!err.contains("Password: ") && t.elapsed() < kCliRunTimeoutMs) {
+        p.waitForReadyRead(100);
+        err += p.readAllStandardError();
+    }
+    if (!err.contains("Password: "))
+        return ::testing::AssertionFailure() << "no prompt; standard error: " << err.toStdString();
+    const QByteArray typed = password.toUtf8() + "\n";
+    if (write(master, typed.constData(), typed.size()) != typed.size())
+        return ::testing::AssertionFailure() << "cannot type on the terminal";
+    return ::testing::AssertionSuccess();
+}
+
 // Everything the terminal shows within `ms` (non-blocking reads of the master).
 QByteArray drain(int master, int ms) {
     QByteArray shown;
@@ -883,16 +902,7 @@ TEST_F(CliAgainstGateway, PasswordPromptOnATerminalDoesNotEcho) {
               QStringLiteral("snapshot")},
              environment({}));
     // The prompt comes once echo is off.
-    QElapsedTimer t;
-    t.start();
-    QByteArray err;
-    while (!err.contains("Password: ") && t.elapsed() < kCliRunTimeoutMs) {
-        p.waitForReadyRead(100);
-        err += p.readAllStandardError();
-    }
-    ASSERT_TRUE(err.contains("Password: ")) << err.toStdString();
-    const QByteArray typed = plantPassword().toUtf8() + "\n";
-    ASSERT_EQ(write(master, typed.constData(), typed.size()), typed.size());
+    ASSERT_TRUE(typeAtThePasswordPrompt(p, master, plantPassword()));
     const CliResult r = finishCli(p);
     checkSnapshotOutput(r);
     EXPECT_FALSE(drain(master, 200).contains(plantPassword().toUtf8()));
@@ -921,16 +931,7 @@ TEST_F(CliAgainstGateway, SendDashOnATerminalStillAsksForThePassword) {
              environment({}));
     const QByteArray typed = "{\"cmd\":36}\n\x04"; // Ctrl-D ends the input
     ASSERT_EQ(write(master, typed.constData(), typed.size()), typed.size());
-    QElapsedTimer t;
-    t.start();
-    QByteArray err;
-    while (!err.contains("Password: ") && t.elapsed() < kCliRunTimeoutMs) {
-        p.waitForReadyRead(100);
-        err += p.readAllStandardError();
-    }
-    ASSERT_TRUE(err.contains("Password: ")) << err.toStdString();
-    const QByteArray password = plantPassword().toUtf8() + "\n";
-    ASSERT_EQ(write(master, password.constData(), password.size()), password.size());
+    ASSERT_TRUE(typeAtThePasswordPrompt(p, master, plantPassword()));
     const CliResult r = finishCli(p);
     close(master);
     EXPECT_EQ(r.status, 0) << describe(r);
