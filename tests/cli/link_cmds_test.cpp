@@ -479,15 +479,6 @@ TEST_F(CliAgainstGateway, ControllersPrintsTheListAsThePageSeesItOverEitherLink)
     }
 }
 
-TEST_F(CliAgainstGateway, ControllersThatDoNotDecodeExitThree) {
-    scenario(QStringLiteral("not-json@11"));
-    const CliResult r =
-        cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("controllers")});
-    EXPECT_EQ(r.status, 3) << describe(r);
-    EXPECT_TRUE(contains(r.err, "the controller list does not decode")) << r.err;
-    EXPECT_EQ(r.out, "");
-}
-
 // --- send ------------------------------------------------------------------------------
 
 TEST_F(CliAgainstGateway, SerialSendFixedRequestPrintsTheReplyLineAsReturned) {
@@ -709,23 +700,29 @@ TEST_F(CliAgainstGateway, SerialThatNeverAnswersIsFatalErrorOne) {
     EXPECT_EQ(commands("serial"), (std::vector<int>{13, 13, 13}));
 }
 
-TEST_F(CliAgainstGateway, SnapshotThatDoesNotDecodeIsFatalErrorTwo) {
-    scenario(QStringLiteral("not-json@19"));
-    const CliResult r =
-        cli({QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("snapshot")});
-    EXPECT_EQ(r.status, 3) << describe(r);
-    EXPECT_TRUE(contains(r.err, "Fatal Error 2")) << r.err;
-    EXPECT_EQ(r.out, "");
-}
-
-TEST_F(CliAgainstGateway, WebSocketSnapshotThatDoesNotDecodeIsFatalErrorTwo) {
-    scenario(QStringLiteral("not-json@21"));
-    const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"),
-                             plantName(), QStringLiteral("snapshot")},
-                            {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
-    EXPECT_EQ(r.status, 3) << describe(r);
-    EXPECT_TRUE(contains(r.err, "Fatal Error 2")) << r.err;
-    EXPECT_EQ(r.out, "");
+// A reply that does not decode ends the command with exit 3, saying which record failed.
+TEST_F(CliAgainstGateway, RepliesThatDoNotDecodeExitThree) {
+    struct Case {
+        const char* scenario;
+        bool serial;
+        const char* command;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"not-json@11", true, "controllers", "the controller list does not decode"},
+          Case{"not-json@19", true, "snapshot", "Fatal Error 2"},
+          Case{"not-json@21", false, "snapshot", "Fatal Error 2"}}) {
+        SCOPED_TRACE(c.scenario);
+        scenario(QString::fromLatin1(c.scenario));
+        const QString command = QString::fromLatin1(c.command);
+        const CliResult r = c.serial ? cli({QStringLiteral("--serial"), gateway.ptyPath(), command})
+                                     : cli({QStringLiteral("--ws"), wsHost(),
+                                            QStringLiteral("--plant"), plantName(), command},
+                                           {{QStringLiteral("ZELVO_PASSWORD"), plantPassword()}});
+        EXPECT_EQ(r.status, 3) << describe(r);
+        EXPECT_TRUE(contains(r.err, c.said)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 struct LinkFailureCase {
