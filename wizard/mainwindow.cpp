@@ -1,6 +1,8 @@
 // The main window: start-up, the frame with its navigation bar, and the ways the tool ends.
 #include "zelvo/wizard/mainwindow.h"
 
+#include "zelvo/settings/profile_upload.h"
+
 #include "zelvo/wizard/apply_sources.h"
 #include "zelvo/wizard/icon.h"
 #include "zelvo/wizard/looks.h"
@@ -17,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QPushButton>
@@ -386,9 +387,7 @@ void MainWindow::closeWith(Ending ending, const QString& text) {
 
 void MainWindow::pause(std::chrono::milliseconds duration) {
     // The window keeps painting but takes no input while a poll step under way finishes.
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    settings::pauseWithoutInput(duration);
 }
 
 void MainWindow::destroyWindow() {
