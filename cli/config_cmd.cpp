@@ -487,7 +487,7 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     auto [link, status] = connectLink(connection, io, &usage);
     if (!link)
         return status;
-    if (connection.kind != ConnectionOptions::Kind::WebSocket && !link->ReadDeviceUSB()) {
+    if (connection.kind != ConnectionOptions::Kind::WebSocket && link->ReadDeviceUSB() != LinkFailure::None) {
         printError(io.err, QStringLiteral("the snapshot does not decode"));
         return kExitLink;
     }

@@ -234,9 +234,10 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io) {
         [err](const QString& line) { *err << line.toLocal8Bit().toStdString() << std::endl; });
     // The window shows the message and ends; the command line prints it and ends at once,
     // from whichever thread reports it, so no further exchange is tried.
-    link->setFatalHandler([out, err](const QString& message) {
+    link->setFatalHandler([out, err](FatalFault fault) {
         out->flush();
-        *err << message.toLocal8Bit().toStdString() << std::endl;
+        *err << toText(fault).toLocal8Bit().toStdString() << "\n"
+             << whatToCheck(fault).toLocal8Bit().toStdString() << std::endl;
         std::fflush(nullptr);
         std::_Exit(kExitLink);
     });
@@ -276,8 +277,8 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
                                            "\"0483\" in its hardware id)"));
             return kExitLink;
         }
-        PortOpenError why;
-        if (!link.InitSerial(FixedPortEnumerator({*port}), &why)) {
+        const PortOpenError why = link.InitSerial(FixedPortEnumerator({*port}));
+        if (why.failed()) {
             printOpenError(err,
                            QStringLiteral("cannot open the gateway's port %1: %2")
                                .arg(port->name, reason(why)),
@@ -287,8 +288,8 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
         return kExitOk;
     }
     case ConnectionOptions::Kind::SerialPath: {
-        PortOpenError why;
-        if (!link.openSerialPath(options.serialPath, &why)) {
+        const PortOpenError why = link.openSerialPath(options.serialPath);
+        if (why.failed()) {
             printOpenError(
                 err,
                 QStringLiteral("cannot open the port %1: %2").arg(options.serialPath, reason(why)),
@@ -311,7 +312,7 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
             return kExitLink;
         }
         // An undecodable snapshot goes to the fatal handler and ends the process.
-        if (!link.ReadDevice()) {
+        if (link.ReadDevice() != LinkFailure::None) {
             printError(err, QStringLiteral("the snapshot from %1 does not decode").arg(where));
             return kExitLink;
         }

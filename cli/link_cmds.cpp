@@ -197,8 +197,7 @@ std::optional<QByteArray> requestFromText(const std::string& text, QString& erro
 } // namespace
 
 std::optional<ControllerList> readControllerList(Link& link, std::ostream& err) {
-    const Reply reply = link.serialOpen() ? link.ReadLineUSB(serialRequestLine(fixedRequest(11)))
-                                          : link.WsReadCmd11Asinc();
+    const Reply reply = link.readControllers();
     if (!reply) {
         printError(err, QStringLiteral("no reply from the gateway"));
         return std::nullopt;
@@ -301,13 +300,13 @@ int runConnection(const QStringList& argsIn, Streams io) {
     }
 
     if (request) {
-        const CommandResult result = link->sendCommand(*request);
-        if (!result.reply) {
+        const Reply reply = link->WriteCmd(*request);
+        if (!reply) {
             printError(io.err,
-                       QStringLiteral("no reply from the gateway: %1").arg(toText(result.failure)));
+                       QStringLiteral("no reply from the gateway: %1").arg(toText(reply.failure())));
             return kExitLink;
         }
-        io.out << result.reply->toStdString() << std::flush;
+        io.out << reply->toStdString() << std::flush;
         return kExitOk;
     }
 
@@ -324,7 +323,7 @@ int runConnection(const QStringList& argsIn, Streams io) {
 
     // The WebSocket login has read and parsed the snapshot already; the serial port reads
     // it now, in its own order.
-    if (connection.kind != ConnectionOptions::Kind::WebSocket && !link->ReadDeviceUSB()) {
+    if (connection.kind != ConnectionOptions::Kind::WebSocket && link->ReadDeviceUSB() != LinkFailure::None) {
         printError(io.err, QStringLiteral("the snapshot does not decode"));
         return kExitLink;
     }

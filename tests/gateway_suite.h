@@ -36,15 +36,15 @@ protected:
         if (silence)
             timing.serialSilence = *silence;
         s_link = std::make_unique<Link>(timing);
-        s_link->setFatalHandler([](const QString& m) { s_fatal.push_back(m); });
+        s_link->setFatalHandler([](FatalFault f) { s_fatal.push_back(toText(f)); });
         s_link->setConsole([](const QString&) {});
         if (open == Open::AsTheWindow) {
             const FixedPortEnumerator ports(
                 {{QStringLiteral("ttyACM0"), QString(), QStringLiteral("USB VID:PID=0483:5740"),
                   s_gateway->ptyPath()}});
-            ASSERT_TRUE(s_link->InitSerial(ports));
+            ASSERT_FALSE(s_link->InitSerial(ports).failed());
         } else {
-            ASSERT_TRUE(s_link->openSerialPath(s_gateway->ptyPath()));
+            ASSERT_FALSE(s_link->openSerialPath(s_gateway->ptyPath()).failed());
         }
     }
     static void TearDownTestSuite() {

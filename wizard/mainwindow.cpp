@@ -1,6 +1,8 @@
 // The main window: start-up, the frame with its navigation bar, and the ways the tool ends.
 #include "zelvo/wizard/mainwindow.h"
 
+#include "hand_off.h"
+
 #include "zelvo/settings/profile_upload.h"
 
 #include "zelvo/wizard/apply_sources.h"
@@ -87,17 +89,24 @@ MainWindow::MainWindow(StartupOptions options) : m_options(std::move(options)) {
     m_ctx.browse = m_options.browse;
     m_ctx.openUrl = m_options.openUrl;
     m_ctx.console = m_options.console;
-    m_ctx.CloseForAction = [this](const QString& text) { CloseForAction(text); };
-    m_ctx.CloseForError = [this](const QString& text) { CloseForError(text); };
+    // Every way to end goes through the relay, so a call that comes after the window is gone
+    // (from a thread that still held the context) does nothing.
+    m_relay->window = this;
+    m_ctx.CloseForAction = [relay = m_relay](const QString& text) {
+        relayClose(relay, Ending::Action, text, {});
+    };
+    m_ctx.CloseForError = [relay = m_relay](const QString& text) {
+        relayClose(relay, Ending::Error, text, {});
+    };
+    m_ctx.CloseForFatal = [relay = m_relay](FatalFault fault) {
+        relayClose(relay, Ending::Error, toText(fault), whatToCheck(fault));
+    };
     start();
 }
 
 MainWindow::~MainWindow() {
     // A fault reported from now on has no window left to close.
-    {
-        std::lock_guard lock(m_relay->mutex);
-        m_relay->window = nullptr;
-    }
+    m_relay->window = nullptr;
     if (m_link) {
         m_link->setFatalHandler({});
     }
@@ -156,22 +165,7 @@ void MainWindow::start() {
     // The gateway on USB, if one is plugged in.
     m_link = std::make_unique<Link>(m_options.timing);
     m_ctx.link = m_link.get();
-    m_relay->window = this;
-    m_link->setFatalHandler([relay = m_relay, gui = thread()](const QString& message) {
-        if (QThread::currentThread() == gui) {
-            // The window can only go away on this thread, so it is still there.
-            if (relay->window) {
-                relay->window->CloseForError(message);
-            }
-            return;
-        }
-        // From the link thread: hand the end over while the window surely exists; a call
-        // still queued when it is destroyed is dropped with it.
-        std::lock_guard lock(relay->mutex);
-        if (relay->window) {
-            relay->window->CloseForError(message);
-        }
-    });
+    m_link->setFatalHandler(m_ctx.CloseForFatal);
     if (m_options.trace) {
         m_link->setTrace(m_options.trace);
     }
@@ -190,7 +184,8 @@ void MainWindow::start() {
     PortOpenError why;
     if (!m_options.serialPath.isEmpty()) {
         say(StartupNotice::opening(m_options.serialPath));
-        serial = m_link->openSerialPath(m_options.serialPath, &why);
+        why = m_link->openSerialPath(m_options.serialPath);
+        serial = !why.failed();
         if (!serial) {
             // Said before the network road starts, so the installer knows why it did.
             m_notice.reset();
@@ -202,8 +197,9 @@ void MainWindow::start() {
         // One listing: the port the notice names is the one opened.
         if (const std::optional<SerialPortEntry> port = pickGatewayPort(ports.ports())) {
             say(StartupNotice::opening(portPath(*port)));
-            serial = m_link->InitSerial(FixedPortEnumerator({*port}), &why);
-            if (!serial && why.failed()) {
+            why = m_link->InitSerial(FixedPortEnumerator({*port}));
+            serial = !why.failed();
+            if (!serial) {
                 m_notice.reset();
                 m_options.dialogs->warning(QStringLiteral("Warning"), gatewayPortMessage(why));
             }
@@ -213,7 +209,7 @@ void MainWindow::start() {
         // The snapshot read over USB leaves Prev disabled until a page enables it.
         m_ctx.b2->setEnabled(false);
         say(StartupNotice::reading());
-        if (!m_link->ReadDeviceUSB()) {
+        if (m_link->ReadDeviceUSB() != LinkFailure::None) {
             // CloseForError is on its way (or done): no page is ever shown.
             return;
         }
@@ -345,24 +341,36 @@ void MainWindow::ask_quit() {
 }
 
 void MainWindow::CloseForAction(const QString& text) {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { closeWith(Ending::Action, text); }, Qt::QueuedConnection);
-        return;
-    }
-    closeWith(Ending::Action, text);
+    m_ctx.CloseForAction(text);
 }
 
 void MainWindow::CloseForError(const QString& text) {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { closeWith(Ending::Error, text); }, Qt::QueuedConnection);
-        return;
-    }
-    closeWith(Ending::Error, text);
+    m_ctx.CloseForError(text);
 }
 
-void MainWindow::closeWith(Ending ending, const QString& text) {
+void MainWindow::CloseForFatal(FatalFault fault) {
+    m_ctx.CloseForFatal(fault);
+}
+
+void MainWindow::relayClose(const std::shared_ptr<CloseRelay>& relay, Ending ending,
+                            const QString& text, const QString& detail) {
+    if (QThread::currentThread() == relay->gui) {
+        // The window can only go away on this thread, so what the relay holds is current.
+        if (relay->window) {
+            relay->window->closeWith(ending, text, detail);
+        }
+        return;
+    }
+    // From another thread: a queued call to the application, which outlives every window;
+    // it looks on arrival whether the window is still there.
+    postTo(QCoreApplication::instance(), [relay, ending, text, detail] {
+        if (relay->window) {
+            relay->window->closeWith(ending, text, detail);
+        }
+    });
+}
+
+void MainWindow::closeWith(Ending ending, const QString& text, const QString& detail) {
     // Only the first way to end counts: a second fault while closing changes nothing.
     if (m_closing) {
         return;
@@ -371,8 +379,10 @@ void MainWindow::closeWith(Ending ending, const QString& text) {
     m_notice.reset(); // a fault during start-up: the box alone says what happened
     if (ending == Ending::Action) {
         m_ctx.dialogs->warning(QStringLiteral("Warning"), text);
-    } else {
+    } else if (detail.isEmpty()) {
         m_ctx.dialogs->error(QStringLiteral("Error"), text);
+    } else {
+        m_ctx.dialogs->detailedError(QStringLiteral("Error"), text, detail);
     }
     if (m_pagesBuilt) {
         stopAllPolls();

@@ -47,13 +47,6 @@ bool has(const ojson& entry, const char* key) {
     return entry.is_object() && entry.contains(key);
 }
 
-// The controller list read the way the poll reads it, blocking (the tick `show` runs).
-Reply readControllersNow(Link& link) {
-    if (link.serialOpen())
-        return link.ReadLineUSB(serialRequestLine(fixedRequest(11)));
-    return link.WsReadCmd11Asinc();
-}
-
 } // namespace
 
 const QStringList& portGroupChoices() {
@@ -192,7 +185,7 @@ void Page3::_reset_option_menu(const QStringList& texts, std::optional<int> posi
 // --- poll ----------------------------------------------------------------------------------
 
 void Page3::tickNow(PagePoll::Generation generation) {
-    const Reply reply = readControllersNow(*m_ctx.link);
+    const Reply reply = m_ctx.link->readControllers();
     takeRefresh(reply ? decodeControllerRead(*reply) : std::nullopt, generation);
 }
 
@@ -227,8 +220,8 @@ void Page3::takeRefresh(std::optional<ControllerList> list, PagePoll::Generation
         runOnPool([previous = std::move(previous)]() mutable {});
     } else if (++cnterr > kFailuresBeforeEnd) {
         m_poll.stop();
-        if (m_ctx.CloseForError)
-            m_ctx.CloseForError(QStringLiteral("Fatal Error 3"));
+        if (m_ctx.CloseForFatal)
+            m_ctx.CloseForFatal(FatalFault::ControllersPoll);
         return;
     }
     UpdateData();

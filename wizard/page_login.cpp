@@ -43,9 +43,8 @@ LinkFailure PageLogin::login() {
     if (failure != LinkFailure::None) {
         return failure;
     }
-    // A snapshot that does not decode has gone to "Fatal Error 2", which ends the tool; the
-    // page only stays as it is meanwhile.
-    return m_ctx.link->ReadDevice() ? LinkFailure::None : LinkFailure::LoginRefused;
+    // A snapshot that does not decode has gone to "Fatal Error 2", which ends the tool.
+    return m_ctx.link->ReadDevice();
 }
 
 void PageLogin::tellUnreachable(LinkFailure failure) {
@@ -70,6 +69,8 @@ int PageLogin::show() {
     case LinkFailure::LoginRefused:
         m_frame->show();
         return -1;
+    case LinkFailure::Undecodable:
+        return 0; // "Fatal Error 2" is the one message, and the tool ends
     default:
         tellUnreachable(failure);
         return 0;
@@ -82,6 +83,7 @@ bool PageLogin::hide(Direction) {
         m_frame->hide();
         return true;
     case LinkFailure::LoginRefused:
+    case LinkFailure::Undecodable: // "Fatal Error 2" is the one message, and the tool ends
         return false;
     default:
         tellUnreachable(failure);

@@ -132,7 +132,7 @@ void BM_SerialExchange(benchmark::State& state) {
     }
     const zelvo::Timing timing; // the real pauses and time-outs
     zelvo::Link link(timing);
-    if (!link.openSerialPath(gateway.ptyPath())) {
+    if (link.openSerialPath(gateway.ptyPath()).failed()) {
         state.SkipWithError("cannot open the pseudo-terminal");
         return;
     }

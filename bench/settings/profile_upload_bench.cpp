@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     }
     Link link(Timing{}); // the real pauses and time-outs
     link.setConsole([](const QString&) {});
-    if (!link.openSerialPath(gateway.ptyPath())) {
+    if (link.openSerialPath(gateway.ptyPath()).failed()) {
         std::fprintf(stderr, "cannot open the pseudo-terminal\n");
         return 1;
     }

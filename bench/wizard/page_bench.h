@@ -89,11 +89,11 @@ template <typename P> struct PageOnGateway {
         link = std::make_unique<Link>(timing);
         link->setConsole([](const QString&) {});
         link->setFatalHandler(
-            [](const QString& m) { std::fprintf(stderr, "fatal: %s\n", qPrintable(m)); });
+            [](FatalFault f) { std::fprintf(stderr, "fatal: %s\n", qPrintable(toText(f))); });
         const FixedPortEnumerator ports(
             {{QStringLiteral("ttyACM0"), QString(), QStringLiteral("USB VID:PID=0483:5740"),
               gateway->ptyPath()}});
-        return link->InitSerial(ports) && link->ReadDeviceUSB();
+        return !link->InitSerial(ports).failed() && link->ReadDeviceUSB() == LinkFailure::None;
     }
 
     // The page, made on its window; `ctx.timing` is set beforehand by the caller.

@@ -1,4 +1,5 @@
-// Texts of the link's failure kinds and of a serial port that did not open.
+// Texts of the link's failure kinds, of the faults that end the tool and of a serial port
+// that did not open.
 #include "zelvo/link/failure.h"
 
 namespace zelvo {
@@ -23,14 +24,39 @@ QString toText(LinkFailure failure) {
         return QStringLiteral("reply larger than 4 MiB");
     case LinkFailure::TooManyChunks:
         return QStringLiteral("controller list of more than 4096 chunks");
+    case LinkFailure::Undecodable:
+        return QStringLiteral("snapshot does not decode");
+    case LinkFailure::LinkClosed:
+        return QStringLiteral("link closed");
     }
     return QStringLiteral("unknown failure");
+}
+
+QString toText(FatalFault fault) {
+    return QStringLiteral("Fatal Error %1").arg(static_cast<int>(fault));
+}
+
+QString whatToCheck(FatalFault fault) {
+    switch (fault) {
+    case FatalFault::SerialLink:
+        return QStringLiteral("The gateway stopped answering on its serial port: check the USB "
+                              "cable and try another USB port.");
+    case FatalFault::Snapshot:
+        return QStringLiteral("The gateway's reply to the first reading does not decode: check "
+                              "the gateway's reply (a trace with --trace shows it).");
+    case FatalFault::ControllersPoll:
+        return QStringLiteral("The gateway stopped answering over the network: check the network "
+                              "between this computer and the gateway.");
+    }
+    return {};
 }
 
 QString toText(PortFault fault) {
     switch (fault) {
     case PortFault::None:
         return QStringLiteral("no failure");
+    case PortFault::NoGatewayPort:
+        return QStringLiteral("no port with \"28E9\" or \"0483\" in its hardware id");
     case PortFault::NotFound:
         return QStringLiteral("no such port");
     case PortFault::PermissionDenied:
@@ -70,6 +96,7 @@ QStringList remedy(const PortOpenError& error) {
                                "plug it in again.")};
     case PortFault::NotFound:
         return {QStringLiteral("Check that the gateway is plugged in.")};
+    case PortFault::NoGatewayPort:
     case PortFault::None:
     case PortFault::Other:
         break;

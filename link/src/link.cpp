@@ -11,7 +11,10 @@
 namespace zelvo {
 
 namespace {
-const QString kFatalSnapshot = QStringLiteral("Fatal Error 2");
+// What a call gives when the link thread has already ended.
+detail::Exchange closedExchange() {
+    return {LinkFailure::LinkClosed, std::nullopt};
+}
 } // namespace
 
 struct Link::Impl {
@@ -49,11 +52,11 @@ struct Link::Impl {
         return member;
     }
 
-    void report(const QString& message) {
+    void report(FatalFault fault) {
         if (const FatalHandler handler = setting(fatal)) {
-            handler(message);
+            handler(fault);
         } else {
-            qCritical("%s", qPrintable(message));
+            qCritical("%s", qPrintable(toText(fault)));
         }
     }
 
@@ -63,7 +66,7 @@ struct Link::Impl {
         }
     }
 
-    // A reply refused for its size says so: nothing else would tell the reason.
+    // A reply refused for its size says so on the console: the caller may not tell why.
     void refused(LinkFailure failure) {
         if (failure == LinkFailure::TooLarge || failure == LinkFailure::TooManyChunks) {
             print(QStringLiteral("reply refused: ") + toText(failure));
@@ -73,11 +76,21 @@ struct Link::Impl {
     // A blocking exchange: the fatal fault, if any, is reported on the caller's thread
     // once the link is free again.
     Reply finish(detail::Exchange result) {
-        refused(result.failure);
-        if (!result.fatal.isEmpty()) {
-            report(result.fatal);
+        refused(result.reply.failure());
+        if (result.fatal) {
+            report(*result.fatal);
         }
         return std::move(result.reply);
+    }
+
+    // One exchange through the open transport, blocking.
+    Reply exchange(std::function<detail::Exchange()> work) {
+        return finish(worker.call(std::move(work), closedExchange()));
+    }
+
+    // One serial exchange of a complete request line.
+    Reply exchangeLine(const QByteArray& requestLine) {
+        return exchange([this, requestLine] { return serial.exchangeLine(requestLine); });
     }
 
     // An asynchronous exchange: its fatal fault is reported from the link thread, since
@@ -103,11 +116,13 @@ void Link::setFatalHandler(FatalHandler handler) {
 
 void Link::setTrace(std::shared_ptr<Trace> trace) {
     // The old trace stays alive until an exchange that may still use it is over.
-    d->worker.call([this, &trace] {
-        d->tap.set(trace.get());
-        std::swap(d->trace, trace);
-        return true;
-    });
+    d->worker.call(
+        [this, &trace] {
+            d->tap.set(trace.get());
+            std::swap(d->trace, trace);
+            return true;
+        },
+        false);
 }
 
 void Link::setConsole(ConsoleSink console) {
@@ -123,53 +138,34 @@ void Link::setBusyHook(std::function<void(bool busy)> hook) {
     d->worker.setBusyHook(std::move(hook));
 }
 
-bool Link::InitSerial(const PortEnumerator& ports, PortOpenError* why) {
-    if (why) {
-        *why = {};
-    }
+PortOpenError Link::InitSerial(const PortEnumerator& ports) {
     const std::optional<SerialPortEntry> port = pickGatewayPort(ports.ports());
     if (!port) {
-        return false;
+        return {PortFault::NoGatewayPort, {}, {}};
     }
-    return openSerialPath(portPath(*port), why);
+    return openSerialPath(portPath(*port));
 }
 
-bool Link::openSerialPath(const QString& path, PortOpenError* why) {
-    PortOpenError error = d->worker.call([this, path] { return d->serial.open(path); });
-    const bool opened = !error.failed();
-    if (why) {
-        *why = std::move(error);
-    }
-    return opened;
+PortOpenError Link::openSerialPath(const QString& path) {
+    return d->worker.call([this, path] { return d->serial.open(path); },
+                          PortOpenError{PortFault::Other, path, toText(LinkFailure::LinkClosed)});
 }
 
 bool Link::serialOpen() const {
     return d->serial.isOpen();
 }
 
-Reply Link::ReadLineUSB(const QByteArray& requestLine) {
-    return d->finish(
-        d->worker.call([this, requestLine] { return d->serial.exchangeLine(requestLine); }));
-}
-
-QByteArray Link::readSerialLine() {
-    return d->worker.call([this] { return d->serial.readLine(); });
-}
-
 Reply Link::WriteCmd(const QByteArray& json) {
-    return sendCommand(json).reply;
-}
-
-CommandResult Link::sendCommand(const QByteArray& json) {
-    detail::Exchange result =
-        d->worker.call([this, json] { return d->transport().exchange(json); });
-    const LinkFailure failure = result.failure;
-    return {d->finish(std::move(result)), failure};
+    return d->exchange([this, json] { return d->transport().exchange(json); });
 }
 
 void Link::WriteCmdAsync(const QByteArray& json, QObject* context,
                          std::function<void(Reply)> done) {
     d->postAsync(context, std::move(done), [this, json] { return d->transport().exchange(json); });
+}
+
+Reply Link::readControllers() {
+    return d->exchange([this] { return d->transport().readControllers(); });
 }
 
 void Link::readControllersAsync(QObject* context, std::function<void(Reply)> done) {
@@ -184,9 +180,11 @@ bool Link::WsDeviceDiscover(const QUrl& uri, const QString& loginName,
 
 LinkFailure Link::login(const QUrl& uri, const QString& loginName, const QString& loginPassword) {
     d->ws.setUri(uri);
-    detail::LoginResult result = d->worker.call([this, uri, loginName, loginPassword] {
-        return d->ws.login(uri, loginName, loginPassword);
-    });
+    detail::LoginResult closed;
+    closed.failure = LinkFailure::LinkClosed;
+    detail::LoginResult result = d->worker.call(
+        [this, uri, loginName, loginPassword] { return d->ws.login(uri, loginName, loginPassword); },
+        std::move(closed));
     DeviceSnapshot& snap = d->snap;
     if (!result.accepted) {
         // Refused, or the login could not take place: the login did not happen.
@@ -204,48 +202,42 @@ LinkFailure Link::login(const QUrl& uri, const QString& loginName, const QString
     return LinkFailure::None;
 }
 
-Reply Link::WsWrite(const QByteArray& json) {
-    return d->finish(d->worker.call([this, json] { return d->ws.exchange(json); }));
-}
-
-Reply Link::WsReadCmd11Asinc() {
-    return d->finish(d->worker.call([this] { return d->ws.readControllers(); }));
-}
-
 QUrl Link::globaluri() const {
     return d->ws.uri();
 }
 
-bool Link::ReadDeviceUSB() {
-    readSerialLine();
-    readSerialLine();
+LinkFailure Link::ReadDeviceUSB() {
+    // The gateway's greeting lines before the first request are read and dropped.
+    for (int i = 0; i < 2; ++i) {
+        d->worker.call([this] { return d->serial.readLine(); }, QByteArray());
+    }
     DeviceSnapshot& snap = d->snap;
     const std::pair<int, QString*> order[] = {
         {26, &snap.Jcmd26Ln},     {10, &snap.Jcmd10Ln}, {19, &snap.Jcmd19Ln},
         {11, &snap.Jcmd11FullLn}, {21, &snap.Jcmd21Ln}, {13, &snap.Jcmd13Ln},
     };
     for (const auto& [cmd, target] : order) {
-        Reply reply = ReadLineUSB(serialRequestLine(fixedRequest(cmd)));
+        Reply reply = d->exchangeLine(serialRequestLine(fixedRequest(cmd)));
         if (!reply) {
-            return false; // "Fatal Error 1" has been reported
+            return reply.failure(); // FatalFault::SerialLink has been reported
         }
         *target = std::move(*reply);
     }
     return ReadDevice();
 }
 
-bool Link::ReadDevice() {
+LinkFailure Link::ReadDevice() {
     const ConsoleSink sink = d->setting(d->console);
     switch (parseSnapshot(d->snap, sink)) {
     case ParseOutcome::Ok:
-        return true;
+        return LinkFailure::None;
     case ParseOutcome::LoginRefused:
-        return false;
+        return LinkFailure::LoginRefused;
     case ParseOutcome::Undecodable:
-        d->report(kFatalSnapshot);
-        return false;
+        d->report(FatalFault::Snapshot);
+        return LinkFailure::Undecodable;
     }
-    return false;
+    return LinkFailure::Undecodable;
 }
 
 DeviceSnapshot& Link::snapshot() {

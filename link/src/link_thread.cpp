@@ -76,7 +76,8 @@ struct AsyncResult {
 };
 
 // A relay whose destruction, on the link thread, calls `done` on `context`'s thread
-// through a queued connection.
+// through a queued connection. Destroyed without a result (its job dropped as the link
+// ended), it calls nothing and only frees what it held.
 QObject* queuedDelivery(QObject* context, std::shared_ptr<AsyncResult> result,
                         std::function<void(Reply)> done) {
     auto* relay = new QObject;
@@ -88,7 +89,9 @@ QObject* queuedDelivery(QObject* context, std::shared_ptr<AsyncResult> result,
                 std::lock_guard lock(result->mutex);
                 reply.swap(result->reply);
             }
-            done(reply ? std::move(*reply) : Reply{});
+            if (reply) {
+                done(std::move(*reply));
+            }
         },
         Qt::QueuedConnection);
     return relay;
@@ -119,12 +122,19 @@ void LinkWorker::stop() {
     m_thread->waitUntilDone();
 }
 
-void LinkWorker::post(Job job) {
+bool LinkWorker::post(Job job) {
     {
         std::lock_guard lock(m_jobMutex);
-        m_jobs.push_back(std::move(job));
+        if (!m_closed) {
+            m_jobs.push_back(std::move(job));
+            job = nullptr;
+        }
+    }
+    if (job) {
+        return false; // destroyed here, outside the lock: its guards may finish waiters
     }
     m_jobWake.signal();
+    return true;
 }
 
 bool LinkWorker::onLinkThread() const {
@@ -168,8 +178,14 @@ void LinkWorker::tearDown() {
     if (m_tearDownTransports) {
         m_tearDownTransports();
     }
-    std::lock_guard lock(m_jobMutex);
-    m_jobs.clear(); // asynchronous requests posted while the link was going away
+    // Requests posted while the link was going away, and any posted from now on, never
+    // run; dropping them releases what they hold and answers whoever waits for them.
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_closed = true;
+        dropped.swap(m_jobs);
+    }
 }
 
 void LinkWorker::postAsync(QObject* context, std::function<void(Reply)> done,
@@ -199,14 +215,14 @@ void LinkWorker::postAsync(QObject* context, std::function<void(Reply)> done,
             relay->moveToThread(m_thread.get());
         }
     }
-    post([result, relay, work = std::move(work)] {
+    // The relay goes with the job's last copy: after the result when the job ran, empty
+    // when it was dropped.
+    std::shared_ptr<QObject> delivery(relay, [](QObject* r) { delete r; });
+    post([result, delivery, work = std::move(work)] {
         Reply reply = work();
-        {
-            std::lock_guard lock(result->mutex);
-            result->reply = std::move(reply);
-            result->wake.signal();
-        }
-        delete relay;
+        std::lock_guard lock(result->mutex);
+        result->reply = std::move(reply);
+        result->wake.signal();
     });
 }
 

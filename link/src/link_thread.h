@@ -61,8 +61,13 @@ private:
 // takes no user input; any other caller simply blocks.
 template <class T> class Waiter {
 public:
+    // The first result counts; a later one (the stand-in for a job that never ran) is
+    // dropped.
     void finish(T value) {
         std::lock_guard lock(m_mutex);
+        if (m_result) {
+            return;
+        }
         m_result = std::move(value);
         if (m_wake != nullptr) {
             m_wake->signal();
@@ -125,12 +130,15 @@ public:
     // Ends the thread after every job posted before; idempotent.
     void stop();
 
-    void post(Job job);
+    // Queues `job`; false (and `job` destroyed at once) when the link thread has ended or
+    // is ending. A job still queued as the thread ends is destroyed without running.
+    bool post(Job job);
     bool onLinkThread() const;
     QThread* thread() const;
 
-    // Runs `fn` on the link thread and waits for its result.
-    template <class F> auto call(F fn) -> decltype(fn()) {
+    // Runs `fn` on the link thread and waits for its result; `whenClosed` when the link
+    // thread has ended (or ends) before `fn` ran.
+    template <class F> auto call(F fn, decltype(fn()) whenClosed) -> decltype(fn()) {
         using T = decltype(fn());
         if (onLinkThread()) {
             refuse("a blocking exchange was called on the link thread");
@@ -140,7 +148,13 @@ public:
         }
         const BusySpan busy(onEventThread() ? m_busyHook : std::function<void(bool)>());
         auto waiter = std::make_shared<Waiter<T>>();
-        post([waiter, fn = std::move(fn)]() mutable { waiter->finish(fn()); });
+        // Whichever way the job goes (run, dropped at teardown, refused), the waiter hears
+        // of it: the last copy of the ticket hands over `whenClosed` unless a result came.
+        std::shared_ptr<Waiter<T>> ticket(
+            waiter.get(), [waiter, closed = std::move(whenClosed)](Waiter<T>*) mutable {
+                waiter->finish(std::move(closed));
+            });
+        post([ticket, fn = std::move(fn)]() mutable { ticket->finish(fn()); });
         return waiter->wait();
     }
 
@@ -186,6 +200,7 @@ private:
     QSocketNotifier* m_jobNotifier = nullptr; // link thread only
     std::unique_ptr<LinkThread> m_thread;
     std::function<void(bool)> m_busyHook; // event thread only
+    bool m_closed = false;                // under m_jobMutex: no job is taken any more
     bool m_stopped = false;
 };
 

@@ -22,8 +22,6 @@ namespace {
 constexpr int kSerialTries = 3;
 constexpr qint32 kBaudRate = 115200;
 
-const QString kFatalSerial = QStringLiteral("Fatal Error 1");
-
 // Tells which line read after a request is its reply. The gateway echoes each request line
 // and then answers it, so a reply is the line after the request's echo. A line that is an
 // echo, of this request or of another, is never a reply, nor is the line answering another
@@ -309,11 +307,11 @@ Exchange SerialTransport::exchangeLine(const QByteArray& requestLine) {
             continue;
         }
         if (reply->size() > 2) {
-            return {std::move(text), LinkFailure::None, {}};
+            return {std::move(text), std::nullopt};
         }
         failure = LinkFailure::TimeOut;
     }
-    return {std::nullopt, failure, kFatalSerial};
+    return {failure, FatalFault::SerialLink};
 }
 
 Exchange SerialTransport::exchange(const QByteArray& json) {

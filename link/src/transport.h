@@ -8,14 +8,14 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <optional>
 
 namespace zelvo::detail {
 
 // The outcome of one exchange on a transport.
 struct Exchange {
-    Reply reply;                             // nullopt: no reply
-    LinkFailure failure = LinkFailure::None; // why there is none
-    QString fatal;                           // non-empty: a fault that ends the tool
+    Reply reply;                     // the reply, or why none came
+    std::optional<FatalFault> fatal; // a fault that ends the tool
 };
 
 // Where the transports record what crosses the wire, for a support trace; nothing while no

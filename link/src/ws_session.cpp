@@ -69,10 +69,9 @@ WsSession::~WsSession() {
     close();
 }
 
-bool WsSession::open(const QUrl& url) {
+LinkFailure WsSession::open(const QUrl& url) {
     if (!url.isValid() || url.isEmpty()) {
-        m_failure = LinkFailure::NoConnection;
-        return false;
+        return LinkFailure::NoConnection;
     }
     QEventLoop loop;
     QTimer timer;
@@ -99,33 +98,30 @@ bool WsSession::open(const QUrl& url) {
         if (!error && m_socket.error() != QAbstractSocket::UnknownSocketError) {
             error = m_socket.error();
         }
-        m_failure = error ? connectFailure(*error) : LinkFailure::NoConnection;
         m_socket.abort();
-        return false;
+        return error ? connectFailure(*error) : LinkFailure::NoConnection;
     }
-    return true;
+    return LinkFailure::None;
 }
 
-bool WsSession::send(const QByteArray& payload) {
+LinkFailure WsSession::send(const QByteArray& payload) {
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
-        m_failure = LinkFailure::ConnectionDropped;
-        return false;
+        return LinkFailure::ConnectionDropped;
     }
     if (m_tap) {
         m_tap->record("websocket", TraceDirection::Out, payload);
     }
     if (m_socket.sendBinaryMessage(payload) != payload.size()) {
-        m_failure = LinkFailure::ConnectionDropped;
-        return false;
+        return LinkFailure::ConnectionDropped;
     }
-    return true;
+    return LinkFailure::None;
 }
 
-std::optional<QString> WsSession::receive() {
+Reply WsSession::receive() {
     return receive(m_timing.wsReplyTimeout);
 }
 
-std::optional<QString> WsSession::receive(std::chrono::milliseconds timeout) {
+Reply WsSession::receive(std::chrono::milliseconds timeout) {
     bool timedOut = false;
     if (m_inbox.empty() && m_socket.state() == QAbstractSocket::ConnectedState) {
         QEventLoop loop;
@@ -146,13 +142,11 @@ std::optional<QString> WsSession::receive(std::chrono::milliseconds timeout) {
     }
     if (m_inbox.empty()) {
         if (m_socket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
-            m_failure = LinkFailure::TooLarge;
-        } else {
-            m_failure = timedOut && m_socket.state() == QAbstractSocket::ConnectedState
-                            ? LinkFailure::TimeOut
-                            : LinkFailure::ConnectionDropped;
+            return LinkFailure::TooLarge;
         }
-        return std::nullopt;
+        return timedOut && m_socket.state() == QAbstractSocket::ConnectedState
+                   ? LinkFailure::TimeOut
+                   : LinkFailure::ConnectionDropped;
     }
     QString text = std::move(m_inbox.front());
     m_inbox.pop_front();
@@ -189,21 +183,30 @@ void WsTransport::setUri(const QUrl& uri) {
     m_uri = uri;
 }
 
+namespace {
+// Opens a session to `url` and sends `payload`: None when both worked.
+LinkFailure openAndSend(WsSession& session, const QUrl& url, const QByteArray& payload) {
+    const LinkFailure opened = session.open(url);
+    return opened != LinkFailure::None ? opened : session.send(payload);
+}
+} // namespace
+
 Exchange WsTransport::exchange(const QByteArray& json) {
     WsSession session(m_timing, m_tap);
-    if (!session.open(uri()) || !session.send(json)) {
-        return {std::nullopt, session.failure(), {}};
+    if (const LinkFailure failure = openAndSend(session, uri(), json);
+        failure != LinkFailure::None) {
+        return {failure, std::nullopt};
     }
     Reply reply = session.receive();
-    const LinkFailure failure = reply ? LinkFailure::None : session.failure();
     session.close();
-    return {std::move(reply), failure, {}};
+    return {std::move(reply), std::nullopt};
 }
 
 Exchange WsTransport::readControllers() {
     WsSession session(m_timing, m_tap);
-    if (!session.open(uri()) || !session.send(fixedRequest(11))) {
-        return {std::nullopt, session.failure(), {}};
+    if (const LinkFailure failure = openAndSend(session, uri(), fixedRequest(11));
+        failure != LinkFailure::None) {
+        return {failure, std::nullopt};
     }
     return receiveChunks(session);
 }
@@ -216,32 +219,32 @@ Exchange WsTransport::receiveChunks(WsSession& session) {
         return std::min(m_timing.wsReplyTimeout,
                         std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
     };
-    std::optional<QString> first = session.receive(timeLeft());
+    Reply first = session.receive(timeLeft());
     if (!first) {
-        return {std::nullopt, session.failure(), {}};
+        return {first, std::nullopt};
     }
     const std::optional<qint64> count = argIntegerOf(*first, "chunk_num");
     if (!count) {
-        return {std::nullopt, LinkFailure::NotJson, {}};
+        return {LinkFailure::NotJson, std::nullopt};
     }
     if (*count > static_cast<qint64>(kMaxControllers)) {
-        return {std::nullopt, LinkFailure::TooManyChunks, {}};
+        return {LinkFailure::TooManyChunks, std::nullopt};
     }
     QString all = std::move(*first);
     for (qint64 i = 1; i < *count; ++i) {
         if (deadline.hasExpired()) {
-            return {std::nullopt, LinkFailure::TimeOut, {}};
+            return {LinkFailure::TimeOut, std::nullopt};
         }
-        std::optional<QString> more = session.receive(timeLeft());
+        Reply more = session.receive(timeLeft());
         if (!more) {
-            return {std::nullopt, session.failure(), {}};
+            return {more, std::nullopt};
         }
         if (all.size() + more->size() > kMaxReplyBytes) {
-            return {std::nullopt, LinkFailure::TooLarge, {}};
+            return {LinkFailure::TooLarge, std::nullopt};
         }
         all += *more;
     }
-    return {std::move(all), LinkFailure::None, {}};
+    return {std::move(all), std::nullopt};
 }
 
 LoginResult WsTransport::login(const QUrl& url, const QString& name, const QString& password) {
@@ -251,18 +254,19 @@ LoginResult WsTransport::login(const QUrl& url, const QString& name, const QStri
         result.failure = failure;
         return result;
     };
-    if (!session.open(url)) {
-        return failed(session.failure());
+    if (const LinkFailure opened = session.open(url); opened != LinkFailure::None) {
+        return failed(opened);
     }
     ojson arg = ojson::object();
     arg["login_name"] = name.toStdString();
     arg["login_password"] = password.toStdString();
-    if (!session.send(wireBytes(makeCommand(33, std::move(arg))))) {
-        return failed(session.failure());
+    if (const LinkFailure sent = session.send(wireBytes(makeCommand(33, std::move(arg))));
+        sent != LinkFailure::None) {
+        return failed(sent);
     }
-    const std::optional<QString> authReply = session.receive();
+    const Reply authReply = session.receive();
     if (!authReply) {
-        return failed(session.failure());
+        return failed(authReply.failure());
     }
     const std::optional<qint64> status = argIntegerOf(*authReply, "auth_status");
     if (!status) {
@@ -277,21 +281,21 @@ LoginResult WsTransport::login(const QUrl& url, const QString& name, const QStri
         {21, &result.jcmd21}, {30, &result.jcmd30}, {26, &result.jcmd26},
     };
     for (const auto& [cmd, target] : order) {
-        if (!session.send(fixedRequest(cmd))) {
-            return failed(session.failure());
+        if (const LinkFailure sent = session.send(fixedRequest(cmd)); sent != LinkFailure::None) {
+            return failed(sent);
         }
-        std::optional<QString> reply = session.receive();
+        Reply reply = session.receive();
         if (!reply) {
-            return failed(session.failure());
+            return failed(reply.failure());
         }
         *target = std::move(*reply);
     }
-    if (!session.send(fixedRequest(11))) {
-        return failed(session.failure());
+    if (const LinkFailure sent = session.send(fixedRequest(11)); sent != LinkFailure::None) {
+        return failed(sent);
     }
     Exchange controllers = receiveChunks(session);
     if (!controllers.reply) {
-        return failed(controllers.failure);
+        return failed(controllers.reply.failure());
     }
     result.jcmd11 = std::move(*controllers.reply);
     result.accepted = true;

@@ -23,26 +23,23 @@ public:
     WsSession(const WsSession&) = delete;
     WsSession& operator=(const WsSession&) = delete;
 
-    bool open(const QUrl& url);
-    bool send(const QByteArray& payload);
-    // The next message, or nullopt when none came within the reply time-out or the
-    // connection went away first.
-    std::optional<QString> receive();
+    // None once connected (sent), else why not.
+    LinkFailure open(const QUrl& url);
+    LinkFailure send(const QByteArray& payload);
+    // The next message, or why none came within the reply time-out (the connection went
+    // away first, or a message too large).
+    Reply receive();
     // The same, waiting at most `timeout`.
-    std::optional<QString> receive(std::chrono::milliseconds timeout);
+    Reply receive(std::chrono::milliseconds timeout);
     // Closes the connection and waits (bounded) until it is gone, so that the gateway
     // never sees two of our connections at once.
     void close();
-
-    // Why the last open, send or receive failed.
-    LinkFailure failure() const { return m_failure; }
 
 private:
     const Timing& m_timing;
     QWebSocket m_socket;
     std::deque<QString> m_inbox;
     const TraceTap* m_tap = nullptr;
-    LinkFailure m_failure = LinkFailure::None;
 };
 
 // Result of one network login with its snapshot read.

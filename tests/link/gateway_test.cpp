@@ -33,7 +33,7 @@ class Reports {
 public:
     void attach(Link& link) {
         link.setConsole([this](const QString& line) { add(m_console, line); });
-        link.setFatalHandler([this](const QString& message) { add(m_fatal, message); });
+        link.setFatalHandler([this](FatalFault fault) { add(m_fatal, toText(fault)); });
     }
     QStringList console() const { return get(m_console); }
     QStringList fatal() const { return get(m_fatal); }
@@ -117,12 +117,12 @@ protected:
     }
 
     void openSerial() {
-        ASSERT_TRUE(link.openSerialPath(gateway.ptyPath()));
+        ASSERT_FALSE(link.openSerialPath(gateway.ptyPath()).failed());
         gateway.clearRequests();
     }
     void login() {
         ASSERT_TRUE(link.WsDeviceDiscover(QUrl(gateway.wsUrl()), "Demo plant", "demo1234"));
-        ASSERT_TRUE(link.ReadDevice());
+        ASSERT_EQ(link.ReadDevice(), LinkFailure::None);
         gateway.clearRequests();
     }
 
@@ -176,7 +176,7 @@ TEST_F(GatewayTest, SerialRequestLinesAreExact) {
     ASSERT_TRUE(link.WriteCmd(wireBytes(plantWrite())));
     EXPECT_EQ(gateway.state()["plant"]["plant_name"], "Caf\xc3\xa9 \"Nord\"");
 
-    ASSERT_TRUE(link.ReadDeviceUSB());
+    ASSERT_EQ(link.ReadDeviceUSB(), LinkFailure::None);
     const ojson request = UpdateDevice(link.snapshot().Jcmd11Full, 1, kEraseNone, 0);
     const Reply written = link.WriteCmd(wireBytes(request));
     ASSERT_TRUE(written);
@@ -273,8 +273,8 @@ TEST_F(GatewayTest, ReplyOfThreeBytesIsAccepted) {
 TEST_F(GatewayTest, SecondCallerWaitsForTheLockAndGetsItsOwnReply) {
     openSerial();
     gateway.setScenario(scenario(Fault::ShortReply, 19, 2));
-    Reply first;
-    std::thread poll([&] { first = link.ReadLineUSB(serialRequestLine(fixedRequest(19))); });
+    Reply first = LinkFailure::NoConnection;
+    std::thread poll([&] { first = link.WriteCmd(fixedRequest(19)); });
     // Start the second exchange once the first is under way.
     QElapsedTimer clock;
     clock.start();
@@ -314,7 +314,7 @@ TEST_F(GatewayTest, ReplySlowerThanTheReadTimeOutIsNeverTakenForTheEcho) {
     for (int cmd : {10, 19}) {
         EXPECT_EQ(replyCommand(link.WriteCmd(fixedRequest(cmd))), cmd);
     }
-    EXPECT_TRUE(link.ReadDeviceUSB());
+    EXPECT_EQ(link.ReadDeviceUSB(), LinkFailure::None);
     EXPECT_TRUE(link.snapshot().Jcmd13.contains("rtc_value"));
     EXPECT_TRUE(reports.fatal().isEmpty()) << reports.fatal().join('|').toStdString();
 }
@@ -323,7 +323,7 @@ TEST_F(GatewayTest, ReplySlowerThanTheReadTimeOutIsNeverTakenForTheEcho) {
 
 TEST_F(GatewayTest, ChunkedControllerListOverSerial) {
     openSerial();
-    const Reply line = link.ReadLineUSB(serialRequestLine(fixedRequest(11)));
+    const Reply line = link.readControllers();
     ASSERT_TRUE(line);
     EXPECT_EQ(line->count("\r\n"), 1) << "all chunks on one line";
     const auto list = JsonDecodeChunk(*line);
@@ -333,7 +333,7 @@ TEST_F(GatewayTest, ChunkedControllerListOverSerial) {
 
 TEST_F(GatewayTest, ChunkedControllerListOverWebSocket) {
     login();
-    const Reply text = link.WsReadCmd11Asinc();
+    const Reply text = link.readControllers();
     ASSERT_TRUE(text);
     const auto list = JsonDecodeChunk(*text);
     ASSERT_TRUE(list);
@@ -345,7 +345,7 @@ TEST_F(GatewayTest, ControllersPollOverEitherLink) {
     for (bool serial : {true, false}) {
         Link other(testTiming());
         if (serial) {
-            ASSERT_TRUE(other.openSerialPath(gateway.ptyPath()));
+            ASSERT_FALSE(other.openSerialPath(gateway.ptyPath()).failed());
         } else {
             ASSERT_TRUE(other.WsDeviceDiscover(QUrl(gateway.wsUrl()), "Demo plant", "demo1234"));
         }
@@ -371,7 +371,7 @@ TEST_F(GatewayTest, LoginReadsTheSnapshotOnOneConnection) {
     EXPECT_EQ(wsConnections(), (std::vector<std::vector<int>>{{33, 13, 10, 19, 21, 30, 26, 11}}));
     EXPECT_EQ(raw("ws").front(),
               R"({"cmd": 33, "arg": {"login_name": "Demo plant", "login_password": "demo1234"}})");
-    ASSERT_TRUE(link.ReadDevice());
+    ASSERT_EQ(link.ReadDevice(), LinkFailure::None);
     const DeviceSnapshot& snap = link.snapshot();
     EXPECT_EQ(snap.Jcmd19["plant_name"], "Demo plant");
     EXPECT_EQ(snap.Jcmd10["build"], gateway.state()["system"]["build"]);
@@ -416,7 +416,7 @@ TEST_F(GatewayTest, RefusedLoginSendsNothingMore) {
         EXPECT_TRUE(link.WsDeviceDiscover(QUrl(gateway.wsUrl()), c.name, c.password)) << c.what;
         EXPECT_EQ(wsConnections(), (std::vector<std::vector<int>>{{33}})) << c.what;
         EXPECT_TRUE(link.snapshot().Jcmd19Ln.isEmpty()) << c.what;
-        EXPECT_FALSE(link.ReadDevice()) << c.what;
+        EXPECT_EQ(link.ReadDevice(), LinkFailure::LoginRefused) << c.what;
         EXPECT_EQ(link.snapshot().Jcmd19.dump(), before) << c.what << ": records kept";
     }
     EXPECT_TRUE(reports.fatal().isEmpty());
@@ -440,10 +440,10 @@ TEST_F(GatewayTest, GatewayThatFailsOnTheNetworkGivesNoReplyAndSaysWhy) {
         gateway.setScenario(c.fault);
         QElapsedTimer clock;
         clock.start();
-        const CommandResult result = link.sendCommand(fixedRequest(36));
-        EXPECT_FALSE(result.reply.has_value()) << c.what;
-        EXPECT_EQ(toText(result.failure), toText(c.kind)) << c.what;
-        EXPECT_FALSE(link.WsReadCmd11Asinc().has_value()) << c.what;
+        const Reply result = link.WriteCmd(fixedRequest(36));
+        EXPECT_FALSE(result.has_value()) << c.what;
+        EXPECT_EQ(toText(result.failure()), toText(c.kind)) << c.what;
+        EXPECT_FALSE(link.readControllers().has_value()) << c.what;
         EXPECT_EQ(toText(link.login(QUrl(gateway.wsUrl()), "Demo plant", "demo1234")),
                   toText(c.kind))
             << c.what;
@@ -451,9 +451,9 @@ TEST_F(GatewayTest, GatewayThatFailsOnTheNetworkGivesNoReplyAndSaysWhy) {
         EXPECT_LT(clock.elapsed(), 3 * bound) << c.what;
     }
     gateway.clearScenario();
-    const CommandResult good = link.sendCommand(fixedRequest(36));
-    EXPECT_EQ(replyCommand(good.reply), 36);
-    EXPECT_EQ(good.failure, LinkFailure::None);
+    const Reply good = link.WriteCmd(fixedRequest(36));
+    EXPECT_EQ(replyCommand(good), 36);
+    EXPECT_EQ(good.failure(), LinkFailure::None);
     EXPECT_TRUE(reports.fatal().isEmpty());
 }
 
@@ -494,10 +494,10 @@ TEST_F(GatewayTest, LoginOutcomeNamesTheFailedStep) {
 TEST_F(GatewayTest, ChunkCountThatIsNotThereFailsTheRead) {
     login();
     gateway.setScenario(scenario(Fault::NotJson, 11, 1));
-    EXPECT_FALSE(link.WsReadCmd11Asinc().has_value());
+    EXPECT_FALSE(link.readControllers().has_value());
     gateway.setScenario(scenario(Fault::NotJson, 11, 1));
     EXPECT_FALSE(link.WsDeviceDiscover(QUrl(gateway.wsUrl()), "Demo plant", "demo1234"));
-    EXPECT_TRUE(link.WsReadCmd11Asinc().has_value());
+    EXPECT_TRUE(link.readControllers().has_value());
 }
 
 // --- serial snapshot --------------------------------------------------------------------
@@ -505,10 +505,10 @@ TEST_F(GatewayTest, ChunkCountThatIsNotThereFailsTheRead) {
 TEST_F(GatewayTest, SerialStartUpAndSnapshotOrder) {
     FixedPortEnumerator ports(
         {SerialPortEntry{"ttyACM0", "gateway", "USB VID:PID=0483:5740 SER=1", gateway.ptyPath()}});
-    ASSERT_TRUE(link.InitSerial(ports));
+    ASSERT_FALSE(link.InitSerial(ports).failed());
     ASSERT_TRUE(link.serialOpen());
     gateway.clearRequests();
-    ASSERT_TRUE(link.ReadDeviceUSB());
+    ASSERT_EQ(link.ReadDeviceUSB(), LinkFailure::None);
     EXPECT_EQ(commands("serial"), (std::vector<int>{26, 10, 19, 11, 21, 13}));
     const DeviceSnapshot& snap = link.snapshot();
     EXPECT_EQ(snap.Jcmd19["plant_name"], "Demo plant");
@@ -534,7 +534,7 @@ TEST_F(GatewayTest, SerialStartUpAndSnapshotOrder) {
 TEST_F(GatewayTest, UndecodableSerialSnapshotIsFatalError2) {
     openSerial();
     gateway.setScenario(scenario(Fault::NotJson, 21, 1));
-    EXPECT_FALSE(link.ReadDeviceUSB());
+    EXPECT_EQ(link.ReadDeviceUSB(), LinkFailure::Undecodable);
     EXPECT_EQ(reports.fatal(), QStringList{"Fatal Error 2"});
 }
 

@@ -32,7 +32,7 @@ Timing quick() {
 struct Heard {
     void attach(Link& link) {
         link.setConsole([this](const QString& line) { add(console, line); });
-        link.setFatalHandler([this](const QString& line) { add(fatal, line); });
+        link.setFatalHandler([this](FatalFault fault) { add(fatal, toText(fault)); });
     }
     void add(QStringList& list, const QString& line) {
         std::lock_guard lock(mutex);
@@ -127,11 +127,11 @@ TEST(HostileSerial, TheReplyIsTheLineAfterTheRequestsEcho) {
             EXPECT_EQ(result.reply->size(), c.reply->size());
             EXPECT_TRUE(*result.reply == QString::fromUtf8(*c.reply))
                 << result.reply->left(200).toStdString();
-            EXPECT_TRUE(result.fatal.isEmpty());
+            EXPECT_FALSE(result.fatal);
         } else {
             EXPECT_FALSE(result.reply);
-            EXPECT_EQ(result.failure, c.failure) << toText(result.failure).toStdString();
-            EXPECT_EQ(result.fatal, QStringLiteral("Fatal Error 1"));
+            EXPECT_EQ(result.reply.failure(), c.failure) << toText(result.reply.failure()).toStdString();
+            EXPECT_EQ(result.fatal, FatalFault::SerialLink);
         }
         EXPECT_EQ(console.count(QStringLiteral("fail")), c.fails);
         serial.shutDown();
@@ -256,7 +256,7 @@ TEST(HostileWebSocket, ControllerListIsBoundedInCountSizeAndTime) {
         Heard heard;
         heard.attach(link);
         ASSERT_TRUE(link.WsDeviceDiscover(peer.url(), "plant", "pw"));
-        const Reply list = link.WsReadCmd11Asinc();
+        const Reply list = link.readControllers();
         if (c.received > 0) {
             ASSERT_TRUE(list);
             EXPECT_EQ(list->count(QStringLiteral("\"chunk_num\"")), c.received);

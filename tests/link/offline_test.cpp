@@ -39,9 +39,8 @@ QUrl gatewayUrl(quint16 port) {
 TEST(Offline, NoLoginYetMeansNoReply) {
     Link link(fastNet());
     EXPECT_FALSE(link.serialOpen());
-    EXPECT_FALSE(link.WsWrite(fixedRequest(36)).has_value());
-    EXPECT_FALSE(link.WriteCmd(fixedRequest(36)).has_value());
-    EXPECT_FALSE(link.WsReadCmd11Asinc().has_value());
+        EXPECT_FALSE(link.WriteCmd(fixedRequest(36)).has_value());
+    EXPECT_FALSE(link.readControllers().has_value());
 }
 
 TEST(Offline, RefusedConnectionIsNoReply) {
@@ -51,7 +50,7 @@ TEST(Offline, RefusedConnectionIsNoReply) {
     EXPECT_FALSE(link.WsDeviceDiscover(url, "plant", "pw"));
     EXPECT_EQ(link.globaluri(), url);
     EXPECT_TRUE(link.snapshot().Jcmd19Ln.isEmpty()) << "the login did not happen";
-    EXPECT_FALSE(link.ReadDevice());
+    EXPECT_EQ(link.ReadDevice(), LinkFailure::LoginRefused);
     EXPECT_FALSE(link.WriteCmd(fixedRequest(36)).has_value());
 }
 
@@ -125,12 +124,12 @@ TEST(Offline, EachWayOfNotConnectingHasItsKind) {
         const QUrl url = gatewayUrl(c.peer(peer));
         Link link(fastNet());
         EXPECT_EQ(toText(link.login(url, "plant", "pw")), toText(c.kind)) << c.what;
-        const CommandResult result = link.sendCommand(fixedRequest(36));
-        EXPECT_FALSE(result.reply.has_value()) << c.what;
-        EXPECT_EQ(toText(result.failure), toText(c.kind)) << c.what;
+        const Reply result = link.WriteCmd(fixedRequest(36));
+        EXPECT_FALSE(result.has_value()) << c.what;
+        EXPECT_EQ(toText(result.failure()), toText(c.kind)) << c.what;
     }
     Link never(fastNet());
-    EXPECT_EQ(never.sendCommand(fixedRequest(36)).failure, LinkFailure::NoConnection)
+    EXPECT_EQ(never.WriteCmd(fixedRequest(36)).failure(), LinkFailure::NoConnection)
         << "no login yet: nowhere to connect";
 }
 

@@ -104,8 +104,8 @@ TEST(InitSerial, OnlyTheFirstMatchingPortIsTried) {
         Link link(fast);
         FixedPortEnumerator ports({port("ttyACM1", "USB VID:PID=0483:5740", pty.path()),
                                    port("ttyACM0", "USB VID:PID=28E9:0189", "/nonexistent/tty")});
-        PortOpenError why;
-        EXPECT_FALSE(link.InitSerial(ports, &why));
+        const PortOpenError why = link.InitSerial(ports);
+        EXPECT_TRUE(why.failed());
         EXPECT_FALSE(link.serialOpen());
         EXPECT_EQ(why.path, "/nonexistent/tty");
         EXPECT_EQ(why.fault, PortFault::NotFound);
@@ -114,17 +114,16 @@ TEST(InitSerial, OnlyTheFirstMatchingPortIsTried) {
         Link link(fast);
         FixedPortEnumerator ports({port("ttyACM1", "USB VID:PID=0483:5740", "/nonexistent/tty"),
                                    port("ttyACM0", "USB VID:PID=28E9:0189", pty.path())});
-        EXPECT_TRUE(link.InitSerial(ports));
+        EXPECT_FALSE(link.InitSerial(ports).failed());
         EXPECT_TRUE(link.serialOpen());
     }
     {
-        // No gateway's port at all: nothing was tried, so nothing failed.
+        // No gateway's port at all: nothing was tried, and the answer says so.
         Link link(fast);
-        PortOpenError why{PortFault::Other, "stale", "stale"};
-        EXPECT_FALSE(
-            link.InitSerial(FixedPortEnumerator({port("ttyS0", "n/a", pty.path())}), &why));
+        const PortOpenError why =
+            link.InitSerial(FixedPortEnumerator({port("ttyS0", "n/a", pty.path())}));
         EXPECT_FALSE(link.serialOpen());
-        EXPECT_FALSE(why.failed());
+        EXPECT_EQ(why.fault, PortFault::NoGatewayPort);
         EXPECT_TRUE(why.path.isEmpty());
     }
 }
@@ -167,8 +166,8 @@ TEST(OpenSerial, SaysWhyAPortDidNotOpen) {
             rights.emplace();
         }
         Link link(Timing::shrunk(50)); // its thread opens files with the rights above
-        PortOpenError why;
-        EXPECT_FALSE(link.openSerialPath(c.path, &why));
+        const PortOpenError why = link.openSerialPath(c.path);
+        EXPECT_TRUE(why.failed());
         EXPECT_FALSE(link.serialOpen());
         EXPECT_EQ(why.fault, c.fault);
         EXPECT_EQ(why.path, c.path);
@@ -180,9 +179,7 @@ TEST(OpenSerial, SaysWhyAPortDidNotOpen) {
     holder.close();
     EXPECT_FALSE(probeSerialPort(pty.path()).failed());
     Link link(Timing::shrunk(50));
-    PortOpenError why{PortFault::Other, "stale", "stale"};
-    EXPECT_TRUE(link.openSerialPath(pty.path(), &why));
-    EXPECT_FALSE(why.failed());
+    EXPECT_FALSE(link.openSerialPath(pty.path()).failed());
 }
 
 TEST(Timing, ShrunkDividesEveryWaitButKeepsOneMillisecond) {

@@ -261,11 +261,11 @@ TEST(ChunkVerdict, OnlyTheNumberZeroAcknowledges) {
         {QStringLiteral("0"), TableEnd::NoReply},
         {QStringLiteral("\r\n"), TableEnd::NoReply},
         {QStringLiteral("{\"response\":0"), TableEnd::NoReply},
-        {std::nullopt, TableEnd::NoReply},
+        {LinkFailure::TimeOut, TableEnd::NoReply},
     };
     for (const Case& c : cases)
         EXPECT_EQ(chunkVerdict(c.reply), c.end)
-            << c.reply.value_or(QStringLiteral("<none>")).toStdString();
+            << (c.reply ? *c.reply : QStringLiteral("<none>")).toStdString();
 }
 
 } // namespace

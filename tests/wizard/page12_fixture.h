@@ -135,6 +135,7 @@ protected:
         ctx.b2 = b2;
         ctx.CloseForError = [this](const QString& text) { closedFor.push_back(text); };
         ctx.CloseForAction = [this](const QString& text) { closedFor.push_back(text); };
+        ctx.CloseForFatal = [this](FatalFault fault) { closedFor.push_back(toText(fault)); };
     }
 
     void TearDown() override {
@@ -148,7 +149,7 @@ protected:
         s_gateway->clearScenario();
         waitUntil([] { return !s_gateway->restarting(); });
         s_gateway->setState(state);
-        ASSERT_TRUE(s_link->ReadDeviceUSB());
+        ASSERT_EQ(s_link->ReadDeviceUSB(), LinkFailure::None);
         s_gateway->clearRequests();
     }
 

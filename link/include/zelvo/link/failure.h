@@ -1,8 +1,11 @@
 #pragma once
-// What went wrong in an exchange with the gateway that gave no usable reply, and why a
-// serial port did not open.
+// What went wrong in an exchange with the gateway that gave no usable reply, the one result
+// every exchange gives, the faults that end the tool, and why a serial port did not open.
 #include <QString>
 #include <QStringList>
+#include <cassert>
+#include <optional>
+#include <utility>
 
 namespace zelvo {
 
@@ -16,14 +19,55 @@ enum class LinkFailure {
     ConnectionDropped, // the connection went away before the reply
     TooLarge,          // a reply (or the joined controller list) larger than kMaxReplyBytes
     TooManyChunks,     // a controller list announcing more chunks than kMaxControllers
+    Undecodable,       // the snapshot's records do not decode ("Fatal Error 2" was reported)
+    LinkClosed,        // the link was already shut down; nothing was sent
 };
 
 // A short lower-case phrase for messages, e.g. "connection refused".
 QString toText(LinkFailure failure);
 
+// What an exchange gives, blocking or asynchronous: its value, or the kind of failure that
+// kept it from coming. A success has failure() None; a failure never holds a value.
+template <class T> class LinkResult {
+public:
+    LinkResult(T value) : m_value(std::move(value)) {}
+    LinkResult(LinkFailure failure) : m_failure(failure) { assert(failure != LinkFailure::None); }
+
+    bool has_value() const { return m_value.has_value(); }
+    explicit operator bool() const { return m_value.has_value(); }
+    LinkFailure failure() const { return m_value ? LinkFailure::None : m_failure; }
+
+    const T& operator*() const& { return *m_value; }
+    T& operator*() & { return *m_value; }
+    T&& operator*() && { return std::move(*m_value); }
+    const T* operator->() const { return &*m_value; }
+    T* operator->() { return &*m_value; }
+
+private:
+    std::optional<T> m_value;
+    LinkFailure m_failure = LinkFailure::None;
+};
+
+// The gateway's reply text, or why none came.
+using Reply = LinkResult<QString>;
+
+// The faults that end the tool. Each is shown as its text ("Fatal Error N") with one line
+// beneath saying what went wrong and what to check first.
+enum class FatalFault {
+    SerialLink = 1,       // a serial exchange failed three times
+    Snapshot = 2,         // the snapshot read at start-up or login does not decode
+    ControllersPoll = 3,  // the controllers poll failed over the network too often
+};
+
+// "Fatal Error 1", "Fatal Error 2", "Fatal Error 3".
+QString toText(FatalFault fault);
+// The line beneath the fatal text: the cause and the first thing to check.
+QString whatToCheck(FatalFault fault);
+
 // Why a serial port did not open.
 enum class PortFault {
     None,             // it opened
+    NoGatewayPort,    // no port looks like the gateway's (by its USB ids); nothing was opened
     NotFound,         // no such device (unplugged, or a wrong path)
     PermissionDenied, // this user may not open it
     Busy,             // another program has it open

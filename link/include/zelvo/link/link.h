@@ -4,11 +4,15 @@
 // A dedicated link thread owns the transports. Every exchange runs on that thread, one at a
 // time (that queue is the link lock).
 //
+// Every exchange, blocking or asynchronous, gives one Reply: the gateway's reply text, or
+// the LinkFailure that kept it from coming. Steps that give no text (login, snapshot read)
+// give the LinkFailure alone, None meaning done; opening a port gives its PortOpenError.
+//
 // What a page may call from where:
-// - Blocking calls (WriteCmd, ReadLineUSB, WsWrite, WsReadCmd11Asinc, WsDeviceDiscover,
-//   ReadDeviceUSB, readSerialLine, openSerialPath, InitSerial) are for button actions and
-//   page changes on the GUI thread, or for threads of one's own. A GUI-thread caller waits
-//   in a local event loop that keeps painting but takes no user input.
+// - Blocking calls (WriteCmd, readControllers, login, WsDeviceDiscover, ReadDeviceUSB,
+//   openSerialPath, InitSerial) are for button actions and page changes on the GUI thread,
+//   or for threads of one's own. A GUI-thread caller waits in a local event loop that keeps
+//   painting but takes no user input.
 // - During that wait the GUI thread still runs timers, the results of the asynchronous
 //   calls and queued calls. Such code must not start a blocking exchange: it would run
 //   inside another exchange's wait, and is refused (the process stops with a message, in
@@ -16,6 +20,8 @@
 //   readControllersAsync); they queue behind the exchange under way.
 // - The link thread itself (the fatal handler of an asynchronous call runs there) must not
 //   start a blocking exchange either; that is refused the same way.
+// - Once the link has shut down, every call fails at once with LinkFailure::LinkClosed; an
+//   asynchronous call still queued then is answered with it, or dropped with its context.
 // - snapshot() and its records belong to the GUI thread.
 #include "zelvo/link/failure.h"
 #include "zelvo/link/ports.h"
@@ -33,22 +39,14 @@
 
 namespace zelvo {
 
-// Fatal link faults: "Fatal Error 1" (serial exchange failed three times) and
-// "Fatal Error 2" (snapshot does not decode). The application installs a handler that
-// shows the message and ends the process; the link itself never shows or exits anything.
+// Fatal link faults: FatalFault::SerialLink (serial exchange failed three times) and
+// FatalFault::Snapshot (snapshot does not decode). The application installs a handler that
+// shows the fault and ends the process; the link itself never shows or exits anything.
 // The handler runs on the thread that made the blocking call, after the link is free
 // again; for the asynchronous calls it runs on the link thread. It may be called from any
 // thread, so it must hand the message over to the GUI thread and must not start another
 // blocking exchange itself.
-using FatalHandler = std::function<void(const QString& message)>;
-
-using Reply = std::optional<QString>; // nullopt: no reply (the failure was reported)
-
-// One exchange with the reason when no reply came.
-struct CommandResult {
-    Reply reply;
-    LinkFailure failure = LinkFailure::None;
-};
+using FatalHandler = std::function<void(FatalFault fault)>;
 
 class Link {
 public:
@@ -70,51 +68,45 @@ public:
 
     // --- serial link ---
     // Enumerates, picks the gateway's port, opens it at 115200 baud with DTR/RTS,
-    // asserts break, reads a line (asserts break again when it came back empty). When the
-    // gateway's port was found but did not open, `why` (if given) says which and why;
-    // otherwise its fault is None.
-    bool InitSerial(const PortEnumerator& ports, PortOpenError* why = nullptr);
+    // asserts break, reads a line (asserts break again when it came back empty). Says why
+    // the port did not open: NoGatewayPort when no port is the gateway's, fault None when
+    // it is open.
+    PortOpenError InitSerial(const PortEnumerator& ports);
     // Opens and prepares one given port the same way (a device path or a pty).
-    bool openSerialPath(const QString& path, PortOpenError* why = nullptr);
+    PortOpenError openSerialPath(const QString& path);
     bool serialOpen() const;
-    // One exchange: the lock held over three tries; "Fatal Error 1" after the third.
-    Reply ReadLineUSB(const QByteArray& requestLine);
-    // One raw line read (used by the serial snapshot read's two discarded lines).
-    QByteArray readSerialLine();
 
     // --- dispatch ---
     // Serial while its port is open, else one fresh WebSocket connection to globaluri.
+    // Serial: the lock held over three tries; FatalFault::SerialLink after the third.
     Reply WriteCmd(const QByteArray& json);
-    // The same exchange, telling why no reply came.
-    CommandResult sendCommand(const QByteArray& json);
     // Same, on the link thread, result delivered on `context`'s thread (polls). When
     // `context` is destroyed before the reply arrives, `done` is not called. Meant to be
     // called on `context`'s thread; from another thread the result still arrives, by a
     // queued call.
     void WriteCmdAsync(const QByteArray& json, QObject* context, std::function<void(Reply)> done);
-    // The controllers poll: command 11 over whichever link is open, result queued back.
+    // The controller list (command 11, every chunk joined) over whichever link is open.
+    Reply readControllers();
+    // The same for the controllers poll, its result queued back like WriteCmdAsync's.
     void readControllersAsync(QObject* context, std::function<void(Reply)> done);
 
     // --- network link ---
     // Login (command 33) and the snapshot on the same connection, in the order
-    // 13, 10, 19, 21, 30, 26, 11 + chunks. Returns false when the exchange could not take
-    // place (no connection, time-out, reply not JSON); a refused login returns true with
-    // an empty Jcmd19Ln.
-    bool WsDeviceDiscover(const QUrl& uri, const QString& loginName, const QString& loginPassword);
-    // The same login, telling what happened: None (accepted, snapshot texts stored),
-    // LoginRefused, or what kept the login from taking place.
+    // 13, 10, 19, 21, 30, 26, 11 + chunks. Says what happened: None (accepted, snapshot
+    // texts stored), LoginRefused, or what kept the login from taking place.
     LinkFailure login(const QUrl& uri, const QString& loginName, const QString& loginPassword);
-    Reply WsWrite(const QByteArray& json);
-    Reply WsReadCmd11Asinc();
+    // The same login; true when the exchange took place (accepted or refused). A refused
+    // login leaves Jcmd19Ln empty.
+    bool WsDeviceDiscover(const QUrl& uri, const QString& loginName, const QString& loginPassword);
     QUrl globaluri() const;
 
     // --- snapshot ---
-    // Two discarded line reads, then 26, 10, 19, 11, 21, 13 through ReadLineUSB, then
-    // ReadDevice.
-    bool ReadDeviceUSB();
-    // Parses the raw texts; false on a refused login (nothing changed) or, after
-    // "Fatal Error 2" went to the handler, on an undecodable snapshot.
-    bool ReadDevice();
+    // Two discarded line reads, then 26, 10, 19, 11, 21, 13 over the serial port, then
+    // ReadDevice. A failed exchange has gone to FatalFault::SerialLink.
+    LinkFailure ReadDeviceUSB();
+    // Parses the raw texts: None; LoginRefused (nothing changed); or Undecodable, after
+    // FatalFault::Snapshot went to the handler.
+    LinkFailure ReadDevice();
     // The process-wide records. Read and change them on the GUI thread only.
     DeviceSnapshot& snapshot();
 

@@ -46,7 +46,8 @@ struct TableHooks {
 struct TableResult {
     TableEnd end = TableEnd::Empty;
     int acknowledged = 0; // chunks acknowledged
-    Reply lastReply;      // the reply to the last chunk sent
+    // The reply to the last chunk sent; with none sent, no connection was used.
+    Reply lastReply{LinkFailure::NoConnection};
 };
 
 // Sends `table` with `Dest` `dest` to the controller at running position `deviceAddr`,

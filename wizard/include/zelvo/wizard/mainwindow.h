@@ -7,6 +7,7 @@
 #include "zelvo/wizard/navigation.h"
 #include "zelvo/wizard/page.h"
 
+#include <QThread>
 #include <QWidget>
 #include <atomic>
 #include <concepts>
@@ -74,6 +75,8 @@ public:
     // waits and the end always run on the window's thread.
     void CloseForAction(const QString& text);
     void CloseForError(const QString& text);
+    // The same for a fatal fault: its text, with the line that says what to check beneath.
+    void CloseForFatal(FatalFault fault);
 
     WizardContext& context() { return m_ctx; }
     Link& link() { return *m_link; }
@@ -110,17 +113,20 @@ private:
     std::vector<Page*> pages() const;
     // Stops every page's polls; returns the longest time a step under way may still need.
     std::chrono::milliseconds stopAllPolls();
-    void closeWith(Ending ending, const QString& text);
+    void closeWith(Ending ending, const QString& text, const QString& detail);
     void askQuitWhenIdle();
     void pause(std::chrono::milliseconds duration);
     void destroyWindow();
     void endProcess(int status, EndMode mode);
 
-    // Lets the link report a fault from its own thread without outliving the window.
+    // Where every way to end goes: the window while it lives, nothing after. Read and
+    // changed on the window's thread only; other threads queue their call to it.
     struct CloseRelay {
-        std::mutex mutex;
         MainWindow* window = nullptr;
+        QThread* const gui = QThread::currentThread();
     };
+    static void relayClose(const std::shared_ptr<CloseRelay>& relay, Ending ending,
+                           const QString& text, const QString& detail);
 
     StartupOptions m_options;
     std::shared_ptr<CloseRelay> m_relay = std::make_shared<CloseRelay>();

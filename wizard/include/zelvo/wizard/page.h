@@ -47,6 +47,8 @@ struct WizardContext {
     // End the tool (shown on the GUI thread, callable from any thread).
     std::function<void(const QString&)> CloseForAction;
     std::function<void(const QString&)> CloseForError;
+    // End the tool for a fatal fault: its text with the line that says what to check.
+    std::function<void(FatalFault)> CloseForFatal;
 };
 
 enum class Direction { Back, Fort };
