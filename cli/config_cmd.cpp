@@ -484,13 +484,9 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
         return usage(io, QStringLiteral("unknown config sub-command \"%1\"").arg(command));
     }
 
-    auto [link, status] = connectLink(connection, io, &usage);
+    auto [link, status] = connectLink(connection, io, &usage, true);
     if (!link)
         return status;
-    if (connection.kind != ConnectionOptions::Kind::WebSocket && link->ReadDeviceUSB() != LinkFailure::None) {
-        printError(io.err, QStringLiteral("the snapshot does not decode"));
-        return kExitLink;
-    }
     DeviceSnapshot& snap = link->snapshot();
     const std::optional<ojson> modbus = readModbus(*link);
 

@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "zelvo/link/address.h"
+#include "zelvo/link/gateway.h"
 
 #include <QFile>
 #include <csignal>
@@ -44,17 +45,6 @@ bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optiona
 void printError(std::ostream& err, const QString& message) {
     err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
 }
-
-namespace {
-
-// The error and what may help, as the window says it, on the one line every error takes.
-void printOpenError(std::ostream& err, const QString& message, const PortOpenError& why) {
-    const QStringList ways = remedy(why);
-    const QString help = ways.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    printError(err, help.isEmpty() ? message : message + QStringLiteral(". ") + help);
-}
-
-} // namespace
 
 std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out) {
     std::optional<QString> serial, ws, plant, trace;
@@ -244,20 +234,23 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io) {
     return link;
 }
 
-OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage) {
+OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage,
+                       bool readSnapshot) {
     QString timingError;
     const auto timing = timingFromEnvironment(&timingError);
     if (!timing) {
         return {nullptr, usage(io, timingError)};
     }
     auto link = makeLink(*timing, io);
-    if (const int status = openConnection(*link, options, io.err); status != kExitOk) {
+    if (const int status = openConnection(*link, options, io.err, readSnapshot);
+        status != kExitOk) {
         return {nullptr, status};
     }
     return {std::move(link), kExitOk};
 }
 
-int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err) {
+int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err,
+                   bool readSnapshot) {
     if (!options.tracePath.isEmpty()) {
         auto trace = std::make_shared<Trace>();
         QString why;
@@ -268,61 +261,35 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
         }
         link.setTrace(std::move(trace));
     }
+    GatewayRoad road;
+    road.readSnapshot = readSnapshot;
+    std::optional<FixedPortEnumerator> ports;
     switch (options.kind) {
-    case ConnectionOptions::Kind::SerialAuto: {
-        // One enumeration, one choice: the port the window would take, and no other.
-        const auto port = pickGatewayPort(enumeratePorts());
-        if (!port) {
-            printError(err, QStringLiteral("no gateway on a serial port (no port with \"28E9\" or "
-                                           "\"0483\" in its hardware id)"));
-            return kExitLink;
-        }
-        const PortOpenError why = link.InitSerial(FixedPortEnumerator({*port}));
-        if (why.failed()) {
-            printOpenError(err,
-                           QStringLiteral("cannot open the gateway's port %1: %2")
-                               .arg(port->name, reason(why)),
-                           why);
-            return kExitLink;
-        }
-        return kExitOk;
-    }
-    case ConnectionOptions::Kind::SerialPath: {
-        const PortOpenError why = link.openSerialPath(options.serialPath);
-        if (why.failed()) {
-            printOpenError(
-                err,
-                QStringLiteral("cannot open the port %1: %2").arg(options.serialPath, reason(why)),
-                why);
-            return kExitLink;
-        }
-        return kExitOk;
-    }
-    case ConnectionOptions::Kind::WebSocket: {
-        const QString password = readPassword();
-        const QString where = options.uri.toString();
-        switch (const LinkFailure failure = link.login(options.uri, options.plant, password)) {
-        case LinkFailure::None:
-            break;
-        case LinkFailure::LoginRefused:
-            printError(err, QStringLiteral("login refused by %1").arg(where));
-            return kExitRefused;
-        default:
-            printError(err, QStringLiteral("no login at %1: %2").arg(where, toText(failure)));
-            return kExitLink;
-        }
-        // An undecodable snapshot goes to the fatal handler and ends the process.
-        if (link.ReadDevice() != LinkFailure::None) {
-            printError(err, QStringLiteral("the snapshot from %1 does not decode").arg(where));
-            return kExitLink;
-        }
-        return kExitOk;
-    }
-    case ConnectionOptions::Kind::None:
+    case ConnectionOptions::Kind::SerialAuto:
+        road.kind = GatewayRoad::Kind::SerialAuto;
+        // The ports the window would see, or the test's list in their place.
+        road.ports = &ports.emplace(enumeratePorts());
         break;
+    case ConnectionOptions::Kind::SerialPath:
+        road.kind = GatewayRoad::Kind::SerialPath;
+        road.serialPath = options.serialPath;
+        break;
+    case ConnectionOptions::Kind::WebSocket:
+        road.kind = GatewayRoad::Kind::Network;
+        road.uri = options.uri;
+        road.plant = options.plant;
+        road.password = readPassword();
+        break;
+    case ConnectionOptions::Kind::None:
+        printError(err, QStringLiteral("no connection given"));
+        return kExitUsage;
     }
-    printError(err, QStringLiteral("no connection given"));
-    return kExitUsage;
+    const GatewayFault fault = openGateway(link, road);
+    if (!fault.failed()) {
+        return kExitOk;
+    }
+    printError(err, toSentence(road, fault, SentenceStyle::Line));
+    return fault.link == LinkFailure::LoginRefused ? kExitRefused : kExitLink;
 }
 
 } // namespace zelvo::cli

@@ -49,10 +49,11 @@ QString readPassword();
 std::unique_ptr<Link> makeLink(const Timing& timing, Streams io);
 
 // Opens the connection as the window does. Serial: the port is opened and prepared
-// (break, extra line read). WebSocket: the login with the snapshot read on the same
-// connection, then the snapshot parsed. Returns kExitOk, or the exit status after the
-// reason went to stderr.
-int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err);
+// (break, extra line read), then its snapshot read when `readSnapshot`. WebSocket: the login
+// with the snapshot read on the same connection, then the snapshot parsed. Returns kExitOk,
+// or the exit status after the reason went to stderr.
+int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err,
+                   bool readSnapshot);
 
 // What a sub-command prints and returns for a word that is off: its message, then its own
 // usage text; the status is kExitUsage.
@@ -66,7 +67,9 @@ struct OpenedLink {
 
 // The waits from the environment (a bad setting goes to `usage`), the link made, and the
 // connection opened; every connection sub-command reaches the gateway this way.
-OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage);
+// `readSnapshot`: a serial connection reads the snapshot too (the network login always does).
+OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage,
+                       bool readSnapshot = false);
 
 // Prints one line on `err`, prefixed with the program name.
 void printError(std::ostream& err, const QString& message);

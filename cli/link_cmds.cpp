@@ -294,7 +294,8 @@ int runConnection(const QStringList& argsIn, Streams io) {
     } else {
         return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command));
     }
-    auto [link, status] = connectLink(connection, io, &usageError);
+    const bool snapshot = !request && !controllers;
+    auto [link, status] = connectLink(connection, io, &usageError, snapshot);
     if (!link) {
         return status;
     }
@@ -302,8 +303,9 @@ int runConnection(const QStringList& argsIn, Streams io) {
     if (request) {
         const Reply reply = link->WriteCmd(*request);
         if (!reply) {
-            printError(io.err,
-                       QStringLiteral("no reply from the gateway: %1").arg(toText(reply.failure())));
+            printError(
+                io.err,
+                QStringLiteral("no reply from the gateway: %1").arg(toText(reply.failure())));
             return kExitLink;
         }
         io.out << reply->toStdString() << std::flush;
@@ -321,12 +323,6 @@ int runConnection(const QStringList& argsIn, Streams io) {
         return kExitOk;
     }
 
-    // The WebSocket login has read and parsed the snapshot already; the serial port reads
-    // it now, in its own order.
-    if (connection.kind != ConnectionOptions::Kind::WebSocket && link->ReadDeviceUSB() != LinkFailure::None) {
-        printError(io.err, QStringLiteral("the snapshot does not decode"));
-        return kExitLink;
-    }
     io.out << snapshotJson(link->snapshot()).dump(2, ' ', false, ojson::error_handler_t::replace)
            << "\n"
            << std::flush;

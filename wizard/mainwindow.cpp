@@ -3,6 +3,7 @@
 
 #include "hand_off.h"
 
+#include "zelvo/link/gateway.h"
 #include "zelvo/settings/profile_upload.h"
 
 #include "zelvo/wizard/apply_sources.h"
@@ -51,26 +52,6 @@ QPushButton* navButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-// The box for the gateway's port that was found but did not open.
-QString gatewayPortMessage(const PortOpenError& why) {
-    QString text = QStringLiteral("The gateway's port %1 was found but cannot be opened: %2.")
-                       .arg(why.path, reason(why));
-    for (const QString& way : remedy(why)) {
-        text += QStringLiteral("\n\n") + way;
-    }
-    return text + QStringLiteral("\n\nThe tool now looks for gateways on the network.");
-}
-
-// The box for a port given on the command line that did not open.
-QString serialPathMessage(const PortOpenError& why) {
-    QString text =
-        QStringLiteral("The serial port %1 cannot be opened: %2.").arg(why.path, reason(why));
-    for (const QString& way : remedy(why)) {
-        text += QStringLiteral("\n\n") + way;
-    }
-    return text;
 }
 
 } // namespace
@@ -180,39 +161,33 @@ void MainWindow::start() {
     // Opening the port and reading the snapshot over USB take seconds (read time-outs by
     // design) before any window shows: the notice says what is going on meanwhile. Every
     // box of the start-up is said after it has gone.
-    bool serial = false;
-    PortOpenError why;
+    GatewayRoad road;
+    road.ports = m_options.ports;
     if (!m_options.serialPath.isEmpty()) {
-        say(StartupNotice::opening(m_options.serialPath));
-        why = m_link->openSerialPath(m_options.serialPath);
-        serial = !why.failed();
-        if (!serial) {
-            // Said before the network road starts, so the installer knows why it did.
-            m_notice.reset();
-            m_options.dialogs->error(QStringLiteral("Error"), serialPathMessage(why));
-        }
-    } else {
-        SystemPortEnumerator systemPorts;
-        const PortEnumerator& ports = m_options.ports ? *m_options.ports : systemPorts;
-        // One listing: the port the notice names is the one opened.
-        if (const std::optional<SerialPortEntry> port = pickGatewayPort(ports.ports())) {
-            say(StartupNotice::opening(portPath(*port)));
-            why = m_link->InitSerial(FixedPortEnumerator({*port}));
-            serial = !why.failed();
-            if (!serial) {
-                m_notice.reset();
-                m_options.dialogs->warning(QStringLiteral("Warning"), gatewayPortMessage(why));
-            }
-        }
+        road.kind = GatewayRoad::Kind::SerialPath;
+        road.serialPath = m_options.serialPath;
     }
-    if (serial) {
+    GatewayProgress progress;
+    progress.opening = [this](const QString& path) { say(StartupNotice::opening(path)); };
+    progress.reading = [this] {
         // The snapshot read over USB leaves Prev disabled until a page enables it.
         m_ctx.b2->setEnabled(false);
         say(StartupNotice::reading());
-        if (m_link->ReadDeviceUSB() != LinkFailure::None) {
-            // CloseForError is on its way (or done): no page is ever shown.
-            return;
+    };
+    const GatewayFault fault = openGateway(*m_link, road, progress);
+    const bool serial = !fault.failed();
+    if (fault.port.failed() && fault.port.fault != PortFault::NoGatewayPort) {
+        // Said before the network road starts, so the installer knows why it did.
+        m_notice.reset();
+        const QString text = toSentence(road, fault, SentenceStyle::Box);
+        if (road.kind == GatewayRoad::Kind::SerialPath) {
+            m_options.dialogs->error(QStringLiteral("Error"), text);
+        } else {
+            m_options.dialogs->warning(QStringLiteral("Warning"), text);
         }
+    } else if (fault.link != LinkFailure::None) {
+        // A fatal fault is on its way (or done): no page is ever shown.
+        return;
     }
     m_notice.reset();
     if (m_closing) {

@@ -39,24 +39,29 @@ LinkFailure PageLogin::login() {
     if (!uri) {
         return LinkFailure::NoConnection;
     }
-    const LinkFailure failure = m_ctx.link->login(*uri, m_plantname->text(), m_password->text());
-    if (failure != LinkFailure::None) {
-        return failure;
-    }
     // A snapshot that does not decode has gone to "Fatal Error 2", which ends the tool.
-    return m_ctx.link->ReadDevice();
+    return openGateway(*m_ctx.link, road(*uri)).link;
+}
+
+GatewayRoad PageLogin::road(const QUrl& uri) const {
+    GatewayRoad road;
+    road.kind = GatewayRoad::Kind::Network;
+    road.uri = uri;
+    road.address = m_ctx.IPselected;
+    road.name = m_ctx.gatewayName;
+    road.plant = m_plantname->text();
+    road.password = m_password->text();
+    return road;
 }
 
 void PageLogin::tellUnreachable(LinkFailure failure) {
-    // Names the gateway, where it was looked for and the step that failed, so the installer
-    // can tell a wrong address from a gateway that is off or busy.
-    QString name = m_ctx.gatewayName.isEmpty() ? m_ctx.IPselected : m_ctx.gatewayName;
-    QString text = name == m_ctx.IPselected
-                       ? QStringLiteral("No login at the gateway at %1: %2.")
-                             .arg(m_ctx.IPselected, toText(failure))
-                       : QStringLiteral("No login at the gateway %1 at %2: %3.")
-                             .arg(name, m_ctx.IPselected, toText(failure));
-    m_ctx.dialogs->warning(QStringLiteral("Warning"), text);
+    GatewayRoad where;
+    where.kind = GatewayRoad::Kind::Network;
+    where.address = m_ctx.IPselected;
+    where.name = m_ctx.gatewayName;
+    GatewayFault fault;
+    fault.link = failure;
+    m_ctx.dialogs->warning(QStringLiteral("Warning"), toSentence(where, fault, SentenceStyle::Box));
 }
 
 int PageLogin::show() {

@@ -182,9 +182,10 @@ LinkFailure Link::login(const QUrl& uri, const QString& loginName, const QString
     d->ws.setUri(uri);
     detail::LoginResult closed;
     closed.failure = LinkFailure::LinkClosed;
-    detail::LoginResult result = d->worker.call(
-        [this, uri, loginName, loginPassword] { return d->ws.login(uri, loginName, loginPassword); },
-        std::move(closed));
+    detail::LoginResult result =
+        d->worker.call([this, uri, loginName,
+                        loginPassword] { return d->ws.login(uri, loginName, loginPassword); },
+                       std::move(closed));
     DeviceSnapshot& snap = d->snap;
     if (!result.accepted) {
         // Refused, or the login could not take place: the login did not happen.

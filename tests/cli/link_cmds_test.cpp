@@ -695,6 +695,9 @@ TEST_F(CliAgainstGateway, SerialThatNeverAnswersIsFatalErrorOne) {
                             {{QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("50")}});
     EXPECT_EQ(r.status, 3) << describe(r);
     EXPECT_TRUE(contains(r.err, "Fatal Error 1")) << r.err;
+    EXPECT_TRUE(contains(r.err, "Fatal Error 1\nThe gateway stopped answering on its serial port: "
+                                "check the USB cable"))
+        << "the line that says what to check follows the fatal text: " << r.err;
     EXPECT_EQ(r.out, "");
     // Three tries, each with the full request line.
     EXPECT_EQ(commands("serial"), (std::vector<int>{13, 13, 13}));

@@ -215,6 +215,7 @@ TEST_F(GatewayCloseTest, SerialFaultInAnAsynchronousPollEndsTheTool) {
     const auto shown = dialogs.shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].text, "Fatal Error 1");
+    EXPECT_EQ(shown[0].detail, whatToCheck(FatalFault::SerialLink)) << "the cause beneath";
     EXPECT_TRUE(shown[0].onGui);
     EXPECT_EQ(end.status, 1);
     EXPECT_TRUE(waitUntil([&] { return window.isNull(); }));

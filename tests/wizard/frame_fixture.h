@@ -32,12 +32,16 @@ public:
         QString title;
         QString text;
         bool onGui = false;
+        QString detail; // beneath the text of a detailed box
     };
 
     void warning(const QString& title, const QString& text) override {
         add("warning", title, text);
     }
     void error(const QString& title, const QString& text) override { add("error", title, text); }
+    void detailedError(const QString& title, const QString& text, const QString& detail) override {
+        add("error", title, text, detail);
+    }
     void information(const QString& title, const QString& text) override {
         add("information", title, text);
     }
@@ -69,10 +73,11 @@ public:
     std::function<void()> whenShown;
 
 private:
-    void add(const char* kind, const QString& title, const QString& text) {
+    void add(const char* kind, const QString& title, const QString& text,
+             const QString& detail = {}) {
         {
             std::lock_guard lock(m_mutex);
-            m_shown.push_back({QString::fromLatin1(kind), title, text, onGuiThread()});
+            m_shown.push_back({QString::fromLatin1(kind), title, text, onGuiThread(), detail});
         }
         if (whenShown) {
             whenShown();

@@ -54,9 +54,9 @@ using Reply = LinkResult<QString>;
 // The faults that end the tool. Each is shown as its text ("Fatal Error N") with one line
 // beneath saying what went wrong and what to check first.
 enum class FatalFault {
-    SerialLink = 1,       // a serial exchange failed three times
-    Snapshot = 2,         // the snapshot read at start-up or login does not decode
-    ControllersPoll = 3,  // the controllers poll failed over the network too often
+    SerialLink = 1,      // a serial exchange failed three times
+    Snapshot = 2,        // the snapshot read at start-up or login does not decode
+    ControllersPoll = 3, // the controllers poll failed over the network too often
 };
 
 // "Fatal Error 1", "Fatal Error 2", "Fatal Error 3".

@@ -1,6 +1,7 @@
 #pragma once
 // Plant login (page -1): the plant name and password, the network login with the snapshot
 // read, and what the installer is told when the gateway cannot be reached.
+#include "zelvo/link/gateway.h"
 #include "zelvo/wizard/navigation.h"
 
 class QLineEdit;
@@ -27,6 +28,8 @@ public:
 private:
     // The login and the snapshot decoding; the failure kind, None when logged in.
     LinkFailure login();
+    // The network road to the chosen gateway with the entries as they are.
+    GatewayRoad road(const QUrl& uri) const;
     void tellUnreachable(LinkFailure failure);
 
     QLineEdit* m_plantname = nullptr;
