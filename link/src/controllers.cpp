@@ -1,6 +1,8 @@
 // Status texts, custom-device ports and placing of the controller list.
 #include "zelvo/link/controllers.h"
 
+#include "zelvo/link/json_read.h"
+
 namespace zelvo {
 
 namespace {
@@ -46,10 +48,14 @@ std::optional<ControllerList> decodeControllerRead(const QString& text,
                                                    const ConsoleSink& console) {
     std::optional<ControllerList> list = JsonDecodeChunk(text, console);
     if (list && list->entries.empty()) {
-        const ojson reply = ojson::parse(text.toStdString(), nullptr, false);
-        const bool saysNone = reply.is_object() && reply.contains("arg") &&
-                              reply["arg"].is_object() && reply["arg"].contains("chunk_num") &&
-                              reply["arg"]["chunk_num"] == 0;
+        // Read through the bounded reader like every other reply: a hostile one stops there.
+        const JsonRead read = readJson(text);
+        if (!read.value)
+            return std::nullopt;
+        const ojson& reply = *read.value;
+        const bool saysNone =
+            reply.is_object() && reply.contains("arg") && reply.at("arg").is_object() &&
+            reply.at("arg").contains("chunk_num") && reply.at("arg").at("chunk_num") == 0;
         if (!saysNone)
             return std::nullopt;
     }

@@ -1,5 +1,8 @@
 #include "zelvo/link/snapshot.h"
 
+#include "zelvo/link/controllers.h"
+#include "zelvo/link/json_read.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -130,6 +133,21 @@ ControllerList listOf(std::vector<ojson> entries) {
     ControllerList list;
     list.entries = std::move(entries);
     return list;
+}
+
+// A refresh that says "no controllers" is read through the bounded reader too: nesting
+// deeper than the limit is a failed read, not an empty list.
+TEST(DecodeControllerRead, NestingDeeperThanTheLimitIsAFailedRead) {
+    const auto reply = [](int depth) {
+        return QStringLiteral("{\"cmd\": 11, \"arg\": {\"chunk_num\": 0, \"controllers\": [], "
+                              "\"extra\": %1%2}}")
+            .arg(QString(depth, QLatin1Char('[')), QString(depth, QLatin1Char(']')));
+    };
+    const std::optional<ControllerList> within =
+        decodeControllerRead(reply(3), [](const QString&) {});
+    ASSERT_TRUE(within.has_value());
+    EXPECT_TRUE(within->entries.empty());
+    EXPECT_FALSE(decodeControllerRead(reply(kMaxJsonDepth + 1), [](const QString&) {}).has_value());
 }
 
 TEST(UpdateDevice, BuildsTheControllerWriteRequest) {
