@@ -218,7 +218,7 @@ void LinkWorker::postAsync(QObject* context, std::function<void(Reply)> done,
     // The relay goes with the job's last copy: after the result when the job ran, empty
     // when it was dropped.
     std::shared_ptr<QObject> delivery(relay, [](QObject* r) { delete r; });
-    post([result, delivery, work = std::move(work)] {
+    post([result, delivery = std::move(delivery), work = std::move(work)] {
         Reply reply = work();
         std::lock_guard lock(result->mutex);
         result->reply = std::move(reply);

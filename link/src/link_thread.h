@@ -154,7 +154,7 @@ public:
             waiter.get(), [waiter, closed = std::move(whenClosed)](Waiter<T>*) mutable {
                 waiter->finish(std::move(closed));
             });
-        post([ticket, fn = std::move(fn)]() mutable { ticket->finish(fn()); });
+        post([ticket = std::move(ticket), fn = std::move(fn)]() mutable { ticket->finish(fn()); });
         return waiter->wait();
     }
 

@@ -2,6 +2,8 @@
 // as "no reply" within its time-out.
 #include "zelvo/link/link.h"
 
+#include "link_thread.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -39,7 +41,7 @@ QUrl gatewayUrl(quint16 port) {
 TEST(Offline, NoLoginYetMeansNoReply) {
     Link link(fastNet());
     EXPECT_FALSE(link.serialOpen());
-        EXPECT_FALSE(link.WriteCmd(fixedRequest(36)).has_value());
+    EXPECT_FALSE(link.WriteCmd(fixedRequest(36)).has_value());
     EXPECT_FALSE(link.readControllers().has_value());
 }
 
@@ -223,6 +225,24 @@ TEST(OfflineDeathTest, BlockingExchangeInsideAnotherOnesWaitIsRefused) {
     };
     EXPECT_DEATH(nested(true), "started inside another exchange's wait");
     EXPECT_EXIT(nested(false), ::testing::ExitedWithCode(0), "");
+}
+
+// Once the link thread has ended, a call fails at once instead of waiting for ever, and an
+// asynchronous job is released without an answer.
+TEST(LinkThreadEnd, CallsAfterTheEndFailAtOnceAndJobsAreReleased) {
+    detail::LinkWorker worker({});
+    worker.stop();
+    EXPECT_EQ(worker.call([] { return 1; }, -1), -1);
+
+    QObject context;
+    auto held = std::make_shared<int>(0);
+    bool answered = false;
+    worker.postAsync(
+        &context, [&answered](Reply) { answered = true; },
+        [held] { return Reply(QStringLiteral("never")); });
+    EXPECT_EQ(held.use_count(), 1) << "nothing of the refused job is kept";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
 }
 
 } // namespace

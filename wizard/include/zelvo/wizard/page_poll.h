@@ -26,7 +26,9 @@ public:
 
     // Clears the stop flag, cancels a scheduled step and opens a new generation.
     Generation start();
-    // Sets the stop flag and cancels a scheduled step; true when the poll was running.
+    // Sets the stop flag and cancels a scheduled step; true when the poll was running. Any
+    // thread: from another one the flag is set at once and the timer stops on its own thread
+    // (a step that fires meanwhile finds the flag and does nothing).
     bool stop();
     // Arms the next step one period from now, unless the poll stopped or a newer generation
     // began.
