@@ -118,7 +118,9 @@ UploadPopup::UploadPopup(Page1& page, QWidget* parent) : QWidget(parent, Qt::Win
 // --- page ----------------------------------------------------------------------------------
 
 Page1::Page1(WizardContext& ctx, QWidget* pageArea)
-    : Page(ctx, pageArea), m_poll(stop_threads, ctx.timing.statusPoll, [this] { foo(); }) {
+    : Page(ctx, pageArea),
+      m_poll(
+          stop_threads, ctx.timing.statusPoll, [this] { foo(); }, ctx.pollTimers) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, colwidth / 2);

@@ -77,7 +77,9 @@ ControllerRow::~ControllerRow() {
 // --- page ----------------------------------------------------------------------------------
 
 Page3::Page3(WizardContext& ctx, QWidget* pageArea)
-    : Page(ctx, pageArea), m_poll(stop_threads, ctx.timing.controllersPoll, [this] { foo(); }) {
+    : Page(ctx, pageArea),
+      m_poll(
+          stop_threads, ctx.timing.controllersPoll, [this] { foo(); }, ctx.pollTimers) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, 100);
