@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,8 +43,7 @@ protected:
             runCli(QStringList{QStringLiteral("--serial"), gateway.ptyPath()} + args,
                    cliEnvironment(QStringLiteral("10")));
         // A restart keeps the gateway away for a moment; the next run waits for it.
-        while (gateway.restarting())
-            QThread::msleep(1);
+        EXPECT_TRUE(gateway.waitUntilBack(std::chrono::seconds(10)));
         return r;
     }
     ojson get() {
