@@ -713,9 +713,11 @@ ojson GatewayCore::cmd37(const ojson& arg) {
             return -1;
         }
     }
+    // Every Modbus TCP member the gateway keeps must come back as a whole number.
     const ojson& tcp = arg["modbus_tcp"];
-    for (const char* key : {"port", "conn_timeout", "exception_on_timeout"}) {
-        if (!isInt(tcp, key)) {
+    const ojson kept = m_state["modbus"].value("modbus_tcp", ojson::object());
+    for (const auto& item : kept.items()) {
+        if (!isInt(tcp, item.key().c_str())) {
             return -1;
         }
     }

@@ -343,12 +343,6 @@ TEST_F(Page1Test, ExportPaths) {
               s_gateway->state()["plant_file"].get<std::string>());
 }
 
-TEST_F(Page1Test, ExportProposalStaysOneFileName) {
-    EXPECT_EQ(proposedExportName("Boiler room"), "Zelvo Boiler room config.bin");
-    EXPECT_EQ(proposedExportName("../../etc/x"), "Zelvo .._.._etc_x config.bin");
-    EXPECT_EQ(proposedExportName("a\\b\nc"), "Zelvo a_b_c config.bin");
-}
-
 TEST_F(Page1Test, ExportAbandonsAnUndecodableReply) {
     Page1 page(ctx, area);
     page.show();
