@@ -1,6 +1,7 @@
 #pragma once
-// zelvo-cli CONNECTION config get | config apply FILE [--dry-run]: the gateway's settings as
-// one JSON document, and the same document (edited) written back through the apply sequence.
+// zelvo-cli CONNECTION config get [--include-secrets] [-o FILE] | config apply FILE [--dry-run]:
+// the whole gateway's settings as one JSON document, and a document restored through the plant
+// file upload, "Save Config." and the apply sequence.
 #include "commands.h"
 #include "connection.h"
 

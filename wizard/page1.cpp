@@ -1,5 +1,7 @@
+// The plant configuration page: plant identity, cloud broker, internet status, plant file.
 #include "zelvo/wizard/page1.h"
 
+#include "zelvo/settings/plant.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
@@ -38,49 +40,6 @@ bool mark(QLineEdit* e, bool accepted) {
 
 } // namespace
 
-InternetStatus internetStatusFor(int code) {
-    switch (code) {
-    case 0:
-        return {QStringLiteral("Internet Status: Connected to Zelvo"), false};
-    case -1:
-        return {QStringLiteral("Internet Not Connected"), true};
-    case -2:
-        return {QStringLiteral("Ethernet cable not connected"), true};
-    case -3:
-        return {QStringLiteral("IP address error"), true};
-    default:
-        return {QStringLiteral("boo"), true};
-    }
-}
-
-std::optional<int> decodeStatusReply(const Reply& reply) {
-    const auto value = parseJson(reply);
-    if (!value)
-        return std::nullopt;
-    const auto code = integerMember(*value, "response");
-    if (!code)
-        return std::nullopt;
-    // Codes beyond an int are "any other value" all the same.
-    return static_cast<int>(std::clamp<long long>(*code, INT_MIN, INT_MAX));
-}
-
-bool plantNameAccepted(const QString& name) {
-    if (name.isEmpty() || name.toUtf8().size() > 20)
-        return false;
-    for (const QChar c : name)
-        if (c == u'#' || c == u'/' || c == u'"' || c == u'\'')
-            return false;
-    return true;
-}
-
-QString proposedExportName(const QString& unitName) {
-    QString safe = unitName;
-    for (QChar& c : safe)
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            c = u'_';
-    return QStringLiteral("Zelvo ") + safe + QStringLiteral(" config.bin");
-}
-
 // --- upload pop-up -------------------------------------------------------------------------
 
 UploadPopup::UploadPopup(Page1& page, QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -118,7 +77,9 @@ UploadPopup::UploadPopup(Page1& page, QWidget* parent) : QWidget(parent, Qt::Win
 // --- page ----------------------------------------------------------------------------------
 
 Page1::Page1(WizardContext& ctx, QWidget* pageArea)
-    : Page(ctx, pageArea), m_poll(stop_threads, ctx.timing.statusPoll, [this] { foo(); }) {
+    : Page(ctx, pageArea),
+      m_poll(
+          stop_threads, ctx.timing.statusPoll, [this] { foo(); }, ctx.pollTimers) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, colwidth / 2);
@@ -270,16 +231,23 @@ bool Page1::hide(Direction direction) {
     return true;
 }
 
+settings::PlantIdentity Page1::plantFields() const {
+    return {plantname->text(), password->text(), PlantCategory->text(), devicename->text(),
+            serialcode->text()};
+}
+
+settings::CloudSettings Page1::cloudFields() const {
+    return {brocker->isChecked(), brockername->text(), sync->isChecked()};
+}
+
 bool Page1::differsFromRecord(bool withUnitAndSerial) const {
     const ojson& j19 = m_ctx.link->snapshot().Jcmd19;
-    if (plantname->text() != textOf(j19, "plant_name") ||
-        password->text() != textOf(j19, "plant_password"))
+    const settings::PlantIdentity fields = plantFields();
+    if (settings::makesNewPlant(j19, fields))
         return true;
     if (!withUnitAndSerial)
         return false;
-    return PlantCategory->text() != textOf(j19, "plant_cat") ||
-           devicename->text() != textOf(j19, "unit_name") ||
-           serialcode->text() != textOf(j19, "plant_part_num");
+    return fields != settings::plantFromRecord(j19);
 }
 
 // --- status poll ---------------------------------------------------------------------------
@@ -314,10 +282,10 @@ void Page1::foo() {
 }
 
 void Page1::showStatus(const Reply& reply) {
-    if (const auto code = decodeStatusReply(reply))
+    if (const auto code = settings::decodeStatusReply(reply))
         cmd30 = code;
     // Before any code was decoded the status is unknown, shown as any unknown code is.
-    const InternetStatus status = internetStatusFor(cmd30.value_or(INT_MIN));
+    const settings::InternetStatus status = settings::internetStatusFor(cmd30.value_or(INT_MIN));
     labserv->setText(status.text);
     if (m_statusRed != status.red) { // restyling costs a re-polish: only on a change
         m_statusRed = status.red;
@@ -329,63 +297,30 @@ void Page1::showStatus(const Reply& reply) {
 // --- actions -------------------------------------------------------------------------------
 
 std::optional<ojson> Page1::readPlantRecord() {
-    auto record = recordOf(m_ctx.link->WriteCmd(fixedRequest(19)));
-    if (record)
-        m_ctx.link->snapshot().Jcmd19 = *record;
-    return record;
+    return settings::readPlantRecord(*m_ctx.link);
 }
 
 void Page1::SaveConfig() {
-    DeviceSnapshot& s = m_ctx.link->snapshot();
+    // The check boxes reach the cloud record even when the fields are refused.
+    const settings::CloudSettings cloud = cloudFields();
+    settings::keepCloud(m_ctx.link->snapshot().Jcmd26, cloud);
 
-    ojson cloud = ojson::object();
-    cloud["cloud_enabled"] = copyOf(s.Jcmd26, "cloud_enabled");
-    cloud["use_default_broker"] = brocker->isChecked();
-    cloud["custom_broker"] = utf8(brockername->text());
-    cloud["mqtt_send_haccp"] = copyOf(s.Jcmd26, "mqtt_send_haccp");
-    cloud["mqtt_send_all_reg"] = sync->isChecked();
-    cloud["mqtt_send_alive"] = copyOf(s.Jcmd26, "mqtt_send_alive");
-    cloud["mqtt_send_first_connection"] = copyOf(s.Jcmd26, "mqtt_send_first_connection");
-    cloud["mqtt_send_reconnected"] = true;
-    const ojson cmd27 = makeCommand(27, cloud);
-
-    if (!s.Jcmd26.is_object())
-        s.Jcmd26 = ojson::object();
-    s.Jcmd26["mqtt_send_all_reg"] = sync->isChecked();
-    s.Jcmd26["use_default_broker"] = brocker->isChecked();
-
-    ojson plant = ojson::object();
-    plant["plant_name"] = utf8(plantname->text());
-    plant["plant_password"] = utf8(password->text());
-    plant["plant_cat"] = utf8(PlantCategory->text());
-    plant["plant_part_num"] = utf8(serialcode->text());
-    plant["plant_id"] = utf8(textOf(s.Jcmd19, "plant_id"));
-    const QString vendor = textOf(s.Jcmd19, "vendor_id");
-    if (!vendor.isEmpty())
-        plant["vendor_id"] = utf8(vendor);
-    plant["unit_name"] = utf8(devicename->text());
-
-    // All three are tested and marked in one press.
-    bool accepted = mark(plantname, plantNameAccepted(plantname->text()));
-    accepted = mark(password, !password->text().isEmpty()) && accepted;
-    accepted = mark(devicename, !devicename->text().isEmpty()) && accepted;
-    if (!accepted)
+    const settings::PlantIdentity plant = plantFields();
+    const settings::PlantCheck check = settings::checkPlant(plant);
+    mark(plantname, check.name);
+    mark(password, check.password);
+    mark(devicename, check.unitName);
+    if (!check.ok())
         return;
 
-    // A new name or password makes a new plant: the gateway gives it a new id.
-    const bool newPlant = differsFromRecord(false);
-    if (newPlant)
-        plant["plant_id"] = "";
-
-    m_ctx.link->WriteCmd(wireBytes(makeCommand(20, plant)));
-    m_ctx.link->WriteCmd(wireBytes(cmd27));
-    if (!readPlantRecord())
+    const settings::PlantSave save = settings::savePlant(*m_ctx.link, plant, cloud);
+    if (!save.recordRead)
         return;
     plantname->clear();
     password->clear();
     PlantCategory->clear();
     show();
-    if (newPlant)
+    if (save.newPlant)
         SaveFileConf();
 }
 
@@ -418,27 +353,18 @@ void Page1::SaveFileConf() {
         m_ctx.dialogs->warning(QString(), QStringLiteral("Save configuration befor exporting"));
         return;
     }
-    const auto record = recordOf(m_ctx.link->WriteCmd(fixedRequest(35)));
-    if (!record)
-        return;
-    const auto it = record->find("plant_file");
-    if (it == record->end() || !it->is_string())
-        return;
-    QByteArray text = QByteArray::fromStdString(it->get<std::string>());
-    text.replace(' ', "").replace('\r', "").replace('\n', "").replace('\t', "");
-    const auto decoded = QByteArray::fromBase64Encoding(
-        text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const std::optional<QByteArray> decoded = settings::exportPlantFile(*m_ctx.link);
     if (!decoded)
         return;
 
     QString path =
-        m_ctx.dialogs->saveFile(QString(), proposedExportName(textOf(j19, "unit_name")), QString());
+        m_ctx.dialogs->saveFile(QString(), settings::proposedExportName(textOf(j19, "unit_name")), QString());
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".bin");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*decoded) != decoded.decoded.size() ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(*decoded) != decoded->size() ||
         !file.commit()) {
         m_ctx.dialogs->error(QStringLiteral("Error"),
                              QStringLiteral("The plant file could not be written to ") + path);
@@ -464,7 +390,7 @@ void Page1::askfile() {
     if (!path.isEmpty()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            m_popup->fileBase64 = file.readAll().toBase64();
+            m_popup->fileBytes = file.readAll();
             m_popup->fileChosen = true;
         } else {
             m_ctx.dialogs->error(QStringLiteral("Error"),
@@ -482,15 +408,9 @@ void Page1::hidewin() {
         return;
     QPointer<UploadPopup> popup = m_popup;
     if (popup->fileChosen) {
-        ojson arg = ojson::object();
-        arg["plant_name"] = utf8(popup->entryplant->text());
-        arg["plant_password"] = utf8(popup->entrypassword->text());
-        arg["plant_file"] = popup->fileBase64.toStdString();
-        const auto reply = parseJson(m_ctx.link->WriteCmd(wireBytes(makeCommand(34, arg))));
-        std::optional<long long> authStatus;
-        if (reply && reply->is_object())
-            if (const auto it = reply->find("arg"); it != reply->end())
-                authStatus = integerMember(*it, "auth_status");
+        const std::optional<long long> authStatus = settings::uploadPlantFile(
+            *m_ctx.link, popup->entryplant->text(), popup->entrypassword->text(),
+            popup->fileBytes);
         if (authStatus && *authStatus == 0) {
             if (readPlantRecord()) {
                 plantname->clear();

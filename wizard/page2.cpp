@@ -24,7 +24,9 @@ QString clockText(const QDateTime& localTime) {
 using settings::timeZoneOf;
 
 Page2::Page2(WizardContext& ctx, QWidget* pageArea)
-    : Page(ctx, pageArea), m_poll(stop_threads, ctx.timing.clockPoll, [this] { foo(); }) {
+    : Page(ctx, pageArea),
+      m_poll(
+          stop_threads, ctx.timing.clockPoll, [this] { foo(); }, ctx.pollTimers) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, 202);

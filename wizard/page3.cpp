@@ -27,15 +27,12 @@ namespace zelvo::wizard {
 namespace {
 
 constexpr int kGroups = 5;
-constexpr int kFailuresBeforeEnd = 3; // the fourth failure in a row ends the tool
-constexpr int kNoFreePosition = 255;
 constexpr int kRowsHeight = 520; // the rows scroll beyond this height
 
 // The field label look aligns left; these labels' texts go right.
 constexpr const char* kRightText = "qproperty-alignment: 'AlignRight | AlignVCenter';";
 
 const QString kOnLine = QStringLiteral("On Line");
-const QString kOffLine = QStringLiteral("Off Line");
 
 QString counterText(const ojson& entry, const char* key) {
     if (const auto value = integerMember(entry, key))
@@ -70,7 +67,9 @@ ControllerRow::~ControllerRow() {
 // --- page ----------------------------------------------------------------------------------
 
 Page3::Page3(WizardContext& ctx, QWidget* pageArea)
-    : Page(ctx, pageArea), m_poll(stop_threads, ctx.timing.controllersPoll, [this] { foo(); }) {
+    : Page(ctx, pageArea),
+      m_poll(
+          stop_threads, ctx.timing.controllersPoll, [this] { foo(); }, ctx.pollTimers) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, 100);
@@ -212,13 +211,13 @@ void Page3::foo() {
 void Page3::takeRefresh(std::optional<ControllerList> list, PagePoll::Generation generation) {
     ++m_refreshes;
     if (list) {
-        if (cnterr > 0)
-            --cnterr;
         // Freeing the previous list's few thousand members is left to a worker too.
         auto previous = std::make_shared<ControllerList>(
             std::exchange(m_ctx.link->snapshot().Jcmd11Full, std::move(*list)));
         runOnPool([previous = std::move(previous)]() mutable {});
-    } else if (++cnterr > kFailuresBeforeEnd) {
+    }
+    cnterr = settings::countRefresh(cnterr, list.has_value());
+    if (!list && settings::refreshFailuresFatal(cnterr)) {
         m_poll.stop();
         if (m_ctx.CloseForFatal)
             m_ctx.CloseForFatal(FatalFault::ControllersPoll);
@@ -260,7 +259,7 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     for (QCheckBox* box : {r->virtBox, r->customBox})
         box->setFocusPolicy(Qt::NoFocus);
 
-    r->virt = !flagMember(e, "emulated") ? 2 : flagMember(e, "online") ? 1 : 0;
+    r->virt = settings::virtualState(e);
     r->virtBox->setChecked(r->virt == 1);
     connect(r->virtBox, &QCheckBox::toggled, this, [r](bool on) { r->virt = on ? 1 : 0; });
     connect(r->customBox, &QCheckBox::toggled, this, [r](bool on) { r->customenab = on ? 1 : 0; });
@@ -282,7 +281,7 @@ void Page3::setStatus(ControllerRow& row, const QString& text, bool green) {
                            .arg(QLatin1String(green ? "green" : "red"), text.toHtmlEscaped()));
 }
 
-void Page3::fillRow(ControllerRow& row, int group, int position, const ojson& e) {
+void Page3::fillRow(ControllerRow& row, const ojson& e) {
     const QString unitName = textOf(e, "unit_name");
     if (row.name->text().isEmpty() && !unitName.isEmpty())
         row.name->setText(unitName);
@@ -303,7 +302,8 @@ void Page3::fillRow(ControllerRow& row, int group, int position, const ojson& e)
         }
         if (row.com_port->text().isEmpty()) {
             row.Add->setText(textOf(e, "device_addr"));
-            const CustomPort port = customPortOf(integerMember(e, "com_port").value_or(0));
+            const CustomPort port =
+                customPortOf(integerMember(e, "com_port").value_or(kNoCustomPort));
             row.com_port->setText(port.text);
             row.customBox->setChecked(port.enabled); // sets customenab
             row.customenab = port.enabled ? 1 : 0;
@@ -315,18 +315,11 @@ void Page3::fillRow(ControllerRow& row, int group, int position, const ojson& e)
 
     const QString status = controllerStatusText(e);
     setStatus(row, status, status == kOnLine);
-    int& free = firstfree[size_t(group)];
-    if (status == kOnLine) {
-        if (position == 0)
-            free = kNoFreePosition;
-    } else if (status == kOffLine && position > 0 && position < free) {
-        free = position;
-    }
 }
 
 void Page3::UpdateData() {
     const ControllerList& list = m_ctx.link->snapshot().Jcmd11Full;
-    firstfree.fill(0);
+    firstfree = settings::firstFreePositions(list);
     int count = 0;
     for (int g = 0; g < kGroups; ++g) {
         auto& rows = statusdev[size_t(g)];
@@ -339,7 +332,7 @@ void Page3::UpdateData() {
             const ojson& e = list.entries[size_t(index)];
             if (rows.size() <= d)
                 rows.push_back(makeRow(g, int(d), count, e));
-            fillRow(*rows[d], g, int(d), e);
+            fillRow(*rows[d], e);
         }
     }
 }
@@ -453,18 +446,13 @@ void Page3::UpdateView() {
 
 void Page3::AutoAdress() {
     const int group = portGroupOf(std::max(choicePosition(), 0));
-    const ControllerList& list = m_ctx.link->snapshot().Jcmd11Full;
-    const int free = firstfree[size_t(group)];
-    if (group < 1 || group > 3 || free <= 0 || free >= kNoFreePosition ||
-        list.groups[size_t(group)].empty()) {
+    const std::optional<QByteArray> request = settings::autoAddressRequest(
+        m_ctx.link->snapshot().Jcmd11Full, group, firstfree[size_t(group)]);
+    if (!request) {
         m_ctx.dialogs->error(QString(), QStringLiteral("Autoaddress not allowed!"));
         return;
     }
-    const int first = list.groups[size_t(group)][0];
-    const Reply reply =
-        m_ctx.link->WriteCmd(wireBytes(UpdateDevice(list, first, kEraseNone, free + 1)));
-    const auto value = parseJson(reply);
-    if (!value || integerMember(*value, "response") != 0)
+    if (responseCode(m_ctx.link->WriteCmd(*request)) != 0)
         m_ctx.dialogs->error(QString(), QStringLiteral("Error writing command!"));
 }
 

@@ -1,4 +1,4 @@
-// Modbus (page 5).
+// The Modbus page (page 5): widgets to and from the Modbus settings.
 #include "zelvo/wizard/page5.h"
 
 #include "zelvo/wizard/looks.h"
@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string_view>
 
 namespace zelvo::wizard {
 
@@ -71,9 +72,6 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     rtu_stopbit = menu(host, {QStringLiteral("1"), QStringLiteral("2")});
     rtu_timeout = entry(host);
     rtu_idletime = entry(host);
-    tcp_port = entry(host);
-    tcp_timeout = entry(host);
-    tcp_exception = menu(host, {QStringLiteral("False"), QStringLiteral("True")});
 
     row(2, "Enable modbus-tcp", tcp_enabled);
     row(3, "Operation mode", operation);
@@ -88,10 +86,19 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     row(12, "Idle time", rtu_idletime);
     grid->addWidget(separator(host), 13, 0, 1, 2);
     header(14, "Modbus TCP");
-    row(15, "Listening port", tcp_port);
-    row(16, "Connection Timeout", tcp_timeout);
-    row(17, "Exception on timeout", tcp_exception);
-    grid->setRowStretch(18, 1);
+    int r = 15;
+    for (const settings::ModbusField& f : settings::modbusTcpFields()) {
+        QWidget* field = f.form == settings::FieldForm::Number
+                             ? static_cast<QWidget*>(entry(host))
+                             : menu(host, {settings::fieldText(f.form, 0),
+                                           settings::fieldText(f.form, 1)});
+        row(r++, f.caption, field);
+        m_tcpFields.push_back(field);
+    }
+    grid->setRowStretch(r, 1);
+    tcp_port = tcpEntry("port");
+    tcp_timeout = tcpEntry("conn_timeout");
+    tcp_exception = tcpMenu("exception_on_timeout");
 
     connect(tcp_enabled, &QComboBox::currentIndexChanged, this, [this] { Update(); });
     connect(operation, &QComboBox::currentIndexChanged, this, [this] { UpdateCloud(); });
@@ -125,9 +132,7 @@ void Page5::choose(QComboBox* m, const QString& text) {
 int Page5::show() {
     if (m_ctx.b1)
         m_ctx.b1->setEnabled(true);
-    std::optional<ojson> fresh;
-    for (int attempt = 0; attempt < 3 && !fresh; ++attempt)
-        fresh = recordOf(m_ctx.link->WriteCmd(fixedRequest(36)));
+    std::optional<ojson> fresh = settings::readModbusRecord(*m_ctx.link);
     if (!fresh)
         return 0;
     present = 1;
@@ -173,11 +178,15 @@ int Page5::show() {
         choose(rtu_port, rtu_port_list.at(*current));
 
     const ojson tcpRecord = m_record.value("modbus_tcp", ojson::object());
-    fillIfEmpty(tcp_port, integerMember(tcpRecord, "port"));
-    fillIfEmpty(tcp_timeout, integerMember(tcpRecord, "conn_timeout"));
-    const auto exception = integerMember(tcpRecord, "exception_on_timeout");
-    if (choice(tcp_exception).isEmpty() && exception && (*exception == 0 || *exception == 1))
-        choose(tcp_exception, tcp_exception->itemText(static_cast<int>(*exception)));
+    for (size_t i = 0; i < m_tcpFields.size(); ++i) {
+        const settings::ModbusField& f = settings::modbusTcpFields()[i];
+        const auto value = integerMember(tcpRecord, f.wireKey);
+        if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
+            fillIfEmpty(e, value);
+        else if (auto* m = qobject_cast<QComboBox*>(m_tcpFields[i]);
+                 m && choice(m).isEmpty() && value && (*value == 0 || *value == 1))
+            choose(m, m->itemText(static_cast<int>(*value)));
+    }
     if (choice(tcp_enabled).isEmpty())
         choose(tcp_enabled, integerMember(m_record, "tcp_enable") == 1 ? QStringLiteral("Yes")
                                                                        : QStringLiteral("No"));
@@ -190,8 +199,8 @@ void Page5::Update() {
     choose(operation,
            integerMember(m_record, "operation_mode") == 2 ? kCloud : QStringLiteral("Raw bridge"));
     const bool on = choice(tcp_enabled) == QLatin1String("Yes");
-    for (QWidget* w : {static_cast<QWidget*>(operation), static_cast<QWidget*>(tcp_port),
-                       static_cast<QWidget*>(tcp_timeout), static_cast<QWidget*>(tcp_exception)})
+    operation->setEnabled(on);
+    for (QWidget* w : m_tcpFields)
         w->setEnabled(on);
     if (!on)
         choose(operation, kCloud);
@@ -266,8 +275,9 @@ bool Page5::hide(Direction) {
     valid = check(boot_delay, settings::kBootDelayRange) && valid;
     valid = check(rtu_timeout, settings::kRtuTimeoutRange) && valid;
     valid = check(rtu_idletime, settings::kIdleTimeRange) && valid;
-    valid = check(tcp_port, settings::kTcpPortRange) && valid;
-    valid = check(tcp_timeout, settings::kConnTimeoutRange) && valid;
+    for (size_t i = 0; i < m_tcpFields.size(); ++i)
+        if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
+            valid = check(e, settings::modbusTcpFields()[i].range) && valid;
     if (!valid)
         return false;
     m_frame->hide();
@@ -287,13 +297,31 @@ settings::ModbusSettings Page5::modbusSettings() {
     if (m_record.contains("ports_rtu"))
         s.portsRtu = m_record["ports_rtu"];
     const ojson tcp = m_record.value("modbus_tcp", ojson::object());
-    s.tcpPort = wholeNumber(tcp_port->text()).value_or(stored.tcpPort);
-    s.connTimeout = wholeNumber(tcp_timeout->text()).value_or(stored.connTimeout);
-    // An empty exception choice (a value the menu has no entry for) sends the stored one back.
-    s.exceptionOnTimeout = tcp_exception->currentIndex() >= 0
-                               ? tcp_exception->currentIndex()
-                               : integerMember(tcp, "exception_on_timeout").value_or(0);
+    for (size_t i = 0; i < m_tcpFields.size(); ++i) {
+        const settings::ModbusField& f = settings::modbusTcpFields()[i];
+        if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
+            s.*f.member = wholeNumber(e->text()).value_or(stored.*f.member);
+        else if (auto* m = qobject_cast<QComboBox*>(m_tcpFields[i]))
+            // An empty choice (a value the menu has no entry for) sends the stored one back.
+            s.*f.member = m->currentIndex() >= 0 ? m->currentIndex()
+                                                 : integerMember(tcp, f.wireKey).value_or(0);
+    }
     return s;
+}
+
+QWidget* Page5::tcpField(const char* wireKey) const {
+    for (size_t i = 0; i < m_tcpFields.size(); ++i)
+        if (std::string_view(settings::modbusTcpFields()[i].wireKey) == wireKey)
+            return m_tcpFields[i];
+    return nullptr;
+}
+
+QLineEdit* Page5::tcpEntry(const char* wireKey) const {
+    return qobject_cast<QLineEdit*>(tcpField(wireKey));
+}
+
+QComboBox* Page5::tcpMenu(const char* wireKey) const {
+    return qobject_cast<QComboBox*>(tcpField(wireKey));
 }
 
 QByteArray Page5::configure() {

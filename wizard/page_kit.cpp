@@ -1,3 +1,4 @@
+// Small pieces every page uses: record members, widgets in the named looks.
 #include "zelvo/wizard/page_kit.h"
 
 #include "zelvo/link/json_read.h"
@@ -11,21 +12,6 @@
 #include <climits>
 
 namespace zelvo::wizard {
-
-// A record member as text: strings as they are, numbers and booleans as written,
-// anything else (missing, null, arrays) as empty text.
-QString textOf(const ojson& record, const char* key) {
-    if (!record.is_object())
-        return {};
-    const auto it = record.find(key);
-    if (it == record.end())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    if (it->is_number() || it->is_boolean())
-        return QString::fromStdString(it->dump());
-    return {};
-}
 
 // A member copied as received (null when the record lacks it).
 ojson copyOf(const ojson& record, const char* key) {
@@ -43,17 +29,6 @@ std::optional<ojson> parseJson(const Reply& reply) {
     if (!reply)
         return std::nullopt;
     return readJson(*reply).value;
-}
-
-// The `arg` object of a record reply.
-std::optional<ojson> recordOf(const Reply& reply) {
-    auto value = parseJson(reply);
-    if (!value || !value->is_object())
-        return std::nullopt;
-    const auto it = value->find("arg");
-    if (it == value->end() || !it->is_object())
-        return std::nullopt;
-    return std::move(*it);
 }
 
 QGridLayout* gridOf(QWidget* frame) {

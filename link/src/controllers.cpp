@@ -2,26 +2,16 @@
 #include "zelvo/link/controllers.h"
 
 #include "zelvo/link/json_read.h"
+#include "zelvo/link/record.h"
+
+#include <QStringList>
 
 namespace zelvo {
-
-namespace {
-
-bool truthy(const ojson& entry, const char* key) {
-    const auto it = entry.find(key);
-    if (it == entry.end())
-        return false;
-    if (it->is_boolean())
-        return it->get<bool>();
-    return it->is_number() && it->get<double>() != 0.0;
-}
-
-} // namespace
 
 QString controllerStatusText(const ojson& entry) {
     if (!entry.is_object())
         return QStringLiteral("Off Line");
-    if (truthy(entry, "online"))
+    if (flagMember(entry, "online"))
         return QStringLiteral("On Line");
     const auto code = entry.find("status_code");
     if (code != entry.end() && code->is_number_integer() && code->get<qint64>() == 1)
@@ -29,19 +19,81 @@ QString controllerStatusText(const ojson& entry) {
     return QStringLiteral("Off Line");
 }
 
-CustomPort customPortOf(qint64 p) {
-    if (p >= 10 && p <= 13)
-        return {QString::number(p - 10), true};
-    if (p > 255) {
-        const auto v = static_cast<quint32>(p);
-        return {QStringLiteral("%1.%2.%3.%4")
-                    .arg(v >> 24 & 0xFF)
-                    .arg(v >> 16 & 0xFF)
-                    .arg(v >> 8 & 0xFF)
-                    .arg(v & 0xFF),
-                true};
+std::optional<quint32> ipv4Number(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return std::nullopt;
+    quint32 number = 0;
+    bool anyAboveZero = false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 8)
+            return std::nullopt;
+        unsigned value = 0;
+        for (QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            value = value * 10 + static_cast<unsigned>(c.unicode() - '0');
+        }
+        if (value > 255)
+            return std::nullopt;
+        anyAboveZero = anyAboveZero || value > 0;
+        number = (number << 8) | value;
     }
+    if (!anyAboveZero)
+        return std::nullopt;
+    return number;
+}
+
+QString dottedIpv4(quint32 number) {
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(number >> 24)
+        .arg((number >> 16) & 0xFF)
+        .arg((number >> 8) & 0xFF)
+        .arg(number & 0xFF);
+}
+
+CustomPort customPortOf(qint64 p) {
+    if (p >= kFirstBusCode && p <= kLastBusCode)
+        return {QString::number(p - kFirstBusCode), true};
+    if (p > kNoCustomPort && p <= kLastAddressCode)
+        return {dottedIpv4(static_cast<quint32>(p)), true};
     return {QStringLiteral("0"), false};
+}
+
+std::optional<qint64> customPortValue(const QString& text) {
+    if (const auto address = ipv4Number(text))
+        return static_cast<qint64>(*address);
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 10)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value > kLastAddressCode)
+        return std::nullopt;
+    return value;
+}
+
+qint64 customPortWireCode(qint64 entryPort) {
+    if (entryPort == kNoCustomPort)
+        return 0;
+    return entryPort < kNoCustomPort ? entryPort + kFirstBusCode : entryPort;
+}
+
+QString customPortText(qint64 portCode) {
+    if (portCode >= kFirstBusCode && portCode <= kLastBusCode)
+        return QStringLiteral("bus %1").arg(portCode - kFirstBusCode);
+    if (portCode > kNoCustomPort && portCode <= kLastAddressCode)
+        return dottedIpv4(static_cast<quint32>(portCode));
+    return QString::number(portCode);
+}
+
+bool isCustomPortCode(qint64 portCode) {
+    return (portCode >= kFirstBusCode && portCode <= kLastBusCode) ||
+           (portCode > kNoCustomPort && portCode <= kLastAddressCode);
 }
 
 std::optional<ControllerList> decodeControllerRead(const QString& text,

@@ -1,9 +1,9 @@
-// The multicast DNS browser: one UDP socket on port 5353, the query engine of libmdnsd turned
+// The multicast DNS browser: one UDP socket on port 5353, the mDNS query engine turned
 // by a thread of its own, and the resolution of each found service (SRV, then the host's
 // address) bounded in time.
 #include "zelvo/link/discovery.h"
 
-#include <mdnsd_cxx.h>
+#include "zelvo/mdns/engine.h"
 
 #include <QHostAddress>
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -25,9 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int noAnswerWanted(mdns_answer_t*, void*) {
-    return 0; // the cache is read directly; the query only keeps the record coming
-}
+constexpr std::chrono::milliseconds kMostWait{1000}; // the longest sleep between two turns
 
 class MdnsBrowser final : public ServiceBrowser {
 public:
@@ -41,9 +41,9 @@ public:
             [[maybe_unused]] const ssize_t n = ::write(m_stopFd, &one, sizeof one);
             m_thread.join();
         }
-        if (m_daemon) {
-            mdnsd_shutdown(m_daemon);
-            mdnsd_free(m_daemon);
+        if (m_engine) {
+            m_engine->shutdown();
+            m_engine.reset();
         }
         if (m_socket >= 0) {
             ::close(m_socket);
@@ -69,16 +69,16 @@ public:
             }
             return false;
         }
-        m_daemon = mdnsd_new(QCLASS_IN, 1000);
-        mdnsd_register_receive_callback(m_daemon, &MdnsBrowser::onRecord, this);
-
-        if (!m_daemon) {
+        m_engine = mdns::Engine::create();
+        if (!m_engine) {
             if (error) {
                 *error = QStringLiteral("cannot start the mDNS engine");
             }
             return false;
         }
-        mdnsd_query(m_daemon, m_typeUtf8.constData(), QTYPE_PTR, &MdnsBrowser::onPtr, this);
+        m_engine->onReceive([this](const mdns::ReceivedRecord& record) { onRecord(record); });
+        m_engine->query(m_typeUtf8, mdns::RecordType::Ptr,
+                        [this](const mdns::Answer& answer) { onPtr(answer); });
         m_thread = std::thread([this] { run(); });
         return true;
     }
@@ -114,47 +114,47 @@ private:
 
     // A PTR answer for the browsed type: a service appeared or said goodbye. Called inside
     // the engine; only records what happened.
-    static int onPtr(mdns_answer_t* answer, void* arg) {
-        auto* self = static_cast<MdnsBrowser*>(arg);
-        if (answer == nullptr || answer->rdname == nullptr) {
-            return 0;
+    void onPtr(const mdns::Answer& answer) {
+        if (answer.name.isEmpty()) {
+            return;
         }
-        const QString name = QString::fromUtf8(answer->rdname);
-        if (answer->ttl == 0) {
-            self->m_events.push_back({EventKind::Remove, name});
-            return 0;
+        const QString name = QString::fromUtf8(answer.name);
+        if (answer.ttl == 0) {
+            m_events.push_back({EventKind::Remove, name});
+            return;
         }
-        std::lock_guard lock(self->m_mutex);
-        if (self->m_services.count(name) == 0) {
+        std::lock_guard lock(m_mutex);
+        if (m_services.count(name) == 0) {
             Service service;
-            service.deadline = Clock::now() + self->m_resolveTimeout;
+            service.deadline = Clock::now() + m_resolveTimeout;
             service.info.name = name;
-            self->m_services.emplace(name, std::move(service));
+            m_services.emplace(name, std::move(service));
         }
-        return 0;
     }
 
     // Every record received, before the engine caches it. The engine's cache takes a
     // changed SRV or A record for the one it holds, so the browser keeps the newest of each
     // itself.
-    static void onRecord(const resource* record, void* arg) {
-        auto* self = static_cast<MdnsBrowser*>(arg);
-        if (record == nullptr || record->name == nullptr || record->ttl == 0) {
+    void onRecord(const mdns::ReceivedRecord& record) {
+        if (record.ttl == 0) {
             return; // a goodbye changes nothing in the list
         }
-        if (record->type == QTYPE_SRV && record->known.srv.name != nullptr) {
-            self->m_srv[QString::fromUtf8(record->name)] = {QByteArray(record->known.srv.name),
-                                                            record->known.srv.port};
-        } else if (record->type == QTYPE_A) {
-            self->m_ipv4[QByteArray(record->name)] =
-                QHostAddress(ntohl(record->known.a.ip.s_addr)).toString();
+        if (record.type == mdns::RecordType::Srv && !record.target.isEmpty()) {
+            m_srv[QString::fromUtf8(record.name)] = {record.target, record.port};
+        } else if (record.type == mdns::RecordType::A) {
+            m_ipv4[record.name] = record.ipv4.toString();
         }
     }
 
-    // Asks for a record once; the engine repeats the question while it is unanswered.
-    void ask(const QByteArray& name, int type) {
-        if (m_asked.insert(name + '/' + QByteArray::number(type)).second) {
-            mdnsd_query(m_daemon, name.constData(), type, &noAnswerWanted, this);
+    // Asks the questions collected by a resolution, each once; the engine repeats a question
+    // while it is unanswered. Called without m_mutex: the engine's lock is taken inside it,
+    // and the engine's callbacks take m_mutex under that lock.
+    void ask(const std::vector<std::pair<QByteArray, mdns::RecordType>>& questions) {
+        for (const auto& [name, type] : questions) {
+            const QByteArray key = name + '/' + QByteArray::number(static_cast<int>(type));
+            if (m_asked.insert(key).second) {
+                m_engine->query(name, type);
+            }
         }
     }
 
@@ -162,10 +162,16 @@ private:
     // host's IPv4 address. A service is reported once it has both, or when its time is up;
     // a reported service whose details change is reported as updated.
     void resolve() {
+        std::vector<std::pair<QByteArray, mdns::RecordType>> questions;
+        resolveFound(questions);
+        ask(questions);
+    }
+
+    void resolveFound(std::vector<std::pair<QByteArray, mdns::RecordType>>& questions) {
         const Clock::time_point now = Clock::now();
         std::lock_guard lock(m_mutex);
         for (auto& [name, service] : m_services) {
-            ask(name.toUtf8(), QTYPE_SRV);
+            questions.emplace_back(name.toUtf8(), mdns::RecordType::Srv);
             ServiceInfo seen = service.info;
             const auto srv = m_srv.find(name);
             const bool hasSrv = srv != m_srv.end();
@@ -174,7 +180,7 @@ private:
             if (hasSrv) {
                 host = srv->second.host;
                 seen.port = srv->second.port;
-                ask(host, QTYPE_A);
+                questions.emplace_back(host, mdns::RecordType::A);
                 if (const auto a = m_ipv4.find(host); a != m_ipv4.end()) {
                     seen.ipv4 = a->second;
                 }
@@ -200,8 +206,8 @@ private:
     }
 
     // How long the loop may sleep: until the engine wants to send, or a resolution ends.
-    int pollTimeoutMs(const timeval& engine) {
-        qint64 ms = static_cast<qint64>(engine.tv_sec) * 1000 + engine.tv_usec / 1000;
+    int pollTimeoutMs(std::chrono::milliseconds engine) {
+        qint64 ms = engine.count();
         const Clock::time_point now = Clock::now();
         std::lock_guard lock(m_mutex);
         for (const auto& [name, service] : m_services) {
@@ -239,8 +245,7 @@ private:
             // SRV record, its host's address) go out at once rather than after a sleep.
             resolve();
             deliver();
-            timeval engine{1, 0};
-            mdnsd_step(m_daemon, m_socket, false, true, &engine);
+            const auto engine = m_engine->send(m_socket, kMostWait);
             pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
             const int ready = ::poll(fds, 2, pollTimeoutMs(engine));
             if (ready < 0 && errno != EINTR) {
@@ -250,7 +255,7 @@ private:
                 return;
             }
             if (fds[0].revents & POLLIN) {
-                mdnsd_step(m_daemon, m_socket, true, false, nullptr);
+                m_engine->receive(m_socket);
             }
         }
     }
@@ -262,7 +267,7 @@ private:
 
     int m_socket = -1;
     int m_stopFd = -1;
-    mdns_daemon_t* m_daemon = nullptr;
+    std::unique_ptr<mdns::Engine> m_engine;
     std::thread m_thread;
 
     // Browser thread only.

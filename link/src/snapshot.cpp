@@ -1,7 +1,9 @@
 // Decoding the device snapshot and the controller list; the controller write request.
 #include "zelvo/link/snapshot.h"
 
+#include "zelvo/link/controllers.h"
 #include "zelvo/link/json_read.h"
+#include "zelvo/link/record.h"
 
 #include <QRegularExpression>
 #include <cstdint>
@@ -13,20 +15,7 @@ namespace zelvo {
 namespace {
 
 constexpr std::int64_t kTwoPow32 = 4294967296LL;
-constexpr std::int64_t kNoPort = 255;
-
-// The `arg` object of a record reply.
-std::optional<ojson> recordOf(const QString& text) {
-    std::optional<ojson> reply = readJson(text).value;
-    if (!reply || !reply->is_object()) {
-        return std::nullopt;
-    }
-    auto arg = reply->find("arg");
-    if (arg == reply->end() || !arg->is_object()) {
-        return std::nullopt;
-    }
-    return std::move(*arg);
-}
+constexpr std::int64_t kNoPort = kNoCustomPort;
 
 // The pieces of `text` that are complete top-level JSON objects, found by brace depth
 // outside strings. Whatever follows the last complete object is left out.
@@ -214,13 +203,9 @@ ojson UpdateDevice(const ControllerList& list, int chunkIndex, int erase, qint64
     controller["BleAdd"] = ble != 0 ? ojson(ble) : deviceAddr;
     controller["EraseSection"] = erase;
     controller["device_addr"] = port == kNoPort ? ojson(0) : deviceAddr;
-    if (port == kNoPort) {
-        controller["com_port"] = 0;
-    } else if (port < kNoPort) {
-        controller["com_port"] = port + 10;
-    } else {
-        controller["com_port"] = member(entry, "com_port", kNoPort);
-    }
+    // An address is sent back as the gateway gave it; a bus number and "no port" as codes.
+    controller["com_port"] =
+        port > kNoPort ? member(entry, "com_port", kNoPort) : ojson(customPortWireCode(port));
 
     ojson arg = ojson::object();
     arg["chunk_num"] = list.entries.size();

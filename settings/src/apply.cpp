@@ -1,10 +1,20 @@
 // The apply sequence over the link, with its stop rules.
 #include "zelvo/settings/apply.h"
 
+#include "zelvo/link/record.h"
+
 namespace zelvo::settings {
 
 QString toText(ApplyStep step) {
     switch (step) {
+    case ApplyStep::PlantFile:
+        return QStringLiteral("plant file upload (command 34)");
+    case ApplyStep::Plant:
+        return QStringLiteral("plant write (command 20)");
+    case ApplyStep::Cloud:
+        return QStringLiteral("cloud write (command 27)");
+    case ApplyStep::PlantRead:
+        return QStringLiteral("plant record read (command 19)");
     case ApplyStep::Controller:
         return QStringLiteral("controller write (command 12)");
     case ApplyStep::Modbus:
@@ -27,6 +37,8 @@ QString toText(StepOutcome outcome) {
         return QStringLiteral("refused by the gateway (response -1)");
     case StepOutcome::Unconfirmed:
         return QStringLiteral("not confirmed (no status reply)");
+    case StepOutcome::AuthRefused:
+        return QStringLiteral("refused by the gateway (wrong plant name or password)");
     case StepOutcome::NotRead:
         return QStringLiteral("sent");
     }
@@ -44,6 +56,8 @@ QString ApplyResult::message() const {
     }
     if (stoppedAt && stoppedAt->step == ApplyStep::Modbus)
         return QStringLiteral("Error writing modbus parameters");
+    if (stoppedAt && stoppedAt->step == ApplyStep::PlantFile)
+        return QStringLiteral("Wrong password or name");
     return QStringLiteral("Error writing device configuration");
 }
 
@@ -51,22 +65,68 @@ namespace {
 
 // A status reply's verdict. Anything that is not a status reply cannot confirm the write.
 StepOutcome statusOutcome(const Reply& reply) {
-    if (!reply)
+    const auto code = responseCode(reply);
+    if (!code)
         return StepOutcome::Unconfirmed;
-    const ojson value = ojson::parse(reply->toStdString(), nullptr, false);
-    if (value.is_discarded() || !value.is_object())
-        return StepOutcome::Unconfirmed;
-    const auto it = value.find("response");
-    if (it == value.end() || !it->is_number_integer())
-        return StepOutcome::Unconfirmed;
-    return it->get<long long>() == -1 ? StepOutcome::Refused : StepOutcome::Ok;
+    return *code == -1 ? StepOutcome::Refused : StepOutcome::Ok;
 }
 
 } // namespace
 
+QString describe(const StepReport& report) {
+    QString step = toText(report.step);
+    if (report.step == ApplyStep::Controller)
+        step += QStringLiteral(" for controller %1").arg(report.index + 1);
+    QString outcome = toText(report.outcome);
+    if (report.authStatus)
+        outcome += QStringLiteral(", auth_status %1").arg(*report.authStatus);
+    return step + QLatin1Char(' ') + outcome;
+}
+
 ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
     ApplyResult result;
     DeviceSnapshot& snap = link.snapshot();
+
+    const auto stop = [&](const StepReport& report) {
+        if (hooks.step)
+            hooks.step(report);
+        if (report.outcome == StepOutcome::Ok || report.outcome == StepOutcome::NotRead)
+            return false;
+        result.end = ApplyEnd::Stopped;
+        result.stoppedAt = report;
+        return true;
+    };
+    if (plan.plantFile) {
+        StepReport report{ApplyStep::PlantFile, -1, {}, {}, StepOutcome::Unconfirmed, {}};
+        report.authStatus = uploadPlantFile(link, plan.plantFile->plantName,
+                                            plan.plantFile->plantPassword, plan.plantFile->bytes);
+        if (report.authStatus)
+            report.outcome = *report.authStatus == 0 ? StepOutcome::Ok : StepOutcome::AuthRefused;
+        if (stop(report))
+            return result;
+    }
+    if (plan.plant && plan.cloud) {
+        // "Save Config." with these values: both requests are made of the records as read.
+        const QByteArray cloudRequest = cloudWrite(*plan.cloud, snap.Jcmd26);
+        const QByteArray plantRequest = plantWrite(*plan.plant, snap.Jcmd19);
+        StepReport plant{ApplyStep::Plant, -1, plantRequest, link.WriteCmd(plantRequest), {}, {}};
+        plant.outcome = statusOutcome(plant.reply);
+        if (stop(plant))
+            return result;
+        keepCloud(snap.Jcmd26, *plan.cloud);
+        StepReport cloud{ApplyStep::Cloud, -1, cloudRequest, link.WriteCmd(cloudRequest), {}, {}};
+        cloud.outcome = statusOutcome(cloud.reply);
+        if (stop(cloud))
+            return result;
+        StepReport read{ApplyStep::PlantRead, -1, fixedRequest(19), {}, {}, {}};
+        read.reply = link.WriteCmd(read.request);
+        const auto record = recordOf(read.reply);
+        read.outcome = record ? StepOutcome::Ok : StepOutcome::Unconfirmed;
+        if (record)
+            snap.Jcmd19 = *record;
+        if (stop(read))
+            return result;
+    }
 
     result.invalidComPorts = copyRows(snap.Jcmd11Full, plan.rows);
     for (int index : result.invalidComPorts)
@@ -76,7 +136,7 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
     // Sends one request; returns false when the sequence must stop.
     const auto exchange = [&](ApplyStep step, int index, const QByteArray& request,
                               bool statusRead) {
-        StepReport report{step, index, request, link.WriteCmd(request), StepOutcome::NotRead};
+        StepReport report{step, index, request, link.WriteCmd(request), StepOutcome::NotRead, {}};
         if (statusRead)
             report.outcome = statusOutcome(report.reply);
         if (hooks.step)

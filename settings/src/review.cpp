@@ -9,39 +9,8 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-QString text(const ojson& entry, const char* key) {
-    if (!entry.is_object() || !entry.contains(key) || !entry[key].is_string())
-        return {};
-    return QString::fromStdString(entry[key].get<std::string>());
-}
-
 long long integer(const ojson& object, const char* key, long long fallback) {
-    if (!object.is_object() || !object.contains(key) || !object[key].is_number_integer())
-        return fallback;
-    return object[key].get<long long>();
-}
-
-bool flag(const ojson& entry, const char* key) {
-    return entry.is_object() && entry.contains(key) &&
-           (entry[key].is_boolean() ? entry[key].get<bool>()
-                                    : (entry[key].is_number() && entry[key].get<double>() != 0));
-}
-
-// The port code a controller write carries for an entry's com_port.
-long long wireCode(long long port) {
-    return port == 255 ? 0 : port < 255 ? port + 10 : port;
-}
-
-bool customPort(long long port) {
-    return (port >= 10 && port <= 13) || port > 255;
-}
-
-QString portText(long long port) {
-    if (port >= 10 && port <= 13)
-        return QStringLiteral("bus %1").arg(port - 10);
-    if (port > 255 && port <= 0xFFFFFFFFLL)
-        return dottedIpv4(static_cast<quint32>(port));
-    return QString::number(port);
+    return integerMember(object, key).value_or(fallback);
 }
 
 QString onOff(bool on) {
@@ -66,26 +35,26 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
             const ojson& before = snapshot.Jcmd11Full.entries[static_cast<size_t>(group[d])];
             const ojson& now = after.entries[static_cast<size_t>(group[d])];
             QStringList changes;
-            if (text(before, "unit_name") != text(now, "unit_name"))
-                changes << QStringLiteral("name ") + arrow(quoted(text(before, "unit_name")),
-                                                           quoted(text(now, "unit_name")));
-            if (text(before, "serial_number") != text(now, "serial_number"))
+            if (textOf(before, "unit_name") != textOf(now, "unit_name"))
+                changes << QStringLiteral("name ") + arrow(quoted(textOf(before, "unit_name")),
+                                                           quoted(textOf(now, "unit_name")));
+            if (textOf(before, "serial_number") != textOf(now, "serial_number"))
                 changes << QStringLiteral("serial code ") +
-                               arrow(quoted(text(before, "serial_number")),
-                                     quoted(text(now, "serial_number")));
-            const bool wasVirtual = flag(before, "emulated");
+                               arrow(quoted(textOf(before, "serial_number")),
+                                     quoted(textOf(now, "serial_number")));
+            const bool wasVirtual = flagMember(before, "emulated");
             if (wasVirtual || row.virt != 2) {
-                const bool wasOn = wasVirtual && flag(before, "online");
+                const bool wasOn = wasVirtual && flagMember(before, "online");
                 const bool isOn = row.virt == 1;
                 if (wasOn != isOn || wasVirtual != (row.virt != 2))
                     changes << QStringLiteral("virtual device ") + arrow(onOff(wasOn), onOff(isOn));
             }
             if (g == 4 && row.virt != 1) {
-                const long long oldPort = integer(before, "com_port", 255);
-                const long long newPort = wireCode(integer(now, "com_port", 255));
+                const long long oldPort = integer(before, "com_port", kNoCustomPort);
+                const long long newPort = customPortWireCode(integer(now, "com_port", kNoCustomPort));
                 const long long oldAddr = integer(before, "device_addr", 0);
                 const long long newAddr = integer(now, "device_addr", 0);
-                const bool wasCustom = customPort(oldPort);
+                const bool wasCustom = isCustomPortCode(oldPort);
                 const bool isCustom = row.customenab == 1;
                 if (wasCustom != isCustom)
                     changes << QStringLiteral("custom device ") +
@@ -97,8 +66,8 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
                                         : QString::number(newAddr));
                 if (isCustom && (!wasCustom || oldPort != newPort))
                     changes << QStringLiteral("port ") +
-                                   (wasCustom ? arrow(portText(oldPort), portText(newPort))
-                                              : portText(newPort));
+                                   (wasCustom ? arrow(customPortText(oldPort), customPortText(newPort))
+                                              : customPortText(newPort));
             }
             if (changes.isEmpty())
                 continue;
@@ -106,18 +75,54 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
             out << QStringLiteral("%1 Addr. %2 %3: %4")
                        .arg(groupName(g))
                        .arg(d + 1)
-                       .arg(quoted(text(before, "unit_name")), changes.join(QStringLiteral(", ")));
+                       .arg(quoted(textOf(before, "unit_name")), changes.join(QStringLiteral(", ")));
         }
     }
     if (changed == 0)
         out << QStringLiteral("Controllers: no change");
 }
 
-QString noYes(long long v) {
-    return v == 0 ? QStringLiteral("No") : v == 1 ? QStringLiteral("Yes") : QString::number(v);
+void plantLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStringList& out) {
+    if (plan.plantFile)
+        out << QStringLiteral("Plant file: upload %1 bytes for plant %2")
+                   .arg(plan.plantFile->bytes.size())
+                   .arg(quoted(plan.plantFile->plantName));
+    if (!plan.plant || !plan.cloud)
+        return;
+    const PlantIdentity before = plantFromRecord(snapshot.Jcmd19);
+    const PlantIdentity& after = *plan.plant;
+    QStringList lines;
+    const auto text = [&](const char* caption, const QString& from, const QString& to) {
+        if (from != to)
+            lines << QString::fromLatin1(caption) + QStringLiteral(": ") +
+                         arrow(quoted(from), quoted(to));
+    };
+    text("Plant Name", before.name, after.name);
+    // The password itself is never shown.
+    if (before.password != after.password)
+        lines << QStringLiteral("Password: changed");
+    text("Plant Category", before.category, after.category);
+    text("Device Name", before.unitName, after.unitName);
+    text("Serial Code", before.serialCode, after.serialCode);
+    if (makesNewPlant(snapshot.Jcmd19, after))
+        lines << QStringLiteral("Plant ID: the gateway gives the plant a new one");
+    out << (lines.isEmpty() ? QStringList{QStringLiteral("Plant: no change")} : lines);
+
+    const CloudSettings was = cloudFromRecord(snapshot.Jcmd26);
+    const CloudSettings& now = *plan.cloud;
+    lines.clear();
+    if (was.useDefaultBroker != now.useDefaultBroker)
+        lines << QStringLiteral("Default brocker: ") +
+                     arrow(onOff(was.useDefaultBroker), onOff(now.useDefaultBroker));
+    text("Custom broker", was.customBroker, now.customBroker);
+    if (was.sendAllRegisters != now.sendAllRegisters)
+        lines << QStringLiteral("Sync server data: ") +
+                     arrow(onOff(was.sendAllRegisters), onOff(now.sendAllRegisters));
+    out << (lines.isEmpty() ? QStringList{QStringLiteral("Cloud: no change")} : lines);
 }
-QString falseTrue(long long v) {
-    return v == 0 ? QStringLiteral("False") : v == 1 ? QStringLiteral("True") : QString::number(v);
+
+QString noYes(long long v) {
+    return fieldText(FieldForm::NoYes, v);
 }
 QString mode(long long v) {
     return v == 2   ? QStringLiteral("Cloud")
@@ -172,11 +177,12 @@ void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out)
         rtuLines(lines, QStringLiteral("Modbus RTU "), rtuOfRecord(rtu), s.rtu);
     }
     const ojson tcp = record.is_object() ? record.value("modbus_tcp", ojson::object()) : ojson();
-    compare(lines, QStringLiteral("Listening port"), integer(tcp, "port", 0), s.tcpPort, plain);
-    compare(lines, QStringLiteral("Connection Timeout"), integer(tcp, "conn_timeout", 0),
-            s.connTimeout, plain);
-    compare(lines, QStringLiteral("Exception on timeout"), integer(tcp, "exception_on_timeout", 0),
-            s.exceptionOnTimeout, falseTrue);
+    for (const ModbusField& f : modbusTcpFields()) {
+        const long long before = integer(tcp, f.wireKey, 0);
+        if (before != s.*f.member)
+            lines << QString::fromLatin1(f.caption) + QStringLiteral(": ") +
+                         arrow(fieldText(f.form, before), fieldText(f.form, s.*f.member));
+    }
     if (lines.isEmpty())
         out << QStringLiteral("Modbus: no change");
     for (const QString& line : lines)
@@ -188,6 +194,7 @@ void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out)
 QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
                    const ojson& modbusRecord) {
     QStringList out;
+    plantLines(snapshot, plan, out);
     controllerLines(snapshot, plan, out);
     if (plan.modbus)
         modbusLines(*plan.modbus, modbusRecord, out);

@@ -10,15 +10,6 @@ namespace zelvo::settings {
 
 namespace {
 
-QString textMember(const ojson& object, const char* key) {
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return {};
-    return QString::fromStdString(it->get<std::string>());
-}
-
 long long arrayAt(const ojson& portsRtu, const char* key, int position, long long fallback) {
     if (!portsRtu.is_object() || !portsRtu.contains(key) || !portsRtu[key].is_array())
         return fallback;
@@ -40,70 +31,10 @@ void setAt(ojson& portsRtu, const char* key, int position, long long value) {
 
 } // namespace
 
-bool flagMember(const ojson& object, const char* key) {
-    if (!object.is_object())
-        return false;
-    const auto it = object.find(key);
-    if (it == object.end())
-        return false;
-    if (it->is_boolean())
-        return it->get<bool>();
-    if (it->is_number())
-        return it->get<double>() != 0.0;
-    return false;
-}
-
-std::optional<long long> integerMember(const ojson& object, const char* key) {
-    if (!object.is_object())
-        return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer())
-        return std::nullopt;
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<unsigned long long>();
-        return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
-                                                                  : static_cast<long long>(value);
-    }
-    return it->get<long long>();
-}
-
 // --- addresses ---
 
 bool validate_ip(const QString& text) {
     return ipv4Number(text).has_value();
-}
-
-std::optional<quint32> ipv4Number(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 number = 0;
-    bool anyAboveZero = false;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 8)
-            return std::nullopt;
-        unsigned value = 0;
-        for (QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-            value = value * 10 + static_cast<unsigned>(c.unicode() - '0');
-        }
-        if (value > 255)
-            return std::nullopt;
-        anyAboveZero = anyAboveZero || value > 0;
-        number = (number << 8) | value;
-    }
-    if (!anyAboveZero)
-        return std::nullopt;
-    return number;
-}
-
-QString dottedIpv4(quint32 number) {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(number >> 24)
-        .arg((number >> 16) & 0xFF)
-        .arg((number >> 8) & 0xFF)
-        .arg(number & 0xFF);
 }
 
 std::optional<long long> wholeNumber(const QString& text) {
@@ -123,17 +54,54 @@ std::optional<long long> wholeNumber(const QString& text) {
 
 void fillCustomFields(ControllerEdit& row, const ojson& entry) {
     row.address = QString::number(integerMember(entry, "device_addr").value_or(0));
-    const long long p = integerMember(entry, "com_port").value_or(255);
-    if (p >= 10 && p <= 13) {
-        row.port = QString::number(p - 10);
-        row.customenab = 1;
-    } else if (p > 255 && p <= 0xFFFFFFFFLL) {
-        row.port = dottedIpv4(static_cast<quint32>(p));
-        row.customenab = 1;
-    } else {
-        row.port = QStringLiteral("0");
-        row.customenab = 0;
+    const CustomPort port = customPortOf(integerMember(entry, "com_port").value_or(kNoCustomPort));
+    row.port = port.text;
+    row.customenab = port.enabled ? 1 : 0;
+}
+
+int virtualState(const ojson& entry) {
+    if (!flagMember(entry, "emulated"))
+        return 2;
+    return flagMember(entry, "online") ? 1 : 0;
+}
+
+std::array<int, 5> firstFreePositions(const ControllerList& list) {
+    std::array<int, 5> free{};
+    for (size_t g = 0; g < free.size(); ++g) {
+        const std::vector<int>& members = list.groups[g];
+        for (size_t d = 0; d < members.size(); ++d) {
+            const int index = members[d];
+            if (index < 0 || static_cast<size_t>(index) >= list.entries.size())
+                continue;
+            const QString status = controllerStatusText(list.entries[static_cast<size_t>(index)]);
+            if (status == QLatin1String("On Line")) {
+                if (d == 0)
+                    free[g] = kNoFreePosition;
+            } else if (status == QLatin1String("Off Line") && d > 0 &&
+                       static_cast<int>(d) < free[g]) {
+                free[g] = static_cast<int>(d);
+            }
+        }
     }
+    return free;
+}
+
+std::optional<QByteArray> autoAddressRequest(const ControllerList& list, int group, int free) {
+    if (group < 1 || group > 3 || free <= 0 || free >= kNoFreePosition ||
+        list.groups[static_cast<size_t>(group)].empty())
+        return std::nullopt;
+    const int first = list.groups[static_cast<size_t>(group)][0];
+    return wireBytes(UpdateDevice(list, first, kEraseNone, free + 1));
+}
+
+int countRefresh(int failures, bool good) {
+    if (good)
+        return failures > 0 ? failures - 1 : 0;
+    return failures + 1;
+}
+
+bool refreshFailuresFatal(int failures) {
+    return failures > 3;
 }
 
 RowEdits rowsFromList(const ControllerList& list) {
@@ -142,9 +110,9 @@ RowEdits rowsFromList(const ControllerList& list) {
         for (int index : list.groups[static_cast<size_t>(g)]) {
             const ojson& e = list.entries[static_cast<size_t>(index)];
             ControllerEdit row;
-            row.name = textMember(e, "unit_name");
-            row.serialNumber = textMember(e, "serial_number");
-            row.virt = !flagMember(e, "emulated") ? 2 : (flagMember(e, "online") ? 1 : 0);
+            row.name = textOf(e, "unit_name");
+            row.serialNumber = textOf(e, "serial_number");
+            row.virt = virtualState(e);
             if (e.is_object() && e.contains("Profile"))
                 fillCustomFields(row, e);
             rows[static_cast<size_t>(g)].push_back(row);
@@ -182,14 +150,10 @@ std::vector<int> copyRows(ControllerList& list, const RowEdits& rows) {
                 continue;
             }
             e["device_addr"] = wholeNumber(row.address).value_or(0);
-            if (const auto address = ipv4Number(row.port)) {
-                e["com_port"] = static_cast<long long>(*address);
-            } else if (const auto number = wholeNumber(row.port);
-                       number && *number <= 0xFFFFFFFFLL) {
-                e["com_port"] = *number;
-            } else {
+            if (const auto port = customPortValue(row.port))
+                e["com_port"] = *port;
+            else
                 invalid.push_back(group[d]);
-            }
         }
     }
     return invalid;
@@ -213,9 +177,9 @@ QString groupName(int group) {
 NetworkSettings networkFromRecord(const ojson& jcmd21) {
     NetworkSettings net;
     net.dhcp = flagMember(jcmd21, "dhcp_enabled");
-    net.ip = net.dhcp ? QStringLiteral("0.0.0.0") : textMember(jcmd21, "ip_addr");
-    net.netmask = textMember(jcmd21, "subnet_mask");
-    net.gateway = textMember(jcmd21, "gateway");
+    net.ip = net.dhcp ? QStringLiteral("0.0.0.0") : textOf(jcmd21, "ip_addr");
+    net.netmask = textOf(jcmd21, "subnet_mask");
+    net.gateway = textOf(jcmd21, "gateway");
     if (jcmd21.is_object() && jcmd21.contains("dns") && jcmd21["dns"].is_array()) {
         const ojson& dns = jcmd21["dns"];
         if (dns.size() > 0 && dns[0].is_string())
@@ -266,8 +230,41 @@ const QStringList kParities = {QStringLiteral("None"), QStringLiteral("Odd"),
 const Range kBootDelayRange{"Delay after boot", 0, 1700};
 const Range kRtuTimeoutRange{"Timeout", 100, 3000};
 const Range kIdleTimeRange{"Idle time", 0, 255};
-const Range kTcpPortRange{"Listening port", 2, 65534};
-const Range kConnTimeoutRange{"Connection Timeout", 0, 600};
+
+const std::vector<ModbusField>& modbusTcpFields() {
+    static const std::vector<ModbusField> fields = {
+        {"port", "Listening port", "port", FieldForm::Number, {"Listening port", 2, 65534},
+         &ModbusSettings::tcpPort},
+        {"conn_timeout", "Connection Timeout", "conn_timeout", FieldForm::Number,
+         {"Connection Timeout", 0, 600}, &ModbusSettings::connTimeout},
+        {"exception_on_timeout", "Exception on timeout", "exception_on_timeout",
+         FieldForm::FalseTrue, {"Exception on timeout", 0, 1},
+         &ModbusSettings::exceptionOnTimeout},
+    };
+    return fields;
+}
+
+QString fieldText(FieldForm form, long long v) {
+    switch (form) {
+    case FieldForm::Number:
+        break;
+    case FieldForm::NoYes:
+        if (v == 0 || v == 1)
+            return v == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
+        break;
+    case FieldForm::FalseTrue:
+        if (v == 0 || v == 1)
+            return v == 1 ? QStringLiteral("True") : QStringLiteral("False");
+        break;
+    }
+    return QString::number(v);
+}
+
+ojson fieldDocument(FieldForm form, long long v) {
+    if (form == FieldForm::Number)
+        return v;
+    return v == 0 || v == 1 ? ojson(v == 1) : ojson(nullptr);
+}
 
 bool inRange(long long value, const Range& range) {
     return value >= range.low && value <= range.high;
@@ -313,6 +310,14 @@ std::optional<int> currentPortPosition(const ojson& record) {
     return static_cast<int>(*port);
 }
 
+std::optional<ojson> readModbusRecord(Link& link) {
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt)
+        if (auto record = recordOf(link.WriteCmd(fixedRequest(36))))
+            return record;
+    return std::nullopt;
+}
+
 ModbusSettings modbusFromRecord(const ojson& record) {
     ModbusSettings s;
     const long long tcp = integerMember(record, "tcp_enable").value_or(0);
@@ -333,9 +338,8 @@ ModbusSettings modbusFromRecord(const ojson& record) {
     }
     const ojson tcpRecord =
         record.is_object() ? record.value("modbus_tcp", ojson::object()) : ojson();
-    s.tcpPort = integerMember(tcpRecord, "port").value_or(0);
-    s.connTimeout = integerMember(tcpRecord, "conn_timeout").value_or(0);
-    s.exceptionOnTimeout = integerMember(tcpRecord, "exception_on_timeout").value_or(0);
+    for (const ModbusField& f : modbusTcpFields())
+        s.*f.member = integerMember(tcpRecord, f.wireKey).value_or(0);
     return s;
 }
 
@@ -358,9 +362,10 @@ QByteArray configureModbus(const ModbusSettings& s) {
                 s.portsRtu->is_object() ? s.portsRtu->value(key, ojson::array()) : ojson::array();
         arg["ports_rtu"] = ports;
     }
-    arg["modbus_tcp"] = ojson{{"port", s.tcpPort},
-                              {"conn_timeout", s.connTimeout},
-                              {"exception_on_timeout", s.exceptionOnTimeout}};
+    ojson tcp = ojson::object();
+    for (const ModbusField& f : modbusTcpFields())
+        tcp[f.wireKey] = s.*f.member;
+    arg["modbus_tcp"] = tcp;
     return wireBytes(makeCommand(37, arg));
 }
 

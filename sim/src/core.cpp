@@ -135,17 +135,21 @@ std::vector<int> controllerOrder(const ojson& controllers) {
     return order;
 }
 
-GatewayCore::GatewayCore() {
+GatewayCore::GatewayCore(std::function<std::chrono::milliseconds()> uptime)
+    : m_uptime(uptime ? std::move(uptime) : [] {
+          return std::chrono::duration_cast<std::chrono::milliseconds>(
+              std::chrono::steady_clock::now().time_since_epoch());
+      }) {
     setState(SimulatedGateway::defaultState());
 }
 
 void GatewayCore::resetClock(const QDateTime& value) {
     m_clockBase = value;
-    m_clockRun.start();
+    m_clockSet = m_uptime();
 }
 
 QDateTime GatewayCore::clockNow() const {
-    return m_clockBase.addMSecs(m_clockRun.elapsed());
+    return m_clockBase.addMSecs((m_uptime() - m_clockSet).count());
 }
 
 void GatewayCore::setState(const ojson& state) {
@@ -267,16 +271,24 @@ void GatewayCore::beginRestart() {
 }
 
 void GatewayCore::finishRestart() {
-    std::lock_guard lock(m_mutex);
-    m_restarting = false;
-    ojson& sys = m_state["system"];
-    sys["reset_time"] = formatClock(clockNow());
-    sys["boot_count"] = (isInt(sys, "boot_count") ? sys["boot_count"].get<int64_t>() : 0) + 1;
+    {
+        std::lock_guard lock(m_mutex);
+        m_restarting = false;
+        ojson& sys = m_state["system"];
+        sys["reset_time"] = formatClock(clockNow());
+        sys["boot_count"] = (isInt(sys, "boot_count") ? sys["boot_count"].get<int64_t>() : 0) + 1;
+    }
+    m_back.notify_all();
 }
 
 bool GatewayCore::restarting() const {
     std::lock_guard lock(m_mutex);
     return m_restarting;
+}
+
+bool GatewayCore::waitUntilBack(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(m_mutex);
+    return m_back.wait_for(lock, limit, [this] { return !m_restarting; });
 }
 
 void GatewayCore::note(LinkKind link, int conn, const QByteArray& raw, const QByteArray& json) {
@@ -701,9 +713,11 @@ ojson GatewayCore::cmd37(const ojson& arg) {
             return -1;
         }
     }
+    // Every Modbus TCP member the gateway keeps must come back as a whole number.
     const ojson& tcp = arg["modbus_tcp"];
-    for (const char* key : {"port", "conn_timeout", "exception_on_timeout"}) {
-        if (!isInt(tcp, key)) {
+    const ojson kept = m_state["modbus"].value("modbus_tcp", ojson::object());
+    for (const auto& item : kept.items()) {
+        if (!isInt(tcp, item.key().c_str())) {
             return -1;
         }
     }

@@ -5,9 +5,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -27,7 +28,8 @@ struct Outcome {
 
 class GatewayCore {
 public:
-    GatewayCore();
+    // `uptime`: as Options::uptime (empty: the steady clock).
+    explicit GatewayCore(std::function<std::chrono::milliseconds()> uptime = {});
 
     void setState(const ojson& state);
     ojson state() const;
@@ -48,6 +50,8 @@ public:
     void beginRestart();
     void finishRestart();
     bool restarting() const;
+    // Waits, at most `limit`, until no restart is under way; false when one still is.
+    bool waitUntilBack(std::chrono::milliseconds limit) const;
 
 private:
     struct Transfer {
@@ -77,9 +81,11 @@ private:
     std::vector<QByteArray> cmd11Chunks() const;
 
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_back; // a restart ended
     ojson m_state;
-    QDateTime m_clockBase;    // the gateway clock when it was last set
-    QElapsedTimer m_clockRun; // time since then
+    std::function<std::chrono::milliseconds()> m_uptime;
+    QDateTime m_clockBase;                // the gateway clock when it was last set
+    std::chrono::milliseconds m_clockSet; // the uptime then
     std::vector<Scenario> m_scenarios;
     std::vector<ojson> m_requests;
     std::unique_ptr<QFile> m_log;

@@ -84,6 +84,8 @@ private:
 } // namespace
 
 struct SimulatedGateway::Impl {
+    explicit Impl(Options o) : options(std::move(o)), core(options.uptime) {}
+
     Options options;
     detail::GatewayCore core;
     std::unique_ptr<GatewayThread> thread;
@@ -92,8 +94,8 @@ struct SimulatedGateway::Impl {
     quint16 wsPort = 0;
 };
 
-SimulatedGateway::SimulatedGateway(Options options) : d(std::make_unique<Impl>()) {
-    d->options = std::move(options);
+SimulatedGateway::SimulatedGateway(Options options)
+    : d(std::make_unique<Impl>(std::move(options))) {
     d->core.setScenarios(d->options.scenarios);
 }
 
@@ -222,6 +224,10 @@ void SimulatedGateway::setState(const ojson& state) {
 
 bool SimulatedGateway::restarting() const {
     return d->core.restarting();
+}
+
+bool SimulatedGateway::waitUntilBack(std::chrono::milliseconds limit) const {
+    return d->core.waitUntilBack(limit);
 }
 
 } // namespace zelvo::sim

@@ -1,23 +1,26 @@
-// The simulated gateway's mDNS responder: libmdnsd's record engine turned by a thread of its
+// The simulated gateway's mDNS responder: the mDNS record engine turned by a thread of its
 // own on one UDP socket.
 #include "zelvo/sim/mdns_responder.h"
 
-#include <mdnsd_cxx.h>
+#include "zelvo/mdns/engine.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
-#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zelvo::sim {
 
 namespace {
 constexpr const char* kType = "_http._tcp.local.";
 constexpr unsigned long kTtl = 120;
+constexpr std::chrono::milliseconds kMostWait{1000}; // the longest sleep between two turns
 } // namespace
 
 QString Announcement::instanceName() const {
@@ -37,7 +40,7 @@ struct MdnsResponder::Impl {
     int socket = -1;
     int wakeFd = -1;
     std::thread thread;
-    mdns_daemon_t* daemon = nullptr;
+    std::unique_ptr<mdns::Engine> engine;
 
     std::mutex mutex;                    // guards the two below
     std::optional<Announcement> pending; // to publish at the next turn
@@ -45,10 +48,10 @@ struct MdnsResponder::Impl {
 
     // The responder thread only:
     QByteArray instance, host, type = kType;
-    mdns_record_t* ptr = nullptr;
-    mdns_record_t* srv = nullptr;
-    mdns_record_t* txt = nullptr;
-    mdns_record_t* addr = nullptr;
+    mdns::Engine::Record ptr = nullptr;
+    mdns::Engine::Record srv = nullptr;
+    mdns::Engine::Record txt = nullptr;
+    mdns::Engine::Record addr = nullptr;
     bool addrIsV4 = true;
 
     void wake() {
@@ -64,48 +67,39 @@ struct MdnsResponder::Impl {
         const bool v4 = a.address.protocol() == QAbstractSocket::IPv4Protocol;
         if (ptr == nullptr || newInstance != instance) {
             if (ptr) {
-                mdnsd_done(daemon, ptr);
+                engine->done(ptr);
             }
             instance = newInstance;
-            ptr = mdnsd_shared(daemon, type.constData(), QTYPE_PTR, kTtl);
-            mdnsd_set_host(daemon, ptr, instance.constData());
+            ptr = engine->shared(type, mdns::RecordType::Ptr, kTtl);
+            engine->setHost(ptr, instance);
             if (srv) {
-                mdnsd_done(daemon, srv);
+                engine->done(srv);
                 srv = nullptr;
             }
             if (txt) {
-                mdnsd_done(daemon, txt);
+                engine->done(txt);
                 txt = nullptr;
             }
         }
         if (addr && (newHost != host || v4 != addrIsV4)) {
-            mdnsd_done(daemon, addr);
+            engine->done(addr);
             addr = nullptr;
         }
         host = newHost;
         if (!srv) {
-            srv = mdnsd_shared(daemon, instance.constData(), QTYPE_SRV, kTtl);
+            srv = engine->shared(instance, mdns::RecordType::Srv, kTtl);
         }
-        mdnsd_set_srv(daemon, srv, 0, 0, a.port, host.data());
+        engine->setSrv(srv, a.port, host);
         if (!txt) {
-            txt = mdnsd_shared(daemon, instance.constData(), QTYPE_TXT, kTtl);
-            const char empty[1] = {0}; // one empty string: a TXT record with nothing in it
-            mdnsd_set_raw(daemon, txt, empty, 1);
+            txt = engine->shared(instance, mdns::RecordType::Txt, kTtl);
+            // One empty string: a TXT record with nothing in it.
+            engine->setRaw(txt, QByteArray(1, '\0'));
         }
         if (!addr) {
-            addr = mdnsd_shared(daemon, host.constData(), v4 ? QTYPE_A : QTYPE_AAAA, kTtl);
+            addr = engine->shared(host, v4 ? mdns::RecordType::A : mdns::RecordType::Aaaa, kTtl);
             addrIsV4 = v4;
         }
-        if (v4) {
-            in_addr ip{};
-            ip.s_addr = htonl(a.address.toIPv4Address());
-            mdnsd_set_ip(daemon, addr, ip);
-        } else {
-            in6_addr ip6{};
-            const Q_IPV6ADDR raw = a.address.toIPv6Address();
-            std::copy(std::begin(raw.c), std::end(raw.c), ip6.s6_addr);
-            mdnsd_set_ipv6(daemon, addr, ip6);
-        }
+        engine->setAddress(addr, a.address);
     }
 
     void run() {
@@ -121,12 +115,9 @@ struct MdnsResponder::Impl {
             if (change) {
                 publish(*change);
             }
-            timeval tv{1, 0};
-            mdnsd_step(daemon, socket, false, true, &tv);
-            const int ms =
-                static_cast<int>(std::clamp<long>(tv.tv_sec * 1000 + tv.tv_usec / 1000, 0, 1000));
+            const auto wait = engine->send(socket, kMostWait);
             pollfd fds[2] = {{socket, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-            if (::poll(fds, 2, ms) < 0 && errno != EINTR) {
+            if (::poll(fds, 2, static_cast<int>(wait.count())) < 0 && errno != EINTR) {
                 break;
             }
             if (fds[1].revents & POLLIN) {
@@ -134,12 +125,12 @@ struct MdnsResponder::Impl {
                 [[maybe_unused]] const auto n = ::read(wakeFd, &count, sizeof count);
             }
             if (fds[0].revents & POLLIN) {
-                mdnsd_step(daemon, socket, true, false, nullptr);
+                engine->receive(socket);
             }
         }
         // Goodbye: the records go out once more with a time to live of zero.
-        mdnsd_shutdown(daemon);
-        mdnsd_step(daemon, socket, false, true, nullptr);
+        engine->shutdown();
+        engine->send(socket, kMostWait);
     }
 };
 
@@ -163,8 +154,8 @@ bool MdnsResponder::start(const Announcement& announcement, QString* error) {
         return false;
     }
     d->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    d->daemon = mdnsd_new(QCLASS_IN, 1000);
-    if (d->wakeFd < 0 || d->daemon == nullptr) {
+    d->engine = mdns::Engine::create();
+    if (d->wakeFd < 0 || d->engine == nullptr) {
         if (error) {
             *error = QStringLiteral("cannot start the mDNS engine");
         }
@@ -193,10 +184,7 @@ void MdnsResponder::stop() {
         d->wake();
         d->thread.join();
     }
-    if (d->daemon) {
-        mdnsd_free(d->daemon);
-        d->daemon = nullptr;
-    }
+    d->engine.reset();
     if (d->socket >= 0) {
         ::close(d->socket);
         d->socket = -1;

@@ -40,9 +40,11 @@ inline QProcessEnvironment cliEnvironment(const QString& timingScale, const CliE
     return e;
 }
 
-// Starts the client; standard input and anything else particular are set on `p` beforehand.
-inline void startCli(QProcess& p, const QStringList& args, const QProcessEnvironment& env) {
-    p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
+// Starts the client (the one built, unless `program` names a copy); standard input and anything
+// else particular are set on `p` beforehand.
+inline void startCli(QProcess& p, const QStringList& args, const QProcessEnvironment& env,
+                     const QString& program = {}) {
+    p.setProgram(program.isEmpty() ? QStringLiteral(ZELVO_CLI_PATH) : program);
     p.setArguments(args);
     p.setProcessEnvironment(env);
     p.start();

@@ -6,11 +6,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <set>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,7 @@ protected:
             runCli(QStringList{QStringLiteral("--serial"), gateway.ptyPath()} + args,
                    cliEnvironment(QStringLiteral("10")));
         // A restart keeps the gateway away for a moment; the next run waits for it.
-        while (gateway.restarting())
-            QThread::msleep(1);
+        EXPECT_TRUE(gateway.waitUntilBack(std::chrono::seconds(10)));
         return r;
     }
     ojson get() {
@@ -240,6 +240,163 @@ TEST_F(ConfigCli, WithoutModbusSettingsDoneAndNoRestart) {
     std::vector<int> order(14, 12);
     order.insert(order.end(), {14, 22});
     EXPECT_EQ(writeCommands(), order);
+}
+
+// A backup of gateway A with its secrets, restored onto gateway B that has the same controllers
+// under other names: afterwards B holds A's settings, member by member, for everything the tool
+// writes.
+TEST_F(ConfigCli, BackupOfOneGatewayRestoresOntoAnother) {
+    ojson a = SimulatedGateway::defaultState();
+    a["plant"]["plant_cat"] = "Cheese";
+    a["plant"]["unit_name"] = "Cellar";
+    a["plant"]["plant_part_num"] = "SN-A";
+    a["cloud"]["use_default_broker"] = false;
+    a["cloud"]["custom_broker"] = "mqtt.a.example";
+    a["cloud"]["mqtt_send_all_reg"] = true;
+    a["plant_file"] = QByteArray("plant file of A").toBase64().toStdString();
+    a["network"]["ip_addr"] = "192.168.7.20";
+    a["network"]["dns"] = ojson::array({"192.168.7.1", "1.1.1.1"});
+    a["modbus"]["boot_delay"] = 40;
+    a["modbus"]["modbus_tcp"]["port"] = 1502;
+    a["modbus"]["ports_rtu"]["timeout"] = ojson::array({700, 800, 900});
+    a["modbus"]["modbus_rtu"]["timeout"] = 700; // the current port's, also in its own record
+    a["clock"]["rtc_dst"] = 2;
+    a["clock"]["time_zone"] = 120;
+    a["clock"]["sync_clock_with_cloud"] = false;
+    a["controllers"][2]["online"] = false; // the virtual meter disabled
+    gateway.setState(a);
+
+    ojson b = SimulatedGateway::defaultState();
+    for (ojson& c : b["controllers"]) {
+        if (c["com_port"] != 0) { // the internal bus's names are the gateway's own
+            c["unit_name"] = "B " + c["unit_name"].get<std::string>();
+            c["serial_number"] = "B-SN";
+        }
+        c["device_id"] = "B-" + c["device_id"].get<std::string>();
+    }
+    b["controllers"][0]["unit_name"] = "B main board";
+    b["plant"]["plant_id"] = "P-B";
+    b["plant"]["curr_controller_id"] = "B0000000000000000000000";
+    b["network"]["wlan_bssid"] = "3C:71:BF:00:00:0B";
+    b["system"]["build"] = "1.9.5";
+    SimulatedGateway other{options()};
+    QString error;
+    ASSERT_TRUE(other.start(&error)) << error.toStdString();
+    other.setState(b);
+
+    const QString backup = dir.filePath(QStringLiteral("gateway-a.json"));
+    const CliResult got = cli({QStringLiteral("config"), QStringLiteral("get"),
+                               QStringLiteral("--include-secrets"), QStringLiteral("-o"), backup});
+    ASSERT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, ""); // the secrets went to the file only
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const CliResult restored =
+        runCli({QStringLiteral("--serial"), other.ptyPath(), QStringLiteral("config"),
+                QStringLiteral("apply"), backup},
+               cliEnvironment(QStringLiteral("10")));
+    while (other.restarting())
+        QThread::msleep(1);
+    ASSERT_EQ(restored.status, 0) << restored.err << restored.out;
+    EXPECT_EQ(restored.out.find("demo1234"), std::string::npos); // no secret printed
+
+    const ojson after = other.state();
+    a = gateway.state();
+    for (const char* key : {"plant_name", "plant_password", "plant_cat", "unit_name",
+                            "plant_part_num", "vendor_id"})
+        EXPECT_EQ(after["plant"][key], a["plant"][key]) << key;
+    EXPECT_EQ(after["plant_file"], a["plant_file"]);
+    EXPECT_EQ(after["cloud"], a["cloud"]);
+    for (const char* key : {"dhcp_enabled", "ip_addr", "subnet_mask", "gateway", "dns"})
+        EXPECT_EQ(after["network"][key], a["network"][key]) << key;
+    EXPECT_EQ(after["modbus"], a["modbus"]);
+    for (const char* key : {"rtc_dst", "time_zone", "sync_clock_with_cloud"})
+        EXPECT_EQ(after["clock"][key], a["clock"][key]) << key;
+    ASSERT_EQ(after["controllers"].size(), a["controllers"].size());
+    for (size_t i = 0; i < a["controllers"].size(); ++i) {
+        const ojson& want = a["controllers"][i];
+        const ojson& have = after["controllers"][i];
+        SCOPED_TRACE(want["unit_name"].get<std::string>());
+        if (want["com_port"] != 0) {
+            EXPECT_EQ(have["unit_name"], want["unit_name"]);
+            EXPECT_EQ(have.value("serial_number", ""), want.value("serial_number", ""));
+        }
+        EXPECT_EQ(have["emulated"], want["emulated"]);
+        if (want["emulated"] == true) {
+            EXPECT_EQ(have["online"], want["online"]);
+        }
+        if (want.contains("Profile")) {
+            for (const char* key : {"com_port", "device_addr"})
+                EXPECT_EQ(have[key], want[key]) << key;
+        }
+    }
+
+    // Intentionally not copied: what identifies B or is B's hardware and live state.
+    EXPECT_EQ(after["plant"]["plant_id"], "P-B"); // same plant name and password: B keeps its id
+    EXPECT_EQ(after["plant"]["curr_controller_id"], "B0000000000000000000000");
+    EXPECT_EQ(after["network"]["wlan_bssid"], "3C:71:BF:00:00:0B");
+    EXPECT_EQ(after["system"]["build"], "1.9.5");
+    EXPECT_EQ(after["controllers"][0]["unit_name"], "B main board"); // the internal bus's names
+    EXPECT_EQ(after["controllers"][1]["device_id"], "B-C1-000201");
+    EXPECT_NE(after["clock"]["rtc_value"], a["clock"]["rtc_value"]); // B takes the computer's time
+}
+
+TEST_F(ConfigCli, SecretsOnlyWhenAskedAndNeverOnTheTerminal) {
+    const ojson doc = get();
+    EXPECT_FALSE(doc["plant"].contains("password"));
+    EXPECT_FALSE(doc.contains("plant_file"));
+    EXPECT_EQ(doc["plant"]["name"], "Demo plant");
+    EXPECT_EQ(doc["plant"]["info"]["plant_id"], "P-7F3A9C21");
+    EXPECT_EQ(doc["cloud"], ojson::parse(R"({"default_broker": true, "custom_broker": "",
+                                              "send_all_registers": false})"));
+    EXPECT_TRUE(doc["controllers"][0].contains("info"));
+
+    const CliResult printed = cli({QStringLiteral("config"), QStringLiteral("get"),
+                                   QStringLiteral("--include-secrets")});
+    EXPECT_EQ(printed.status, 2);
+    EXPECT_EQ(printed.out, "");
+
+    const QString plain = dir.filePath(QStringLiteral("plain.json"));
+    ASSERT_EQ(cli({QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("-o"), plain})
+                  .status,
+              0);
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ojson::parse(f.readAll().toStdString()), doc);
+}
+
+TEST_F(ConfigCli, RestoreStopsAtARefusedPlantFileAndSaysSo) {
+    ojson doc = get();
+    doc["plant"]["password"] = "not the password";
+    doc["plant_file"] = QByteArray("some plant").toBase64().toStdString();
+    const CliResult dry = apply(doc.dump(), true);
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.out.find("Plant file: upload 10 bytes for plant \"Demo plant\"\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find("Password: changed\n"), std::string::npos) << dry.out;
+    EXPECT_EQ(dry.out.find("not the password"), std::string::npos);
+    EXPECT_TRUE(writeCommands().empty());
+
+    const CliResult r = apply(doc.dump());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Wrong password or name: plant file upload (command 34) refused by the "
+                         "gateway (wrong plant name or password), auth_status 1"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(writeCommands().empty());
+    for (const ojson& entry : gateway.requests())
+        EXPECT_NE(entry["request"].value("cmd", 0), 20);
+}
+
+TEST_F(ConfigCli, AFileNestedBeyondTheReadersBoundIsRefused) {
+    const std::string deep = "{\"plant\": " + std::string(100, '[') + std::string(100, ']') + "}";
+    const CliResult r = apply(deep);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not JSON: nested more than 64 levels deep"), std::string::npos) << r.err;
+    EXPECT_TRUE(gateway.requests().empty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -167,6 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
         PortsCase{"NoPorts", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The folders on the way to `path` that others may not enter; empty when they reach it.
+QStringList closedToOthers(const QString& path) {
+    QStringList closed;
+    for (QString folder = QFileInfo(path).absolutePath();; folder = QFileInfo(folder).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            closed << folder;
+        if (folder == QLatin1String("/"))
+            return closed;
+    }
+}
+
 // The gateway's port that was found but cannot be opened is marked with the reason; the other
 // lines, and the gateway's line when its port opens, stay as they are.
 TEST(PortsMarking, TheGatewaysPortThatCannotBeOpenedSaysWhy) {
@@ -176,6 +190,19 @@ TEST(PortsMarking, TheGatewaysPortThatCannotBeOpenedSaysWhy) {
     ASSERT_TRUE(QFile::setPermissions(
         dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                         QFileDevice::ReadOther | QFileDevice::ExeOther));
+    // That user starts the client from here: the build tree may lie in a folder only its owner
+    // may enter, as a home folder or anything made by mktemp -d does.
+    const QString client = dir.filePath(QStringLiteral("zelvo-cli"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELVO_CLI_PATH), client));
+    ASSERT_TRUE(QFile::setPermissions(client, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+    if (::geteuid() == 0) {
+        if (const QStringList closed = closedToOthers(client); !closed.isEmpty())
+            GTEST_SKIP() << "an ordinary user cannot enter " << closed.join(", ").toStdString()
+                         << " on the way to the temporary folder (TMPDIR), so the client "
+                            "cannot run as one";
+    }
     const QString noAccess = dir.filePath(QStringLiteral("ttyACM0"));
     {
         QFile file(noAccess);
@@ -216,6 +243,7 @@ TEST(PortsMarking, TheGatewaysPortThatCannotBeOpenedSaysWhy) {
         QProcess p;
         p.setStandardInputFile(QProcess::nullDevice());
         if (c.ordinaryUser) {
+            p.setWorkingDirectory(dir.path());
             p.setChildProcessModifier([] {
                 if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
                                          ::setuid(kNobody) != 0)) {
@@ -224,7 +252,8 @@ TEST(PortsMarking, TheGatewaysPortThatCannotBeOpenedSaysWhy) {
             });
         }
         startCli(p, {QStringLiteral("ports")},
-                 environment({{QStringLiteral("ZELVO_TEST_PORTS"), list}}));
+                 environment({{QStringLiteral("ZELVO_TEST_PORTS"), list}}),
+                 c.ordinaryUser ? client : QString());
         const CliResult r = finishCli(p);
         otherProgram.close();
         EXPECT_EQ(r.status, 0) << describe(r);
@@ -871,22 +900,15 @@ int openTerminal(QString& slavePath) {
     return ::testing::AssertionSuccess();
 }
 
-// Everything the terminal shows within `ms` (non-blocking reads of the master).
-QByteArray drain(int master, int ms) {
+// Everything the terminal has shown so far (non-blocking reads of the master until none is
+// left). Once the client has read a typed line, its echo, if any, is there already.
+QByteArray shownSoFar(int master) {
     QByteArray shown;
     const int flags = fcntl(master, F_GETFL);
     fcntl(master, F_SETFL, flags | O_NONBLOCK);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        char buf[256];
-        const ssize_t n = read(master, buf, sizeof buf);
-        if (n > 0) {
-            shown.append(buf, n);
-        } else {
-            QThread::msleep(10);
-        }
-    }
+    char buf[256];
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+        shown.append(buf, n);
     fcntl(master, F_SETFL, flags);
     return shown;
 }
@@ -905,7 +927,7 @@ TEST_F(CliAgainstGateway, PasswordPromptOnATerminalDoesNotEcho) {
     ASSERT_TRUE(typeAtThePasswordPrompt(p, master, plantPassword()));
     const CliResult r = finishCli(p);
     checkSnapshotOutput(r);
-    EXPECT_FALSE(drain(master, 200).contains(plantPassword().toUtf8()));
+    EXPECT_FALSE(shownSoFar(master).contains(plantPassword().toUtf8()));
     EXPECT_FALSE(contains(r.out + r.err, plantPassword().toStdString()));
     // Echo is back on afterwards.
     const int fd = open(slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);

@@ -24,6 +24,14 @@ std::string nested(int levels, bool objects = false) {
     return text;
 }
 
+// "m" and the number: the names of the many-members test. (Appended: GCC 12 at -O2 and above
+// warns of a false overlap, -Wrestrict, in a literal + a temporary string.)
+std::string memberName(int i) {
+    std::string name = "m";
+    name += std::to_string(i);
+    return name;
+}
+
 // An array holding `count` values in all, itself included.
 std::string values(size_t count) {
     std::string text = "[";
@@ -75,7 +83,8 @@ TEST(ReadJson, ManyMembersKeepOrderAndRepeatedNames) {
     constexpr int kMembers = 50000;
     std::string text = "{";
     for (int i = 0; i < kMembers; ++i) {
-        text += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += '"' + memberName(i) + "\":";
+        text += std::to_string(i) + ",";
     }
     // Repeated names, both among the first members and far into the indexed ones.
     text += R"("m0":"first again","m40000":"late again"})";
@@ -85,7 +94,7 @@ TEST(ReadJson, ManyMembersKeepOrderAndRepeatedNames) {
     ASSERT_EQ(value.size(), static_cast<size_t>(kMembers));
     int i = 0;
     for (const auto& item : value.items()) {
-        ASSERT_EQ(item.key(), "m" + std::to_string(i)) << "member order";
+        ASSERT_EQ(item.key(), memberName(i)) << "member order";
         ++i;
     }
     EXPECT_EQ(value.at("m0"), "first again");

@@ -138,11 +138,14 @@ TEST(Discovery, ChangedAnnouncementIsReportedAsAnUpdateOnly) {
 }
 
 TEST(Discovery, AStoppedSearchReportsNothingMore) {
-    Search search;
-    search.browser.reset(); // stopped before anything was announced
+    Search stopped;
+    stopped.browser.reset(); // stopped before anything was announced
     auto gateway = respond(announce("ZELVO-0042", "127.0.0.1"));
-    QThread::msleep(300);
-    EXPECT_TRUE(search.recorder.added().isEmpty());
+    // A search still running hears the gateway; the stopped one would have heard the same
+    // announcement and answers, yet reports nothing.
+    Search running;
+    ASSERT_TRUE(waitFor([&] { return running.recorder.listed().size() == 1; }));
+    EXPECT_TRUE(stopped.recorder.added().isEmpty());
 }
 
 } // namespace

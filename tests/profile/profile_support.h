@@ -52,7 +52,7 @@ struct ProfileBook {
 // sheet and a small Language sheet.
 ProfileBook makeBook(const std::vector<std::vector<WCell>>& lists, const std::vector<Var>& vars,
                      bool pad = true);
-// One real-time, one parameter and one data-logger variable (the 13-row example).
+// One real-time, one parameter and one data-logger variable: a profile of 13 rows.
 ProfileBook smallBook();
 
 struct Box {

@@ -46,10 +46,10 @@ TEST_P(ProfileFormats, GoldenWorkbookGivesReferenceTables) {
     EXPECT_EQ(b.language.size(), 326);
 }
 
-// The worked example of a variable row: 20 exact bytes, and the bit fields of a second row.
-TEST_P(ProfileFormats, WorkedExampleRow) {
+// A holding-register row's 20 exact bytes, and the bit fields of a coil row after it.
+TEST_P(ProfileFormats, RegisterRowBytesAndCoilRowBitFields) {
     std::vector<Var> vars;
-    for (int i = 1; i <= 5; ++i) // sheet rows 2..6, so the example sits on the seventh row
+    for (int i = 1; i <= 5; ++i) // sheet rows 2..6, so the register row sits on the seventh
         vars.push_back(Var{.name = QStringLiteral("F%1").arg(i)});
     vars.push_back(Var{.name = "W",
                        .func = "Holding regs(3,16)",
@@ -81,7 +81,7 @@ TEST_P(ProfileFormats, WorkedExampleRow) {
 }
 
 // One real-time, one parameter and one data-logger name: 13 rows with the header chain.
-TEST_P(ProfileFormats, ThirteenRowExampleHeaderChain) {
+TEST_P(ProfileFormats, OneNameOfEachKindMakesThirteenRowsWithTheHeaderChain) {
     Built b = compile(smallBook(), GetParam());
     ASSERT_EQ(b.profile.size(), 260);
     using W = std::vector<int>;

@@ -3,8 +3,7 @@
 #include "../gateway_suite.h"
 #include "zelvo/settings/apply.h"
 
-#include <QThread>
-
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -29,8 +28,9 @@ protected:
     // Gives the gateway `state` and reads the records the sequence needs from it.
     void useState(const ojson& state) {
         s_gateway->clearScenario();
-        while (s_gateway->restarting())
-            QThread::msleep(1);
+        // A restart the last test asked for lasts a millisecond; a bound keeps a gateway that
+        // never comes back from hanging the run.
+        ASSERT_TRUE(s_gateway->waitUntilBack(std::chrono::seconds(10)));
         s_gateway->setState(state);
         DeviceSnapshot& snap = s_link->snapshot();
         const auto list =

@@ -1,7 +1,10 @@
+// The simulated gateway's commands over its pseudo-terminal: each write is read back.
 #include "fixture.h"
 
 #include <QCryptographicHash>
-#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace zelvo::sim::testing {
 namespace {
@@ -10,6 +13,9 @@ class CommandsTest : public GatewayTest {
 protected:
     void SetUp() override {
         GatewayTest::SetUp();
+        openPty();
+    }
+    void openPty() {
         m_pty = std::make_unique<PtyPeer>(gateway().ptyPath());
         ASSERT_TRUE(m_pty->ok());
     }
@@ -82,6 +88,13 @@ TEST_F(CommandsTest, PlantWriteIsReadBack) {
 }
 
 TEST_F(CommandsTest, ClockWriteSetsARunningClock) {
+    // The gateway's clock runs with time the test moves on by hand.
+    auto uptime = std::make_shared<std::atomic<qint64>>(0);
+    Options options;
+    options.uptime = [uptime] { return std::chrono::milliseconds(uptime->load()); };
+    m_pty.reset();
+    startGateway(options);
+    ASSERT_NO_FATAL_FAILURE(openPty());
     const ojson request{{"cmd", 14},
                         {"arg",
                          {{"rtc_value", "2030-01-02T03:04:05"},
@@ -94,13 +107,12 @@ TEST_F(CommandsTest, ClockWriteSetsARunningClock) {
     EXPECT_EQ(clock["rtc_dst"], 3);
     EXPECT_EQ(clock["time_zone"], -270);
     EXPECT_EQ(clock["sync_clock_with_cloud"], false);
-    const QDateTime set = QDateTime::fromString("2030-01-02T03:04:05", "yyyy-MM-dd'T'HH:mm:ss");
-    QThread::msleep(1100);
-    const QDateTime now =
-        QDateTime::fromString(QString::fromStdString(record(13)["rtc_value"].get<std::string>()),
-                              "yyyy-MM-dd'T'HH:mm:ss");
-    EXPECT_GE(set.secsTo(now), 1) << "the clock runs from when it was set";
-    EXPECT_LT(set.secsTo(now), 60);
+    EXPECT_EQ(clock["rtc_value"], "2030-01-02T03:04:05");
+    // The clock runs from when it was set.
+    *uptime += 1500;
+    EXPECT_EQ(record(13)["rtc_value"], "2030-01-02T03:04:06");
+    *uptime += 3600 * 1000;
+    EXPECT_EQ(record(13)["rtc_value"], "2030-01-02T04:04:06");
 
     ojson bad = request;
     bad["arg"]["rtc_value"] = "02.01.2030 03:04";

@@ -3,6 +3,7 @@
 // scripted dialogs and a context for one page: what the plant and date and time page tests
 // share.
 #include "../gateway_suite.h"
+#include "manual_poll_timers.h"
 #include "zelvo/wizard/dialogs.h"
 #include "zelvo/wizard/page.h"
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -97,16 +99,6 @@ template <typename Pred> bool waitUntil(Pred done, int limitMs = 10000) {
     return true;
 }
 
-// Handles events for `ms` milliseconds.
-inline void spin(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
-
 // One gateway and one link for a whole test suite; a fresh gateway state, snapshot, window
 // and context for every test.
 class Page12Fixture : public zelvo::testing::GatewaySuite {
@@ -128,9 +120,8 @@ protected:
         area = new QWidget(window.get());
         ctx.link = s_link.get();
         ctx.dialogs = &dialogs;
-        // Polls wait long unless a test shortens them before building its page.
-        ctx.timing.statusPoll = std::chrono::minutes(10);
-        ctx.timing.clockPoll = std::chrono::minutes(10);
+        // A poll takes a step only when the test fires its timer (or calls the step itself).
+        ctx.pollTimers = pollTimers.factory();
         ctx.b1 = b1;
         ctx.b2 = b2;
         ctx.CloseForError = [this](const QString& text) { closedFor.push_back(text); };
@@ -139,15 +130,33 @@ protected:
     }
 
     void TearDown() override {
-        // A poll exchange may still be under way; let it land before the next test starts.
-        spin(20);
+        // A poll exchange may still be under way: it ends within this test, and a fault it
+        // meets is this test's.
+        if (s_link)
+            letStepsLand();
         EXPECT_TRUE(s_fatal.empty()) << s_fatal.front().toStdString();
+    }
+
+    // Lets every poll step under way land. The link takes calls in order, so once one more
+    // call is over, every exchange posted before it has handed its reply to this thread; a
+    // reply decoded on the pool then posts its result, which the events handled last deliver.
+    static void letStepsLand() {
+        s_link->setTrace(nullptr); // (these tests keep no trace: a call that only waits its turn)
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    // One tick of the page's poll: its timer fires and its step runs to its end, which arms
+    // the next. False when no timer was armed or no next step was.
+    bool tickPoll() {
+        return pollTimers.fire() == 1 && waitUntil([this] { return pollTimers.armed() == 1; });
     }
 
     // Gives the gateway `state` and reads the snapshot from it anew.
     void useState(const ojson& state) {
         s_gateway->clearScenario();
-        waitUntil([] { return !s_gateway->restarting(); });
+        ASSERT_TRUE(s_gateway->waitUntilBack(std::chrono::seconds(10)));
         s_gateway->setState(state);
         ASSERT_EQ(s_link->ReadDeviceUSB(), LinkFailure::None);
         s_gateway->clearRequests();
@@ -200,6 +209,7 @@ protected:
     DeviceSnapshot& snapshot() { return s_link->snapshot(); }
 
     ScriptedDialogs dialogs;
+    ManualPollTimers pollTimers;
     WizardContext ctx;
     std::unique_ptr<QWidget> window;
     QPushButton* b1 = nullptr;

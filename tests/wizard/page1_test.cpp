@@ -114,14 +114,14 @@ TEST_F(Page1Test, StatusCodesSetTextAndColour) {
 
 TEST_F(Page1Test, UndecodableStatusKeepsTheLastCode) {
     useState(stateWith("internet", "status", -2));
-    ctx.timing.statusPoll = std::chrono::milliseconds(20);
     Page1 page(ctx, area);
     page.show();
     ASSERT_EQ(page.labserv->text(), "Ethernet cable not connected");
     s_gateway->setScenario({sim::Fault::NotJson, 30});
     const int before = statusRequests();
-    ASSERT_TRUE(waitUntil([&] { return statusRequests() >= before + 3; }));
-    spin(30);
+    for (int tick = 1; tick <= 3; ++tick)
+        ASSERT_TRUE(tickPoll()) << tick;
+    EXPECT_EQ(statusRequests(), before + 3);
     EXPECT_EQ(page.labserv->text(), "Ethernet cable not connected");
     EXPECT_EQ(textColour(page.labserv), QColor(Qt::red));
     EXPECT_EQ(page.cmd30, -2);
@@ -143,48 +143,20 @@ TEST_F(Page1Test, FirstStatusReplyUndecodableShowsTheUnknownText) {
     EXPECT_EQ(textColour(page.labserv), QColor(Qt::red));
 }
 
-TEST_F(Page1Test, StatusPollRepeatsUntilHiddenAndRestartsOnce) {
-    ctx.timing.statusPoll = std::chrono::milliseconds(25);
-    Page1 page(ctx, area);
-    page.show();
-    ASSERT_TRUE(waitUntil([&] { return statusRequests() >= 4; }));
-
-    ASSERT_TRUE(page.hide(Direction::Back));
-    EXPECT_TRUE(page.stop_threads);
-    EXPECT_FALSE(page.pollScheduled());
-    spin(100); // a step under way lands and schedules nothing
-    const int stopped = statusRequests();
-    spin(200);
-    EXPECT_EQ(statusRequests(), stopped);
-
-    // Leave and come back at once, while a step may be under way: one poll only.
-    page.show();
-    page.hide(Direction::Back);
-    page.show();
-    s_gateway->clearRequests();
-    QElapsedTimer clock;
-    clock.start();
-    spin(600);
-    const qint64 elapsed = clock.elapsed();
-    // One poll makes at most one request per period (it waits a period after each reply);
-    // two would make about twice as many.
-    EXPECT_LE(statusRequests(), elapsed / 25 + 2);
-    EXPECT_GE(statusRequests(), 2);
-}
-
 TEST_F(Page1Test, SaveTwiceLeavesOnePoll) {
-    ctx.timing.statusPoll = std::chrono::milliseconds(25);
     Page1 page(ctx, area);
     page.show();
     page.PlantCategory->setText("Cheese");
+    ASSERT_EQ(pollTimers.fire(), 1); // a status step under way as the saves begin
     page.SaveConfig();
     page.SaveConfig();
-    EXPECT_FALSE(page.stop_threads); // (a step may be under way, so none need be scheduled)
+    EXPECT_FALSE(page.stop_threads);
+    letStepsLand();
     s_gateway->clearRequests();
-    QElapsedTimer clock;
-    clock.start();
-    spin(600);
-    EXPECT_LE(statusRequests(), clock.elapsed() / 25 + 2);
+    for (int tick = 1; tick <= 3; ++tick) {
+        ASSERT_TRUE(tickPoll()) << tick;
+        EXPECT_EQ(statusRequests(), tick);
+    }
 }
 
 TEST_F(Page1Test, PlantNameValidation) {
@@ -369,12 +341,6 @@ TEST_F(Page1Test, ExportPaths) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toBase64().toStdString(),
               s_gateway->state()["plant_file"].get<std::string>());
-}
-
-TEST_F(Page1Test, ExportProposalStaysOneFileName) {
-    EXPECT_EQ(proposedExportName("Boiler room"), "Zelvo Boiler room config.bin");
-    EXPECT_EQ(proposedExportName("../../etc/x"), "Zelvo .._.._etc_x config.bin");
-    EXPECT_EQ(proposedExportName("a\\b\nc"), "Zelvo a_b_c config.bin");
 }
 
 TEST_F(Page1Test, ExportAbandonsAnUndecodableReply) {

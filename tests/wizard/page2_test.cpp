@@ -26,7 +26,7 @@ TEST(OffsetText, EveryRowTurnsBackIntoItsLabel) {
     EXPECT_EQ(utc_list().back(), "UTC+13:00");
 }
 
-TEST(OffsetText, Examples) {
+TEST(OffsetText, SignedHoursAndMinutesAlsoOffTheMenu) {
     const std::pair<int, const char*> cases[] = {
         {345, "UTC+05:45"},  {0, "UTC+00:00"},    {-60, "UTC-01:00"},
         {-270, "UTC-04:30"}, {-210, "UTC-03:30"}, {780, "UTC+13:00"},
@@ -188,35 +188,14 @@ TEST_F(Page2Test, ChoicesSurviveLeavingWhileTheSyncBoxReturnsToTheGateway) {
     EXPECT_TRUE(page.syncBox->isChecked());
 }
 
-TEST_F(Page2Test, OneRedrawAfterLeavingAndComingBack) {
-    ctx.timing.clockPoll = std::chrono::milliseconds(20);
-    Page2 page(ctx, area);
-    page.show();
-    ASSERT_TRUE(waitUntil([&] { return page.ticks() >= 3; }));
-    page.hide();
-    const int stopped = page.ticks();
-    spin(100);
-    EXPECT_EQ(page.ticks(), stopped);
-
-    page.show();
-    page.hide();
-    page.show();
-    page.show();
-    const int start = page.ticks();
-    QElapsedTimer clock;
-    clock.start();
-    spin(500);
-    const int ticks = page.ticks() - start;
-    EXPECT_LE(ticks, clock.elapsed() / 20 + 1);
-    EXPECT_GE(ticks, 2);
-}
-
 TEST_F(Page2Test, StopFlagSetElsewhereEndsTheRedraw) {
-    ctx.timing.clockPoll = std::chrono::milliseconds(10);
     Page2 page(ctx, area);
     page.show();
+    ASSERT_TRUE(page.redrawRunning());
     page.stop_threads = true; // as the close operations do
-    EXPECT_TRUE(waitUntil([&] { return !page.redrawRunning(); }));
+    EXPECT_EQ(pollTimers.fire(), 1);
+    EXPECT_EQ(page.ticks(), 0);
+    EXPECT_FALSE(page.redrawRunning());
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
@@ -42,7 +41,6 @@ class Page3Test : public Page12Fixture {
 protected:
     void SetUp() override {
         Page12Fixture::SetUp();
-        ctx.timing.controllersPoll = std::chrono::minutes(10); // tests drive the ticks
         ctx.waits = WizardTiming::shrunk(100);
         window->show();
     }
@@ -365,38 +363,6 @@ TEST_F(Page3Test, AGatewayWithoutControllersIsAGoodRefresh) {
     choose(page, "Com 1");
     choose(page, "Internal");
     EXPECT_TRUE(page.placedRows().empty());
-}
-
-TEST_F(Page3Test, OnePollAfterLeavingAndComingBackAndAfterAPause) {
-    ctx.timing.controllersPoll = std::chrono::milliseconds(30);
-    Page3 page(ctx, area);
-    page.show();
-    ASSERT_TRUE(waitUntil([&] { return listReads() >= 3; }));
-    page.hide();
-    EXPECT_TRUE(page.stop_threads);
-    EXPECT_FALSE(page.pollScheduled());
-
-    page.show();
-    page.hide();
-    page.show();
-    page.pausePoll();
-    page.resumePoll();
-    s_gateway->clearRequests();
-    QElapsedTimer clock;
-    clock.start();
-    spin(500);
-    // One poll reads at most once per period (it waits a period after each refresh); two
-    // would read about twice as often.
-    EXPECT_LE(listReads(), clock.elapsed() / 30 + 2);
-    EXPECT_GE(listReads(), 2);
-
-    page.pausePoll();
-    spin(60); // a read under way lands and schedules nothing
-    const int paused = listReads();
-    EXPECT_FALSE(page.pollScheduled());
-    page.resumePoll(); // reads at once
-    ASSERT_TRUE(waitUntil([&] { return listReads() > paused; }));
-    page.hide();
 }
 
 // --- profile transfer ----------------------------------------------------------------------

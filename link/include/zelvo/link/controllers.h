@@ -12,14 +12,39 @@ namespace zelvo {
 // "On Line", "Address conflict?" or "Off Line" for a controller entry.
 QString controllerStatusText(const ojson& entry);
 
-// A custom device's port field and whether it is enabled, from its port code: 10..13 the
-// serial bus (0..3), above 255 the dotted IPv4 address (most significant byte first),
-// anything else "0" and not enabled.
+// --- a custom device's port ---
+// The gateway gives a custom device's port as one number: 10..13 a serial bus (0..3), above
+// 255 a dotted IPv4 address (most significant byte first, at most 32 bits), 255 no port.
+// The controller entry edited for a write holds the bus number itself (0..3); the controller
+// write turns it into its code. Page, command-line client and review all go through these.
+inline constexpr qint64 kFirstBusCode = 10;
+inline constexpr qint64 kLastBusCode = 13;
+inline constexpr qint64 kNoCustomPort = 255;
+inline constexpr qint64 kLastAddressCode = 0xFFFFFFFFLL;
+
+// Dotted IPv4: four parts of decimal digits (leading zeros accepted), each at most 255, at
+// least one above 0. No blanks, no sign.
+std::optional<quint32> ipv4Number(const QString& text);
+// The number as a dotted address, most significant byte first.
+QString dottedIpv4(quint32 number);
+
+// The port field and whether the custom device is enabled, from a port code: the bus number
+// or the dotted address and enabled; anything else "0" and not enabled.
 struct CustomPort {
     QString text;
     bool enabled = false;
 };
 CustomPort customPortOf(qint64 comPort);
+// The entry's com_port for a port field: a dotted address as its number, a whole number up to
+// 32 bits as it is (a bus number 0..3 among them); nothing for any other text.
+std::optional<qint64> customPortValue(const QString& text);
+// The code a controller write carries for an entry's com_port: 255 becomes 0, a bus number
+// its code, an address stays.
+qint64 customPortWireCode(qint64 entryPort);
+// A port code in words: "bus 1", "192.168.1.20", or the number.
+QString customPortText(qint64 portCode);
+// Whether a port code names a custom device's port.
+bool isCustomPortCode(qint64 portCode);
 
 // A command 11 reply read by a refresh. A list without controllers counts only when the
 // gateway said it has none: a reply holding no chunk at all (garbage, a cut line) is a

@@ -3,6 +3,7 @@
 // controller, then the Modbus, clock and network writes and the restart, with its stop rules;
 // and the review list of what it is about to write.
 #include "zelvo/link/link.h"
+#include "zelvo/settings/plant.h"
 #include "zelvo/settings/values.h"
 
 #include <QDateTime>
@@ -12,21 +13,42 @@
 
 namespace zelvo::settings {
 
+// A plant file to restore (command 34), sent with the plant name and password it belongs to.
+struct PlantFileUpload {
+    QByteArray bytes;
+    QString plantName;
+    QString plantPassword;
+};
+
 // Everything the sequence writes.
 struct ApplyPlan {
+    std::optional<PlantFileUpload> plantFile; // restored first, when set
+    std::optional<PlantIdentity> plant;       // with `cloud`: commands 20, 27 and 19 re-read
+    std::optional<CloudSettings> cloud;
     RowEdits rows;
     std::optional<ModbusSettings> modbus; // set when the gateway's Modbus settings were read
     ClockChoice clock;
     NetworkSettings network;
 };
 
-enum class ApplyStep { Controller, Modbus, Clock, Network, Restart };
+enum class ApplyStep {
+    PlantFile,
+    Plant,
+    Cloud,
+    PlantRead,
+    Controller,
+    Modbus,
+    Clock,
+    Network,
+    Restart
+};
 QString toText(ApplyStep step);
 
 enum class StepOutcome {
     Ok,          // a status reply other than -1
     Refused,     // `response` -1
-    Unconfirmed, // no reply, or a reply that is not a status reply
+    Unconfirmed, // no reply, or a reply that is not a status reply (or record, for a read)
+    AuthRefused, // the plant file upload's `auth_status` other than 0
     NotRead,     // the clock write and the restart: their replies are not looked at
 };
 QString toText(StepOutcome outcome);
@@ -37,6 +59,7 @@ struct StepReport {
     QByteArray request;
     Reply reply;
     StepOutcome outcome = StepOutcome::Ok;
+    std::optional<long long> authStatus; // PlantFile: the gateway's `auth_status`
 };
 
 enum class ApplyEnd {
@@ -63,7 +86,9 @@ struct ApplyHooks {
 };
 
 // Runs the sequence over `link`, editing the snapshot's controller entries in place and
-// setting its clock offset to 0 once the clock is written.
+// setting its clock offset to 0 once the clock is written. With a plant file, it is uploaded
+// first; with plant and cloud values, they are written next, exactly as "Save Config." writes
+// them, and the plant record is read again; then the controllers and the rest.
 ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks = {});
 
 // What the sequence is about to write, one line each: every controller whose entry changes,
@@ -71,5 +96,8 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks = {
 // choices. Nothing is changed or sent.
 QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
                    const ojson& modbusRecord);
+
+// The step's words for a message: its name, the controller's number, its outcome.
+QString describe(const StepReport& report);
 
 } // namespace zelvo::settings

@@ -1,6 +1,9 @@
 #pragma once
 // The gateway's settings as plain values (what the pages hold) and the requests built from
 // them: network write, Modbus write, clock write, and a controller row's edits.
+#include "zelvo/link/controllers.h"
+#include "zelvo/link/link.h"
+#include "zelvo/link/record.h"
 #include "zelvo/link/snapshot.h"
 #include "zelvo/link/wire.h"
 
@@ -14,22 +17,20 @@
 
 namespace zelvo::settings {
 
-// An integer member of a record (unsigned values beyond the signed range are clamped); the
-// pages read records through the same function.
-std::optional<long long> integerMember(const ojson& object, const char* key);
-// A boolean member; a number counts as true when not 0; anything else is false. The pages
-// read flags through the same function.
-bool flagMember(const ojson& object, const char* key);
+// Records are read through the link's accessors, one for each kind of member.
+using zelvo::flagMember;
+using zelvo::integerMember;
+using zelvo::recordOf;
+using zelvo::textOf;
 
 // --- addresses ---
 
 // Dotted IPv4: four parts of decimal digits (leading zeros accepted), each at most 255,
 // at least one above 0. No blanks, no sign.
 bool validate_ip(const QString& text);
-// A valid dotted address as a 32-bit number, first part most significant.
-std::optional<quint32> ipv4Number(const QString& text);
-// The number as a dotted address, most significant byte first.
-QString dottedIpv4(quint32 number);
+// The dotted address codec is the link's, shared with the custom device's port.
+using zelvo::dottedIpv4;
+using zelvo::ipv4Number;
 // A whole decimal number: digits only, blanks around them allowed; nothing else.
 std::optional<long long> wholeNumber(const QString& text);
 
@@ -58,6 +59,25 @@ std::vector<int> copyRows(ControllerList& list, const RowEdits& rows);
 
 // Group names as the controllers page's menu shows them, group 4 as "Devices".
 QString groupName(int group);
+
+// A controller's virtual-device state from its entry: 2 a real device, 1 a virtual device
+// enabled (on line), 0 a virtual device disabled.
+int virtualState(const ojson& entry);
+
+// Per port group, the position Autoaddress offers: the first controller off line after an
+// on-line first controller; 0 when there is none, kNoFreePosition when only the first is known
+// to be on line.
+inline constexpr int kNoFreePosition = 255;
+std::array<int, 5> firstFreePositions(const ControllerList& list);
+// The Autoaddress request for a serial bus (1..3): the controller write of the group's first
+// controller carrying the free position as its new address; nothing when Autoaddress is not
+// allowed there.
+std::optional<QByteArray> autoAddressRequest(const ControllerList& list, int group, int free);
+
+// Failed controller-list refreshes not yet made up by good ones: a good refresh takes one
+// back, a failed one adds one. The fourth failure in a row ends the tool.
+int countRefresh(int failures, bool good);
+bool refreshFailuresFatal(int failures);
 
 // --- network ---
 
@@ -91,6 +111,7 @@ struct ModbusSettings {
     long long operationMode = 2; // 2 Cloud, 0 Raw bridge
     long long bootDelay = 0;
     RtuValues rtu; // sent in modbus_rtu, with port 0
+    // The Modbus TCP block; modbusTcpFields() describes each member.
     long long tcpPort = 0;
     long long connTimeout = 0;
     long long exceptionOnTimeout = 0;
@@ -107,6 +128,8 @@ RtuValues rtuAt(const ojson& portsRtu, int position);
 void storeRtu(ojson& portsRtu, int position, const RtuValues& values);
 // The position of the current port in available_ports, when it is one.
 std::optional<int> currentPortPosition(const ojson& record);
+// The Modbus record (command 36), read in up to three tries; nothing when the gateway has none.
+std::optional<ojson> readModbusRecord(Link& link);
 // What the Modbus page sends when nothing was edited.
 ModbusSettings modbusFromRecord(const ojson& record);
 // The Modbus write (command 37).
@@ -117,9 +140,35 @@ struct Range {
     const char* field; // the page's caption
     long long low, high;
 };
-extern const Range kBootDelayRange, kRtuTimeoutRange, kIdleTimeRange, kTcpPortRange,
-    kConnTimeoutRange;
+extern const Range kBootDelayRange, kRtuTimeoutRange, kIdleTimeRange;
 bool inRange(long long value, const Range& range);
+
+// How an integer setting reads on the page, in the settings file and in the review list.
+enum class FieldForm {
+    Number,    // a whole number within the field's range; an entry on the page
+    NoYes,     // 0 or 1: a boolean in the file, "No"/"Yes" on the page and in the review
+    FalseTrue, // 0 or 1: a boolean in the file, "False"/"True" on the page and in the review
+};
+// One integer setting of a group, described once: everything that reads, writes, checks or
+// shows the group goes through its table, in table order.
+template <class Values>
+struct IntField {
+    const char* fileKey; // member of the group's section in the settings file
+    const char* caption; // the page's caption, also the review's
+    const char* wireKey; // member of the group's record on the wire
+    FieldForm form;
+    Range range; // Number: the accepted values
+    long long Values::*member;
+};
+using ModbusField = IntField<ModbusSettings>;
+// The Modbus TCP block: "tcp" in the settings file, "modbus_tcp" on the wire, the "Modbus TCP"
+// rows of the Modbus page.
+const std::vector<ModbusField>& modbusTcpFields();
+// The field's value in the review's words ("Yes", "True", the number).
+QString fieldText(FieldForm form, long long value);
+// The field's value in the settings file: a number, or a boolean (null for a code other than
+// 0 or 1, which a file cannot ask for).
+ojson fieldDocument(FieldForm form, long long value);
 
 // --- clock ---
 

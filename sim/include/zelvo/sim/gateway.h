@@ -4,6 +4,8 @@
 // test may block on the link while the gateway answers.
 #include <QHostAddress>
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -64,6 +66,9 @@ struct Options {
     QString ptyLink;                 // non-empty: a symbolic link to the pty made at start
     int restartMs = 2000;            // how long a restart (command 31) keeps the gateway away
     std::vector<Scenario> scenarios; // active from the start
+    // Time run since any fixed start: the gateway's clock runs with it. Empty: the steady
+    // clock; a test gives its own and moves it on by hand. Called on the gateway's thread.
+    std::function<std::chrono::milliseconds()> uptime;
 };
 
 class SimulatedGateway {
@@ -103,6 +108,8 @@ public:
     static std::optional<ojson> loadStateFile(const QString& path, QString* error = nullptr);
 
     bool restarting() const; // between a restart request and the gateway coming back
+    // Waits, at most `limit`, for a restart under way to end; false when it has not.
+    bool waitUntilBack(std::chrono::milliseconds limit) const;
 
 private:
     struct Impl;

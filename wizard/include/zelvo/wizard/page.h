@@ -3,6 +3,7 @@
 #include "zelvo/link/discovery.h"
 #include "zelvo/link/link.h"
 #include "zelvo/wizard/dialogs.h"
+#include "zelvo/wizard/page_poll.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -34,6 +35,8 @@ struct WizardContext {
     Dialogs* dialogs = nullptr;
     Timing timing;      // waits and poll periods
     WizardTiming waits; // pauses before the tool ends
+    // What arms the polls' next steps; empty: Qt timers.
+    PollTimerFactory pollTimers;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     QPushButton* b1 = nullptr;        // Next
     QPushButton* b2 = nullptr;        // Prev

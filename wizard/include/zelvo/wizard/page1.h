@@ -1,5 +1,6 @@
 #pragma once
 // The plant configuration page (page 1): plant identity, cloud broker, internet status.
+#include "zelvo/settings/plant.h"
 #include "zelvo/wizard/page.h"
 #include "zelvo/wizard/page_poll.h"
 
@@ -17,23 +18,11 @@ class QWidget;
 
 namespace zelvo::wizard {
 
-// The status line for one internet status code (command 30).
-struct InternetStatus {
-    QString text;
-    bool red = true;
-};
-InternetStatus internetStatusFor(int code);
-
-// The code carried by a status reply, or nothing when it does not decode.
-std::optional<int> decodeStatusReply(const Reply& reply);
-
-// Whether a plant name is accepted: 1 to 20 bytes of UTF-8, no number sign, slash,
-// double quote or apostrophe.
-bool plantNameAccepted(const QString& name);
-
-// The file name proposed when exporting: "Zelvo <unit name> config.bin", with any path
-// separator or control character of the unit name replaced so it stays one file name.
-QString proposedExportName(const QString& unitName);
+// The rules of the plant page live in the settings layer.
+using settings::decodeStatusReply;
+using settings::internetStatusFor;
+using settings::plantNameAccepted;
+using settings::proposedExportName;
 
 class Page1;
 
@@ -46,9 +35,9 @@ public:
     QLineEdit* entrypassword = nullptr; // masked
     QPushButton* selectButton = nullptr;
     QPushButton* uploadButton = nullptr;
-    // The chosen file as Base64 text; a new pop-up holds no file.
+    // The chosen file's bytes; a new pop-up holds no file.
     bool fileChosen = false;
-    QByteArray fileBase64;
+    QByteArray fileBytes;
 };
 
 class Page1 : public Page {
@@ -107,6 +96,8 @@ private:
     void stopPoll();
     std::optional<ojson> readPlantRecord(); // command 19, replaces Jcmd19 when it decodes
     bool differsFromRecord(bool withUnitAndSerial) const;
+    settings::PlantIdentity plantFields() const;
+    settings::CloudSettings cloudFields() const;
 
     PagePoll m_poll;
     bool m_onShow = false;

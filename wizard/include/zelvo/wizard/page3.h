@@ -147,7 +147,7 @@ signals:
 private:
     std::unique_ptr<ControllerRow> makeRow(int group, int position, int ordinal,
                                            const ojson& entry);
-    void fillRow(ControllerRow& row, int group, int position, const ojson& entry);
+    void fillRow(ControllerRow& row, const ojson& entry);
     void setStatus(ControllerRow& row, const QString& text, bool green);
     void placeGroupRow(ControllerRow& row, int r, bool internal);
     void placeCustomRow(ControllerRow& row, int r);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -51,9 +52,13 @@ public:
     QComboBox* rtu_stopbit = nullptr;
     QLineEdit* rtu_timeout = nullptr;
     QLineEdit* rtu_idletime = nullptr;
+    // The Modbus TCP rows, made from the field table in its order; these three by name.
     QLineEdit* tcp_port = nullptr;
     QLineEdit* tcp_timeout = nullptr;
     QComboBox* tcp_exception = nullptr;
+    QWidget* tcpField(const char* wireKey) const;
+    QLineEdit* tcpEntry(const char* wireKey) const;
+    QComboBox* tcpMenu(const char* wireKey) const;
 
     // The choice a menu shows ("" when none), also a baud rate the menu does not offer.
     static QString choice(const QComboBox* menu);
@@ -69,6 +74,7 @@ private:
     ojson m_gatewayRecord = ojson::object();
     bool m_switching = false; // a refused port switch puts the old port back
     bool m_portsBuilt = false;
+    std::vector<QWidget*> m_tcpFields; // one per Modbus TCP field, in table order
 };
 
 } // namespace zelvo::wizard

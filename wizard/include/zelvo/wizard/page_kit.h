@@ -2,6 +2,7 @@
 // Small pieces every page uses: reading members of gateway records and building widgets
 // in the named looks.
 #include "zelvo/link/link.h"
+#include "zelvo/link/record.h"
 #include "zelvo/settings/values.h"
 
 #include <QString>
@@ -17,9 +18,8 @@ class QWidget;
 
 namespace zelvo::wizard {
 
-// A record member as text: strings as they are, numbers and booleans as written,
-// anything else (missing, null, arrays) as empty text.
-QString textOf(const ojson& record, const char* key);
+using zelvo::recordOf;
+using zelvo::textOf;
 // A member copied as received (null when the record lacks it).
 ojson copyOf(const ojson& record, const char* key);
 using settings::flagMember;
@@ -27,8 +27,6 @@ using settings::integerMember;
 std::string utf8(const QString& text);
 // The reply parsed as JSON; nullopt for no reply or text that is not JSON.
 std::optional<ojson> parseJson(const Reply& reply);
-// The `arg` object of a record reply.
-std::optional<ojson> recordOf(const Reply& reply);
 
 // A grid in `frame` (in a fresh inner widget when the frame has a layout already).
 QGridLayout* gridOf(QWidget* frame);

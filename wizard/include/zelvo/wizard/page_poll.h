@@ -1,13 +1,26 @@
 #pragma once
 // One periodic page poll: started by the page's show, stopped by its hide or the close
 // operations, never two at once however often the page is left and shown again.
-#include <QTimer>
 #include <QtGlobal>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace zelvo::wizard {
+
+// What arms a poll's next step: a single-shot timer; starting it again re-arms it.
+class PollTimer {
+public:
+    virtual ~PollTimer() = default;
+    virtual void start(std::chrono::milliseconds period) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+};
+
+// Makes the timer of one poll, which runs `timeout` when it fires. The window leaves it empty
+// (a Qt timer); a test gives timers it fires itself, so a step comes when it says.
+using PollTimerFactory = std::function<std::unique_ptr<PollTimer>(std::function<void()> timeout)>;
 
 // Every start opens a new generation. A step that waits for a reply notes the generation it
 // began in and drops the reply when another one began since (a visit before leave and
@@ -20,7 +33,7 @@ public:
 
     // `period` is read at each scheduling, so it may be shortened after construction.
     PagePoll(std::atomic<bool>& stopFlag, const std::chrono::milliseconds& period,
-             std::function<void()> step);
+             std::function<void()> step, const PollTimerFactory& timers = {});
     PagePoll(const PagePoll&) = delete;
     PagePoll& operator=(const PagePoll&) = delete;
 
@@ -37,12 +50,12 @@ public:
     bool current(Generation generation) const { return generation == m_generation; }
     Generation generation() const { return m_generation; }
     bool stopped() const { return m_stop.load(); }
-    bool scheduled() const { return m_timer.isActive(); }
+    bool scheduled() const { return m_timer->isActive(); }
 
 private:
     std::atomic<bool>& m_stop;
     const std::chrono::milliseconds& m_period;
-    QTimer m_timer;
+    std::unique_ptr<PollTimer> m_timer;
     Generation m_generation = 0;
 };
 

@@ -1,0 +1,94 @@
+#pragma once
+// The plant identity (commands 19/20) and the cloud settings (26/27) as plain values, their
+// rules, the requests "Save Config." sends, the internet status texts (30) and the plant file
+// export (35) and upload (34). Shared by the plant page and the command-line client.
+#include "zelvo/link/link.h"
+#include "zelvo/link/wire.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace zelvo::settings {
+
+// What the plant page edits of the plant record.
+struct PlantIdentity {
+    QString name;
+    QString password;
+    QString category;
+    QString unitName;
+    QString serialCode;
+    bool operator==(const PlantIdentity&) const = default;
+};
+
+// What the plant page edits of the cloud record.
+struct CloudSettings {
+    bool useDefaultBroker = false;
+    QString customBroker;
+    bool sendAllRegisters = false;
+    bool operator==(const CloudSettings&) const = default;
+};
+
+PlantIdentity plantFromRecord(const ojson& jcmd19);
+CloudSettings cloudFromRecord(const ojson& jcmd26);
+
+// Whether a plant name is accepted: 1 to 20 bytes of UTF-8, no number sign, slash,
+// double quote or apostrophe.
+bool plantNameAccepted(const QString& name);
+
+// The fields "Save Config." refuses; all three are tested in one press.
+struct PlantCheck {
+    bool name = true;
+    bool password = true; // must not be empty
+    bool unitName = true; // must not be empty
+    bool ok() const { return name && password && unitName; }
+};
+PlantCheck checkPlant(const PlantIdentity& plant);
+
+// A new name or password makes a new plant: the gateway gives it a new id.
+bool makesNewPlant(const ojson& jcmd19, const PlantIdentity& plant);
+
+// The plant write (command 20) for `plant` over the gateway's record: its plant id (empty for
+// a new plant) and its vendor id when it has one.
+QByteArray plantWrite(const PlantIdentity& plant, const ojson& jcmd19);
+// The cloud write (command 27): the edited members, the others copied from the record as
+// received.
+QByteArray cloudWrite(const CloudSettings& cloud, const ojson& jcmd26);
+// The edited cloud members as the record keeps them once written.
+void keepCloud(ojson& jcmd26, const CloudSettings& cloud);
+
+// The plant record (command 19); replaces the snapshot's Jcmd19 when it decodes.
+std::optional<ojson> readPlantRecord(Link& link);
+
+// "Save Config." once its fields were accepted: the plant write, the cloud write, the plant
+// record read again.
+struct PlantSave {
+    bool newPlant = false;   // the plant id was given up for a new one
+    bool recordRead = false; // the plant record read back decoded
+    Reply plantReply, cloudReply;
+};
+PlantSave savePlant(Link& link, const PlantIdentity& plant, const CloudSettings& cloud);
+
+// The status line for one internet status code (command 30).
+struct InternetStatus {
+    QString text;
+    bool red = true;
+};
+InternetStatus internetStatusFor(int code);
+// The code carried by a status reply, or nothing when it does not decode.
+std::optional<int> decodeStatusReply(const Reply& reply);
+
+// The file name proposed when exporting: "Zelvo <unit name> config.bin", with any path
+// separator or control character of the unit name replaced so it stays one file name.
+QString proposedExportName(const QString& unitName);
+
+// The gateway's plant file (command 35), decoded from its Base64; nothing when the reply does
+// not hold one.
+std::optional<QByteArray> exportPlantFile(Link& link);
+
+// The plant file upload (command 34): the gateway's `auth_status`, 0 accepted; nothing when
+// the reply holds none.
+std::optional<long long> uploadPlantFile(Link& link, const QString& plantName,
+                                         const QString& plantPassword, const QByteArray& fileBytes);
+
+} // namespace zelvo::settings

@@ -1,0 +1,175 @@
+// Plant identity and cloud settings: rules, requests, status texts, plant file.
+#include "zelvo/settings/plant.h"
+
+#include "zelvo/link/json_read.h"
+#include "zelvo/link/record.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace zelvo::settings {
+
+namespace {
+
+ojson copyOf(const ojson& record, const char* key) {
+    if (!record.is_object())
+        return nullptr;
+    const auto it = record.find(key);
+    return it == record.end() ? ojson(nullptr) : *it;
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+} // namespace
+
+PlantIdentity plantFromRecord(const ojson& j19) {
+    return {textOf(j19, "plant_name"), textOf(j19, "plant_password"), textOf(j19, "plant_cat"),
+            textOf(j19, "unit_name"), textOf(j19, "plant_part_num")};
+}
+
+CloudSettings cloudFromRecord(const ojson& j26) {
+    return {flagMember(j26, "use_default_broker"), textOf(j26, "custom_broker"),
+            flagMember(j26, "mqtt_send_all_reg")};
+}
+
+bool plantNameAccepted(const QString& name) {
+    if (name.isEmpty() || name.toUtf8().size() > 20)
+        return false;
+    for (const QChar c : name)
+        if (c == u'#' || c == u'/' || c == u'"' || c == u'\'')
+            return false;
+    return true;
+}
+
+PlantCheck checkPlant(const PlantIdentity& plant) {
+    return {plantNameAccepted(plant.name), !plant.password.isEmpty(), !plant.unitName.isEmpty()};
+}
+
+bool makesNewPlant(const ojson& j19, const PlantIdentity& plant) {
+    return plant.name != textOf(j19, "plant_name") ||
+           plant.password != textOf(j19, "plant_password");
+}
+
+QByteArray plantWrite(const PlantIdentity& p, const ojson& j19) {
+    ojson plant = ojson::object();
+    plant["plant_name"] = utf8(p.name);
+    plant["plant_password"] = utf8(p.password);
+    plant["plant_cat"] = utf8(p.category);
+    plant["plant_part_num"] = utf8(p.serialCode);
+    plant["plant_id"] = makesNewPlant(j19, p) ? std::string() : utf8(textOf(j19, "plant_id"));
+    const QString vendor = textOf(j19, "vendor_id");
+    if (!vendor.isEmpty())
+        plant["vendor_id"] = utf8(vendor);
+    plant["unit_name"] = utf8(p.unitName);
+    return wireBytes(makeCommand(20, plant));
+}
+
+QByteArray cloudWrite(const CloudSettings& c, const ojson& j26) {
+    ojson cloud = ojson::object();
+    cloud["cloud_enabled"] = copyOf(j26, "cloud_enabled");
+    cloud["use_default_broker"] = c.useDefaultBroker;
+    cloud["custom_broker"] = utf8(c.customBroker);
+    cloud["mqtt_send_haccp"] = copyOf(j26, "mqtt_send_haccp");
+    cloud["mqtt_send_all_reg"] = c.sendAllRegisters;
+    cloud["mqtt_send_alive"] = copyOf(j26, "mqtt_send_alive");
+    cloud["mqtt_send_first_connection"] = copyOf(j26, "mqtt_send_first_connection");
+    cloud["mqtt_send_reconnected"] = true;
+    return wireBytes(makeCommand(27, cloud));
+}
+
+void keepCloud(ojson& j26, const CloudSettings& c) {
+    if (!j26.is_object())
+        j26 = ojson::object();
+    j26["mqtt_send_all_reg"] = c.sendAllRegisters;
+    j26["use_default_broker"] = c.useDefaultBroker;
+}
+
+std::optional<ojson> readPlantRecord(Link& link) {
+    auto record = recordOf(link.WriteCmd(fixedRequest(19)));
+    if (record)
+        link.snapshot().Jcmd19 = *record;
+    return record;
+}
+
+PlantSave savePlant(Link& link, const PlantIdentity& plant, const CloudSettings& cloud) {
+    DeviceSnapshot& s = link.snapshot();
+    PlantSave save;
+    // Both requests are built before either is sent: each is made of the records as read.
+    const QByteArray cloudRequest = cloudWrite(cloud, s.Jcmd26);
+    keepCloud(s.Jcmd26, cloud);
+    save.newPlant = makesNewPlant(s.Jcmd19, plant);
+    save.plantReply = link.WriteCmd(plantWrite(plant, s.Jcmd19));
+    save.cloudReply = link.WriteCmd(cloudRequest);
+    save.recordRead = readPlantRecord(link).has_value();
+    return save;
+}
+
+InternetStatus internetStatusFor(int code) {
+    switch (code) {
+    case 0:
+        return {QStringLiteral("Internet Status: Connected to Zelvo"), false};
+    case -1:
+        return {QStringLiteral("Internet Not Connected"), true};
+    case -2:
+        return {QStringLiteral("Ethernet cable not connected"), true};
+    case -3:
+        return {QStringLiteral("IP address error"), true};
+    default:
+        return {QStringLiteral("boo"), true};
+    }
+}
+
+std::optional<int> decodeStatusReply(const Reply& reply) {
+    const auto code = responseCode(reply);
+    if (!code)
+        return std::nullopt;
+    // Codes beyond an int are "any other value" all the same.
+    return static_cast<int>(std::clamp<long long>(*code, INT_MIN, INT_MAX));
+}
+
+QString proposedExportName(const QString& unitName) {
+    QString safe = unitName;
+    for (QChar& c : safe)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    return QStringLiteral("Zelvo ") + safe + QStringLiteral(" config.bin");
+}
+
+std::optional<QByteArray> exportPlantFile(Link& link) {
+    const auto record = recordOf(link.WriteCmd(fixedRequest(35)));
+    if (!record)
+        return std::nullopt;
+    const auto it = record->find("plant_file");
+    if (it == record->end() || !it->is_string())
+        return std::nullopt;
+    QByteArray text = QByteArray::fromStdString(it->get<std::string>());
+    text.replace(' ', "").replace('\r', "").replace('\n', "").replace('\t', "");
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+std::optional<long long> uploadPlantFile(Link& link, const QString& plantName,
+                                         const QString& plantPassword,
+                                         const QByteArray& fileBytes) {
+    ojson arg = ojson::object();
+    arg["plant_name"] = utf8(plantName);
+    arg["plant_password"] = utf8(plantPassword);
+    arg["plant_file"] = fileBytes.toBase64().toStdString();
+    const Reply reply = link.WriteCmd(wireBytes(makeCommand(34, arg)));
+    if (!reply)
+        return std::nullopt;
+    const std::optional<ojson> value = readJson(*reply).value;
+    if (!value || !value->is_object())
+        return std::nullopt;
+    const auto it = value->find("arg");
+    if (it == value->end())
+        return std::nullopt;
+    return integerMember(*it, "auth_status");
+}
+
+} // namespace zelvo::settings
