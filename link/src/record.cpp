@@ -21,6 +21,10 @@ std::optional<ojson> recordOf(const std::optional<QString>& reply) {
     return reply ? recordOf(*reply) : std::nullopt;
 }
 
+std::optional<ojson> recordOf(const Reply& reply) {
+    return reply ? recordOf(*reply) : std::nullopt;
+}
+
 QString textOf(const ojson& record, const char* key) {
     if (!record.is_object())
         return {};
@@ -59,6 +63,10 @@ std::optional<long long> integerMember(const ojson& record, const char* key) {
                                                                   : static_cast<long long>(value);
     }
     return it->get<long long>();
+}
+
+std::optional<long long> responseCode(const Reply& reply) {
+    return reply ? responseCode(std::optional<QString>(*reply)) : std::nullopt;
 }
 
 std::optional<long long> responseCode(const std::optional<QString>& reply) {

@@ -91,7 +91,7 @@ TEST(PlantRules, StatusTextsAndReplies) {
     EXPECT_EQ(decodeStatusReply(QString("{\"cmd\":30,\"response\":-3}")), -3);
     EXPECT_EQ(decodeStatusReply(QString("{\"cmd\":30,\"response\":99999999999}")), INT_MAX);
     EXPECT_FALSE(decodeStatusReply(QString("{\"cmd\":30}")).has_value());
-    EXPECT_FALSE(decodeStatusReply(std::nullopt).has_value());
+    EXPECT_FALSE(decodeStatusReply(Reply(LinkFailure::TimeOut)).has_value());
 }
 
 TEST(PlantRules, ExportProposalStaysOneFileName) {

@@ -30,6 +30,8 @@ QString toText(LinkFailure failure);
 // kept it from coming. A success has failure() None; a failure never holds a value.
 template <class T> class LinkResult {
 public:
+    // Nothing exchanged yet: a result holder before its exchange counts as no connection.
+    LinkResult() : m_failure(LinkFailure::NoConnection) {}
     LinkResult(T value) : m_value(std::move(value)) {}
     LinkResult(LinkFailure failure) : m_failure(failure) { assert(failure != LinkFailure::None); }
 

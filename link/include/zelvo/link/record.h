@@ -1,6 +1,7 @@
 #pragma once
 // Reading members of the gateway's records: one accessor each for a record reply's `arg`, a
 // member as text, a flag and an integer, used alike by the link, the settings and the pages.
+#include "zelvo/link/failure.h"
 #include "zelvo/link/wire.h"
 
 #include <QString>
@@ -12,6 +13,7 @@ namespace zelvo {
 // text that is not JSON, or a reply without an `arg` object.
 std::optional<ojson> recordOf(const QString& replyText);
 std::optional<ojson> recordOf(const std::optional<QString>& reply);
+std::optional<ojson> recordOf(const Reply& reply);
 
 // A member as text: strings as they are, numbers and booleans as written, anything else
 // (missing, null, arrays) as empty text.
@@ -25,5 +27,6 @@ std::optional<long long> integerMember(const ojson& record, const char* key);
 
 // The `response` code of a status reply, when the reply is one.
 std::optional<long long> responseCode(const std::optional<QString>& reply);
+std::optional<long long> responseCode(const Reply& reply);
 
 } // namespace zelvo
