@@ -297,8 +297,7 @@ TEST_F(ConfigCli, BackupOfOneGatewayRestoresOntoAnother) {
         runCli({QStringLiteral("--serial"), other.ptyPath(), QStringLiteral("config"),
                 QStringLiteral("apply"), backup},
                cliEnvironment(QStringLiteral("10")));
-    while (other.restarting())
-        QThread::msleep(1);
+    ASSERT_TRUE(other.waitUntilBack(std::chrono::seconds(10)));
     ASSERT_EQ(restored.status, 0) << restored.err << restored.out;
     EXPECT_EQ(restored.out.find("demo1234"), std::string::npos); // no secret printed
 
