@@ -59,14 +59,14 @@ TEST(CommandLine, EachWordAndWhatItGives) {
     EXPECT_EQ(parseCommandLine({"--simulated-gateway"}, false).action, Action::Usage);
 }
 
-struct Run {
+struct AppRun {
     int status = -1;
     std::string out;
     std::string err;
 };
 
 // The real program with no display: had it set up a window, it would have failed to.
-Run runApp(const QStringList& args) {
+AppRun runApp(const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -74,7 +74,7 @@ Run runApp(const QStringList& args) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZELVO_APP_PATH), args);
-    Run r;
+    AppRun r;
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished();
@@ -87,7 +87,7 @@ Run runApp(const QStringList& args) {
 }
 
 TEST(ZelvoProgram, HelpVersionAndUnknownOptionsEndBeforeAnyWindow) {
-    const Run help = runApp({"--help"});
+    const AppRun help = runApp({"--help"});
     EXPECT_EQ(help.status, 0) << help.err;
     for (const char* option : {"--serial PATH", "--trace FILE", "--trace-plant-file", "--help",
                                "--version", "--simulated-gateway"}) {
@@ -95,11 +95,11 @@ TEST(ZelvoProgram, HelpVersionAndUnknownOptionsEndBeforeAnyWindow) {
     }
     EXPECT_EQ(help.err, "");
 
-    const Run version = runApp({"--version"});
+    const AppRun version = runApp({"--version"});
     EXPECT_EQ(version.status, 0) << version.err;
     EXPECT_EQ(version.out, std::string("zelvo ") + ZELVO_VERSION + "\n");
 
-    const Run unknown = runApp({"--frobnicate"});
+    const AppRun unknown = runApp({"--frobnicate"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(unknown.err.rfind("zelvo: unknown option \"--frobnicate\"\nusage: zelvo ", 0), 0u)

@@ -45,12 +45,16 @@ TEST(BoxPlacement, AWideBoxOverTheWindowStaysOnTheScreen) {
     const QRect screen = window.screen()->availableGeometry();
     WidgetDialogs dialogs(&window);
     QRect shownAt;
-    QTimer::singleShot(0, [&] {
+    QTimer look; // until the box is up
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
+            look.stop();
             shownAt = box->frameGeometry();
             box->close();
         }
     });
+    look.start();
     dialogs.warning(QStringLiteral("Warning"),
                     QStringLiteral("No login at the gateway ZELVO-0042 at 192.168.100.200:8080: "
                                    "the gateway did not answer within the time allowed, check "

@@ -271,7 +271,10 @@ void doubleClick(QPushButton& button) {
 
 TEST(Navigation, ADoubleClickOnNextOrPrevChangesOnePage) {
     Rig rig;
-    wire(rig);
+    // A navigation made, as the window makes it, once the buttons exist.
+    Navigation nav(rig.ctx, rig.nav.pages(), [] { return false; });
+    QObject::connect(&rig.next, &QPushButton::clicked, [&nav] { nav.nextb(); });
+    QObject::connect(&rig.prev, &QPushButton::clicked, [&nav] { nav.prevb(); });
     rig.arriveOn(1);
     doubleClick(rig.next);
     EXPECT_EQ(rig.ctx.visible, 2) << "plant page to the date and time page, not beyond";
