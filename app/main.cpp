@@ -1,6 +1,7 @@
 // The set-up tool: one window leading the installer through the pages.
 #include "zelvo/link/discovery.h"
 #include "zelvo/link/ports.h"
+#include "zelvo/wizard/command_line.h"
 #include "zelvo/wizard/mainwindow.h"
 
 #ifdef ZELVO_WITH_SIMULATED_GATEWAY
@@ -14,31 +15,53 @@
 #include <memory>
 #include <optional>
 
+namespace {
+
+#ifdef ZELVO_WITH_SIMULATED_GATEWAY
+constexpr bool kWithSimulatedGateway = true;
+#else
+constexpr bool kWithSimulatedGateway = false;
+#endif
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Read before the application object exists: --help, --version and a mistyped option
+    // open no window, need no display and send nothing.
+    QStringList words;
+    for (int i = 1; i < argc; ++i) {
+        words << QString::fromLocal8Bit(argv[i]);
+    }
+    using zelvo::wizard::CommandLine;
+    const CommandLine line = zelvo::wizard::parseCommandLine(words, kWithSimulatedGateway);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(zelvo::wizard::usageText(kWithSimulatedGateway)), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("zelvo %s\n", ZELVO_VERSION);
+        return 0;
+    case CommandLine::Action::Usage:
+        std::fprintf(stderr, "zelvo: %s\n%s", qPrintable(line.error),
+                     qPrintable(zelvo::wizard::usageText(kWithSimulatedGateway)));
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+
     QApplication app(argc, argv);
 
     std::optional<zelvo::FixedPortEnumerator> ports;
     zelvo::wizard::StartupOptions options;
-    const QStringList args = QCoreApplication::arguments();
-    for (const char* name : {"--serial", "--trace"}) {
-        const qsizetype at = args.indexOf(QLatin1String(name));
-        if (at < 0) {
-            continue;
-        }
-        if (at + 1 >= args.size() || args[at + 1].isEmpty()) {
-            std::fprintf(stderr, "zelvo: %s needs a value\n", name);
-            return 2;
-        }
-        const QString value = args[at + 1];
-        if (QLatin1String(name) == QLatin1String("--serial")) {
-            options.serialPath = value;
-            continue;
-        }
-        auto trace = std::make_shared<zelvo::Trace>();
+    options.serialPath = line.serialPath;
+    if (!line.tracePath.isEmpty()) {
+        auto trace = std::make_shared<zelvo::Trace>(line.tracePlantFile
+                                                        ? zelvo::PlantFileInTrace::Kept
+                                                        : zelvo::PlantFileInTrace::Masked);
         QString why;
-        if (!trace->open(value, &why)) {
-            std::fprintf(stderr, "zelvo: cannot write the trace %s: %s\n", qPrintable(value),
-                         qPrintable(why));
+        if (!trace->open(line.tracePath, &why)) {
+            std::fprintf(stderr, "zelvo: cannot write the trace %s: %s\n",
+                         qPrintable(line.tracePath), qPrintable(why));
             return 2;
         }
         options.trace = std::move(trace);
@@ -49,7 +72,7 @@ int main(int argc, char** argv) {
     // Demo only: a simulated gateway in this process, presented as a USB gateway's port.
     std::unique_ptr<zelvo::sim::SimulatedGateway> gateway;
     zelvo::BrowserFactory simulatedNetwork;
-    if (QCoreApplication::arguments().contains(QStringLiteral("--simulated-gateway"))) {
+    if (line.simulatedGateway) {
         zelvo::sim::Options simOptions;
         simOptions.serial = true;
         simOptions.websocket = false;
@@ -63,8 +86,7 @@ int main(int argc, char** argv) {
         ports.emplace(std::vector<zelvo::SerialPortEntry>{
             {pty, QStringLiteral("Simulated gateway"),
              QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), pty}});
-    } else if (QCoreApplication::arguments().contains(
-                   QStringLiteral("--simulated-network-gateway"))) {
+    } else if (line.simulatedNetworkGateway) {
         // Demo of the network road: a simulated gateway on a WebSocket on 127.0.0.1, listed on
         // the device selection page as if found, without any multicast. No USB gateway is
         // looked for. Plant "Demo plant", password "demo1234".

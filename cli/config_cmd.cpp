@@ -806,8 +806,10 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     for (const QString& line : review(snap, plan, modbus.value_or(ojson::object())))
         io.out << line.toStdString() << "\n";
     io.out << std::flush;
-    if (dryRun)
+    if (dryRun) {
+        io.out << "Dry run: nothing was written to the gateway.\n" << std::flush;
         return kExitOk;
+    }
 
     const ApplyResult result = apply(*link, plan);
     if (result.end == ApplyEnd::Stopped) {

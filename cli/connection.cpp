@@ -252,7 +252,8 @@ OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError 
 int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err,
                    bool readSnapshot) {
     if (!options.tracePath.isEmpty()) {
-        auto trace = std::make_shared<Trace>();
+        auto trace = std::make_shared<Trace>(options.tracePlantFile ? PlantFileInTrace::Kept
+                                                                    : PlantFileInTrace::Masked);
         QString why;
         if (!trace->open(options.tracePath, &why)) {
             printError(err,

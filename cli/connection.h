@@ -27,6 +27,7 @@ struct ConnectionOptions {
     QUrl uri;           // WebSocket
     QString plant;      // WebSocket: the login name, empty when not given
     QString tracePath;  // --trace: every request and reply to this file, secrets masked
+    bool tracePlantFile = false; // --trace-plant-file: the trace keeps the plant file
 };
 
 // Takes the CONNECTION options off the front of `args` (in any order, "--opt VALUE" or

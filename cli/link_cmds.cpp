@@ -6,6 +6,7 @@
 #include "profile_cmd.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/json_read.h"
+#include "zelvo/link/trace.h"
 #include "zelvo/link/wire.h"
 
 #include <cerrno>
@@ -37,6 +38,8 @@ const char* const kConnectionHelp =
     "                                   or a prompt when standard input is a terminal\n"
     "  --trace FILE                     also append every request and reply to FILE, one JSON\n"
     "                                   line each, passwords and keys masked (for support)\n"
+    "  --trace-plant-file               the trace keeps the plant file (commands 34 and 35),\n"
+    "                                   which it otherwise masks like a password\n"
     "JSON: one command envelope, e.g. '{\"cmd\":13}' or\n"
     "      '{\"cmd\":31,\"arg\":{\"emulate_hard_reset\":true}}'\n"
     "-:    read the command envelope from standard input (to its end) instead; use it for\n"
@@ -44,6 +47,9 @@ const char* const kConnectionHelp =
     "      user of the computer can read a program's arguments\n";
 
 namespace {
+
+// A flag of the CONNECTION options: the trace keeps the plant file.
+constexpr const char* kTracePlantFile = "--trace-plant-file";
 
 // The controller list as the controllers page sees it: per controller its port group,
 // position in the group, running ordinal, name, status text, serial code and, for a
@@ -216,7 +222,7 @@ bool isConnectionOption(const QString& word) {
             return true;
         }
     }
-    return false;
+    return word == QLatin1String(kTracePlantFile);
 }
 
 int runPorts(const QStringList& args, Streams io) {
@@ -249,15 +255,23 @@ int runPorts(const QStringList& args, Streams io) {
         out += QLatin1Char('\n');
     }
     io.out << out.toStdString() << std::flush;
+    if (!picked) {
+        printError(io.err, noGatewayPortText());
+    }
     return kExitOk;
 }
 
 int runConnection(const QStringList& argsIn, Streams io) {
     QStringList args = argsIn;
     ConnectionOptions connection;
+    const bool tracePlantFile = args.removeAll(QLatin1String(kTracePlantFile)) > 0;
     if (const auto error = takeConnection(args, connection)) {
         return usageError(io, *error);
     }
+    if (tracePlantFile && connection.tracePath.isEmpty()) {
+        return usageError(io, QStringLiteral("--trace-plant-file goes with --trace"));
+    }
+    connection.tracePlantFile = tracePlantFile;
     if (args.isEmpty()) {
         return usageError(
             io, QStringLiteral(
@@ -282,14 +296,20 @@ int runConnection(const QStringList& argsIn, Streams io) {
                                                  "from standard input"));
         }
         QString error;
-        std::optional<std::string> text = args.first() == QLatin1String("-")
-                                              ? readStandardInput(error)
-                                              : args.first().toStdString();
+        const bool fromStandardInput = args.first() == QLatin1String("-");
+        std::optional<std::string> text =
+            fromStandardInput ? readStandardInput(error) : args.first().toStdString();
         if (text) {
             request = requestFromText(*text, error);
         }
         if (!request) {
             return usageError(io, QStringLiteral("send: ") + error);
+        }
+        if (!fromStandardInput && carriesSecret(args.first().toUtf8())) {
+            printError(io.err,
+                       QStringLiteral("warning: this request carries a password or key on the "
+                                      "command line, where every user of this computer can read "
+                                      "it; give such requests on standard input with \"send -\""));
         }
     } else {
         return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command));

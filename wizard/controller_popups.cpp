@@ -150,7 +150,9 @@ void CreateEraserWin::showtip() {
     auto* window = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("eraserWin"));
+    // A window of its own: the named looks are given to it as to the main window.
     window->setStyleSheet(
+        styleSheet() +
         QStringLiteral("#eraserWin { background-color: white; border: 1px solid black; }"));
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(1, 1, 1, 1);

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 namespace zelvo::wizard {
 
@@ -35,40 +37,75 @@ protected:
     }
 };
 
+// A message box that places itself once it knows its size: a box lays out its text only as it
+// is shown, and a wide one (a workbook fault, a gateway that cannot be reached) is far wider
+// than the narrow window.
+class PlacedMessageBox final : public QMessageBox {
+public:
+    PlacedMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                     QMessageBox::StandardButtons buttons, QWidget* anchor)
+        : QMessageBox(icon, title, text, buttons), m_anchor(anchor) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event); // sizes the box
+        // Sent before the box reaches the screen: placed here, it never shows elsewhere.
+        QWidget* anchor = m_anchor && m_anchor->isVisible() ? m_anchor.data() : nullptr;
+        const QScreen* screen = anchor ? anchor->screen() : this->screen();
+        if (!screen) {
+            return;
+        }
+        const QRect available = screen->availableGeometry();
+        const QRect over = anchor ? anchor->frameGeometry() : available;
+        // The window manager's frame is not there yet; the anchor's is the best guess.
+        const QSize frame = anchor ? anchor->frameGeometry().size() - anchor->size() : QSize();
+        move(boxPosition(over, size() + frame, available));
+    }
+
+private:
+    QPointer<QWidget> m_anchor;
+};
+
+int runBox(QWidget* anchor, QMessageBox::Icon icon, const QString& title, const QString& text,
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+           const QString& detail = {}) {
+    dropHeldInput();
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(icon, title, text, buttons, anchor);
+    // Shown at once beneath the text: in the field nobody looks behind a "details" button.
+    if (!detail.isEmpty())
+        box->setInformativeText(detail);
+    box->setDefaultButton(defaultButton);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box->exec();
+}
+
+} // namespace
+
 // While an exchange runs, the window takes no input, and a request to close it waits with the
 // held-back input. A modal dialog opened right after would drop that request: the installer
-// asked to quit and never hears of it again. Deliver it before the dialog opens.
-void deliverHeldCloseRequest() {
+// asked to quit and never hears of it again. So it is delivered, and the clicks and keys
+// are not.
+void dropHeldInput() {
     HeldInputFilter filter;
     QCoreApplication::instance()->installEventFilter(&filter);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::instance()->removeEventFilter(&filter);
 }
 
-int runBox(QWidget* anchor, QMessageBox::Icon icon, const QString& title, const QString& text,
-           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
-           const QString& detail = {}) {
-    deliverHeldCloseRequest();
-    const std::unique_ptr<QMessageBox> box = makeMessageBox(icon, title, text, buttons);
-    // Shown at once beneath the text: in the field nobody looks behind a "details" button.
-    if (!detail.isEmpty())
-        box->setInformativeText(detail);
-    box->setDefaultButton(defaultButton);
-    box->setWindowModality(Qt::ApplicationModal);
-    if (anchor && anchor->isVisible()) {
-        box->adjustSize();
-        const QRect frame = anchor->frameGeometry();
-        box->move(frame.center() - QPoint(box->width() / 2, box->height() / 2));
-    }
-    return box->exec();
+QPoint boxPosition(const QRect& over, const QSize& box, const QRect& screen) {
+    const QPoint centred = over.center() - QPoint(box.width() / 2, box.height() / 2);
+    // A box larger than the screen keeps its top left corner (title bar, text) in sight.
+    const int right = std::max(screen.left(), screen.left() + screen.width() - box.width());
+    const int bottom = std::max(screen.top(), screen.top() + screen.height() - box.height());
+    return {std::clamp(centred.x(), screen.left(), right),
+            std::clamp(centred.y(), screen.top(), bottom)};
 }
-
-} // namespace
 
 std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& title,
                                             const QString& text,
-                                            QMessageBox::StandardButtons buttons) {
-    return std::make_unique<QMessageBox>(icon, title, text, buttons);
+                                            QMessageBox::StandardButtons buttons,
+                                            QWidget* anchor) {
+    return std::make_unique<PlacedMessageBox>(icon, title, text, buttons, anchor);
 }
 
 void WidgetDialogs::warning(const QString& title, const QString& text) {
@@ -99,13 +136,13 @@ bool WidgetDialogs::okCancel(const QString& title, const QString& text) {
 }
 
 QString WidgetDialogs::openFile(const QString& title, const QString& filter) {
-    deliverHeldCloseRequest();
+    dropHeldInput();
     return QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
 }
 
 QString WidgetDialogs::saveFile(const QString& title, const QString& proposedName,
                                 const QString& filter) {
-    deliverHeldCloseRequest();
+    dropHeldInput();
     return QFileDialog::getSaveFileName(nullptr, title, proposedName, filter);
 }
 

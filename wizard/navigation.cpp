@@ -1,7 +1,9 @@
 // Next and Prev: the page changes, and what the page area shows while one runs.
 #include "zelvo/wizard/navigation.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QPixmap>
 #include <QWidget>
 
@@ -23,6 +25,17 @@ private:
     bool& m_flag;
 };
 
+// Ends a page change: the clicks and keys held back while its exchanges ran are dropped
+// before the change counts as over. A second click on Next made meanwhile would otherwise
+// arrive after it and go one page further than the installer meant.
+class HeldInputDrop {
+public:
+    HeldInputDrop() = default;
+    ~HeldInputDrop() { dropHeldInput(); }
+    HeldInputDrop(const HeldInputDrop&) = delete;
+    HeldInputDrop& operator=(const HeldInputDrop&) = delete;
+};
+
 // A still picture of the page area, laid over it while a page change runs. Leaving a page
 // hides it at once, and the next page shows itself only when its exchanges are over (seconds
 // with a slow gateway): without the picture the area would stay blank in between.
@@ -37,7 +50,12 @@ public:
         m_still->raise();
         m_still->show();
     }
-    ~Curtain() { delete m_still; }
+    ~Curtain() { lift(); }
+    // Shows the page area as it is now (a page that stays, with what it marked).
+    void lift() {
+        delete m_still;
+        m_still = nullptr;
+    }
     Curtain(const Curtain&) = delete;
     Curtain& operator=(const Curtain&) = delete;
 
@@ -60,8 +78,26 @@ private:
 
 } // namespace
 
+// The second click of a double click reaches a button as a double-click event, which a push
+// button takes as one more click: on Next or Prev that is one page too far.
+class Navigation::DoubleClickFilter final : public QObject {
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        return event->type() == QEvent::MouseButtonDblClick;
+    }
+};
+
 Navigation::Navigation(WizardContext& ctx, PageSet pages, std::function<bool()> serialOpen)
-    : m_ctx(ctx), m_pages(pages), m_serialOpen(std::move(serialOpen)) {}
+    : m_ctx(ctx), m_pages(pages), m_serialOpen(std::move(serialOpen)),
+      m_doubleClicks(std::make_unique<DoubleClickFilter>()) {
+    for (QPushButton* button : {m_ctx.b1, m_ctx.b2}) {
+        if (button) {
+            button->installEventFilter(m_doubleClicks.get());
+        }
+    }
+}
+
+Navigation::~Navigation() = default;
 
 QWidget* Navigation::pageArea() const {
     // Every page's frame sits in the one page area.
@@ -84,13 +120,15 @@ void Navigation::nextb() {
     if (m_busy) {
         return;
     }
-    BusyGuard busy(m_busy);
-    const Curtain curtain(pageArea());
+    const BusyGuard busy(m_busy);
+    const HeldInputDrop drop; // before the change counts as over
+    Curtain curtain(pageArea());
     switch (m_ctx.visible) {
     case kPageS: {
         const QString address = m_pages.s->hideSelection();
         if (address.isEmpty()) {
-            m_ctx.dialogs->warning(QStringLiteral("Warning"), QStringLiteral("Select a device!"));
+            curtain.lift(); // a refused address is marked on the page beneath the box
+            m_ctx.dialogs->warning(QStringLiteral("Warning"), m_pages.s->whyNothingChosen());
             return;
         }
         m_ctx.IPselected = address;
@@ -144,7 +182,8 @@ void Navigation::prevb() {
     if (m_busy) {
         return;
     }
-    BusyGuard busy(m_busy);
+    const BusyGuard busy(m_busy);
+    const HeldInputDrop drop; // before the change counts as over
     const Curtain curtain(pageArea());
     switch (m_ctx.visible) {
     case kPageLogin:

@@ -49,8 +49,10 @@ Page4::Page4(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     field("Dns 1", dns1);
     field("Dns 2", dns2);
     dynamicLabel = fieldLabel(QString(), host, 40);
-    for (QWidget* w : m_staticView)
+    for (QWidget* w : m_staticView) {
+        w->setEnabled(false);
         w->hide();
+    }
     dynamicLabel->hide();
     m_grid->setRowStretch(13, 1);
 
@@ -78,8 +80,12 @@ int Page4::show() {
 }
 
 void Page4::Update() {
+    // A hidden field must not keep the focus it had: the window would give it back once the
+    // menu's pop-up closes, and typing would land unseen in an address sent to the gateway.
     for (QWidget* w : m_staticView) {
         m_grid->removeWidget(w);
+        w->clearFocus();
+        w->setEnabled(false);
         w->hide();
     }
     m_grid->removeWidget(dynamicLabel);
@@ -94,6 +100,7 @@ void Page4::Update() {
         int row = 3;
         for (QWidget* w : m_staticView) {
             m_grid->addWidget(w, row++, 0, Qt::AlignLeft);
+            w->setEnabled(true);
             w->show();
         }
     } else if (modeMenu->currentIndex() == 1) {

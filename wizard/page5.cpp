@@ -60,7 +60,9 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     };
     const auto header = [&](int r, const char* text) {
         auto* label = fieldLabel(QString::fromLatin1(text), host, 40);
-        label->setAlignment(Qt::AlignCenter);
+        // The look aligns left whenever the style is applied again: the style gives the centre.
+        label->setProperty("centred", true);
+        applyLook(label, Look::FieldLabel, 40);
         grid->addWidget(label, r, 0, 1, 2);
     };
     tcp_enabled = menu(host, {QStringLiteral("No"), QStringLiteral("Yes")});

@@ -16,14 +16,17 @@ constexpr int kLoginPadY = 12;
 } // namespace
 
 PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea) : LoginPage(ctx, pageArea) {
+    // The page spans the window, its fields at the left edge as on the other pages.
+    if (auto* area = pageArea ? qobject_cast<QGridLayout*>(pageArea->layout()) : nullptr)
+        area->setAlignment(m_frame, Qt::AlignTop);
     auto* grid = new QGridLayout(m_frame);
-    grid->setContentsMargins(colpadx, kLoginPadY, colpadx, kLoginPadY);
+    grid->setContentsMargins(2 * colpadx, kLoginPadY, 2 * colpadx, kLoginPadY);
     grid->setVerticalSpacing(2 * kLoginPadY);
     grid->setColumnMinimumWidth(0, colwidth);
 
     auto* title = new QLabel(QStringLiteral("Plant Login"), m_frame);
     applyLook(title, Look::Standard, 30);
-    grid->addWidget(title, 0, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(title, 0, 0, 1, 2, Qt::AlignHCenter);
     grid->addWidget(fieldLabel(QStringLiteral("Plant name:"), m_frame), 1, 0, Qt::AlignLeft);
     m_plantname = entry(m_frame);
     m_plantname->setObjectName(QStringLiteral("plantname"));

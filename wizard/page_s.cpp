@@ -100,10 +100,15 @@ PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageAre
     // Multicast is often blocked on site networks: the gateway can be reached by address.
     m_hint = new QLabel(kNothingFound, m_frame);
     m_hint->setObjectName(QStringLiteral("nothingFound"));
-    applyLook(m_hint, Look::FieldLabel, 40);
+    applyLook(m_hint, Look::FieldLabel);
     m_hint->setWordWrap(true);
+    // As wide as the list, so the text wraps into a few whole lines; its room is kept while
+    // it is hidden, so the address field stays where it is when the hint appears.
+    QSizePolicy keepRoom = m_hint->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_hint->setSizePolicy(keepRoom);
     m_hint->hide();
-    grid->addWidget(m_hint, 4, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(m_hint, 4, 0, 1, 2);
 
     grid->addWidget(fieldLabel(QStringLiteral("Gateway address:"), m_frame), 5, 0, 1, 2,
                     Qt::AlignLeft);
@@ -193,6 +198,16 @@ QString PageS::hideSelection() {
     return choice->first.text();
 }
 
+QString PageS::whyNothingChosen() const {
+    const QString typed = m_address->text().trimmed();
+    if (m_listbox->selectedItems().isEmpty() && !typed.isEmpty() && !parseGatewayAddress(typed)) {
+        return QStringLiteral("The gateway address \"%1\" is not valid. Type HOST or HOST:PORT, "
+                              "for example 192.168.1.20 or 192.168.1.20:8080.")
+            .arg(typed);
+    }
+    return QStringLiteral("Select a device!");
+}
+
 bool PageS::hide(Direction) {
     return !hideSelection().isEmpty();
 }
@@ -200,7 +215,7 @@ bool PageS::hide(Direction) {
 void PageS::webcallback() {
     const auto choice = chosen();
     if (!choice) {
-        m_ctx.dialogs->warning(QStringLiteral("Warning"), QStringLiteral("Select a device!"));
+        m_ctx.dialogs->warning(QStringLiteral("Warning"), whyNothingChosen());
         return;
     }
     const QUrl page = gatewayWebPage(choice->first);

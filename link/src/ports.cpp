@@ -67,12 +67,19 @@ std::vector<SerialPortEntry> sortedPorts(std::vector<SerialPortEntry> ports) {
 
 std::optional<SerialPortEntry> pickGatewayPort(std::vector<SerialPortEntry> ports) {
     for (SerialPortEntry& port : sortedPorts(std::move(ports))) {
-        if (port.hardwareId.contains(QLatin1String("28E9"), Qt::CaseSensitive) ||
-            port.hardwareId.contains(QLatin1String("0483"), Qt::CaseSensitive)) {
-            return std::move(port);
+        for (const char* id : kGatewayVendorIds) {
+            if (port.hardwareId.contains(QLatin1String(id), Qt::CaseSensitive)) {
+                return std::move(port);
+            }
         }
     }
     return std::nullopt;
+}
+
+QString noGatewayPortText() {
+    return QStringLiteral("no gateway found: no serial port has the USB vendor id %1 or %2 in "
+                          "its hardware id")
+        .arg(QLatin1String(kGatewayVendorIds[0]), QLatin1String(kGatewayVendorIds[1]));
 }
 
 QString portPath(const SerialPortEntry& port) {

@@ -23,9 +23,10 @@ qsizetype endOfString(const QByteArray& text, qsizetype start) {
     return -1;
 }
 
-bool isSecretName(const QByteArray& name) {
+bool isSecretName(const QByteArray& name, PlantFileInTrace plantFile) {
     const QByteArray lower = name.toLower();
-    return lower.contains("password") || lower.contains("psk") || lower.contains("key");
+    return lower.contains("password") || lower.contains("psk") || lower.contains("key") ||
+           (plantFile == PlantFileInTrace::Masked && lower == "plant_file");
 }
 
 qsizetype skipBlanks(const QByteArray& text, qsizetype i) {
@@ -38,7 +39,7 @@ qsizetype skipBlanks(const QByteArray& text, qsizetype i) {
 
 } // namespace
 
-QByteArray maskSecrets(const QByteArray& text) {
+QByteArray maskSecrets(const QByteArray& text, PlantFileInTrace plantFile) {
     QByteArray out;
     out.reserve(text.size());
     qsizetype i = 0;
@@ -56,7 +57,7 @@ QByteArray maskSecrets(const QByteArray& text) {
         const QByteArray name = text.mid(i + 1, nameEnd - i - 2);
         i = nameEnd;
         const qsizetype colon = skipBlanks(text, i);
-        if (colon >= text.size() || text[colon] != ':' || !isSecretName(name)) {
+        if (colon >= text.size() || text[colon] != ':' || !isSecretName(name, plantFile)) {
             continue;
         }
         const qsizetype value = skipBlanks(text, colon + 1);
@@ -75,6 +76,10 @@ QByteArray maskSecrets(const QByteArray& text) {
         i = valueEnd < 0 ? text.size() : valueEnd;
     }
     return out;
+}
+
+bool carriesSecret(const QByteArray& text) {
+    return maskSecrets(text, PlantFileInTrace::Kept) != text;
 }
 
 bool Trace::open(const QString& path, QString* error) {
@@ -100,7 +105,7 @@ void Trace::record(const char* link, TraceDirection direction, const QByteArray&
     line["time"] = now().toUTC().toString(Qt::ISODateWithMs).toStdString();
     line["link"] = link;
     line["direction"] = direction == TraceDirection::Out ? "out" : "in";
-    line["bytes"] = maskSecrets(bytes).toStdString();
+    line["bytes"] = maskSecrets(bytes, m_plantFile).toStdString();
     // Bytes that are not UTF-8 show as U+FFFD rather than losing the line.
     const std::string text =
         line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

@@ -156,6 +156,7 @@ TEST_F(ConfigCli, DryRunPrintsTheReviewAndWritesNothing) {
     EXPECT_NE(r.out.find("Modbus Listening port: 502 → 1502\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("IP address: Dynamic (DHCP)\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Application restart!"), std::string::npos);
+    EXPECT_TRUE(r.out.ends_with("\nDry run: nothing was written to the gateway.\n")) << r.out;
     EXPECT_TRUE(writeCommands().empty());
 }
 

@@ -124,6 +124,7 @@ struct PortsCase {
     const char* name;
     const char* list;     // ports as the system would list them, in any order
     const char* expected; // the client's output
+    const char* err = ""; // and what it says on stderr
 };
 
 void PrintTo(const PortsCase& c, std::ostream* os) {
@@ -141,8 +142,11 @@ TEST_P(PortsTest, ListsInNameOrderAndMarksTheWindowsChoice) {
         cli({QStringLiteral("ports")}, {{QStringLiteral("ZELVO_TEST_PORTS"), file}});
     EXPECT_EQ(r.status, 0) << describe(r);
     EXPECT_EQ(r.out, GetParam().expected);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, GetParam().err);
 }
+
+constexpr const char* kNoGateway = "zelvo-cli: no gateway found: no serial port has the USB "
+                                   "vendor id 28E9 or 0483 in its hardware id\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortsTest,
@@ -165,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "ttyACM1\tSerial no\tUSB VID:PID=1111:2222 SER=90483\t/nonexistent/ttyACM1\n",
                   "ttyACM0\tLower\tUSB VID:PID=28e9:0189\n"
                   "* ttyACM1\tSerial no\tUSB VID:PID=1111:2222 SER=90483\n"},
-        PortsCase{"NoGateway", "ttyS1\tn/a\t\nttyS0\tn/a\t\n", "ttyS0\tn/a\t\nttyS1\tn/a\t\n"},
-        PortsCase{"NoPorts", "", ""}),
+        PortsCase{"NoGateway", "ttyS1\tn/a\t\nttyS0\tn/a\t\n", "ttyS0\tn/a\t\nttyS1\tn/a\t\n",
+                  kNoGateway},
+        PortsCase{"NoPorts", "", "", kNoGateway}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The folders on the way to `path` that others may not enter; empty when they reach it.
@@ -456,6 +461,29 @@ TEST_F(CliAgainstGateway, TraceHoldsEveryRequestAndReplyWithSecretsMasked) {
     }
 }
 
+TEST_F(CliAgainstGateway, TraceMasksThePlantFileUnlessAskedToKeepIt) {
+    QTemporaryDir dir;
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "masked");
+        const QString path = dir.filePath(keep ? "kept.jsonl" : "masked.jsonl");
+        QStringList args{QStringLiteral("--serial"), gateway.ptyPath(), QStringLiteral("--trace"),
+                         path};
+        if (keep) {
+            args.prepend(QStringLiteral("--trace-plant-file")); // as first word, too
+        }
+        args << QStringLiteral("send") << QStringLiteral("{\"cmd\":35}");
+        const CliResult r = cli(args);
+        ASSERT_EQ(r.status, 0) << describe(r);
+        const std::string plantFile = argOf(r.out).value("plant_file", std::string());
+        ASSERT_FALSE(plantFile.empty()) << r.out;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray all = file.readAll();
+        EXPECT_EQ(all.contains(QByteArray::fromStdString(plantFile)), keep);
+        EXPECT_EQ(all.contains("********"), !keep) << all.toStdString();
+    }
+}
+
 TEST(Cli, TraceToAFileThatCannotBeWrittenIsAUsageError) {
     const CliResult r = cli({QStringLiteral("--serial"), QStringLiteral("/nonexistent-port"),
                              QStringLiteral("--trace"), QStringLiteral("/nonexistent-folder/t"),
@@ -608,6 +636,31 @@ TEST_F(CliAgainstGateway, SendDashReadsTheRequestFromStandardInput) {
     EXPECT_EQ(ws.status, 0) << describe(ws);
     EXPECT_EQ(gateway.requests().back()["raw"], wire);
     EXPECT_FALSE(contains(serial.err + ws.err, "s3cret")) << serial.err << ws.err;
+    EXPECT_FALSE(contains(serial.err + ws.err, "send -")) << "no warning on standard input";
+}
+
+// A secret on the command line goes out as asked, with a warning that names the way without.
+TEST_F(CliAgainstGateway, SendWarnsOfASecretOnTheCommandLine) {
+    struct Case {
+        const char* request;
+        bool warns;
+    };
+    const Case cases[] = {
+        {R"({"cmd":20,"arg":{"plant_name":"Home","plant_password":"pw-on-argv"}})", true},
+        {R"({"cmd":20,"arg":{"plant_name":"Home","plant_password":""}})", false},
+        {R"({"cmd":20,"arg":{"plant_name":"Home"}})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(),
+                                 QStringLiteral("send"), QString::fromUtf8(c.request)});
+        EXPECT_EQ(r.status, 0) << describe(r);
+        EXPECT_EQ(contains(r.err, "zelvo-cli: warning: ") && contains(r.err, "\"send -\""),
+                  c.warns)
+            << r.err;
+        EXPECT_FALSE(contains(r.err, "pw-on-argv")) << r.err;
+    }
+    EXPECT_EQ(gateway.requests().size(), 3u) << "every request was sent";
 }
 
 TEST(Cli, SendDashRefusesWhatIsNotOneRequest) {
@@ -695,6 +748,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TwoSerials", {"--serial", "/dev/null", "--serial", "auto", "snapshot"}},
         UsageCase{"PlantWithSerial", {"--serial", "/dev/null", "--plant", "x", "snapshot"}},
         UsageCase{"PlantWithoutLink", {"--plant", "x", "snapshot"}},
+        UsageCase{"PlantFileWithoutTrace",
+                  {"--serial", "/dev/null", "--trace-plant-file", "snapshot"}},
         UsageCase{"PasswordOption",
                   {"--ws", "127.0.0.1", "--password", "pw-never-shown", "snapshot"}},
         UsageCase{"WsWithPath", {"--ws", "127.0.0.1/other?x=1", "snapshot"}},

@@ -60,6 +60,52 @@ TEST(TraceFile, OneJsonLinePerRecordWithTimeLinkDirectionAndMaskedBytes) {
     EXPECT_EQ(second["bytes"], "\xEF\xBF\xBD\x01 raw");
 }
 
+TEST(MaskSecrets, ThePlantFileIsMaskedUnlessKept) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* masked; // by default
+        const char* kept;   // with the plant file kept
+    };
+    const Case cases[] = {
+        {"upload request",
+         R"(js {"cmd": 34, "arg": {"plant_name": "A", "plant_password": "pw", "plant_file": "QUJD"}})",
+         R"(js {"cmd": 34, "arg": {"plant_name": "A", "plant_password": "********", "plant_file": "********"}})",
+         R"(js {"cmd": 34, "arg": {"plant_name": "A", "plant_password": "********", "plant_file": "QUJD"}})"},
+        {"export reply", R"({"cmd":35,"arg":{"plant_file":"QUJDRA=="}})",
+         R"({"cmd":35,"arg":{"plant_file":"********"}})",
+         R"({"cmd":35,"arg":{"plant_file":"QUJDRA=="}})"},
+        {"reply cut in the file", R"({"cmd":35,"arg":{"plant_file":"QUJD)",
+         R"({"cmd":35,"arg":{"plant_file":"********")", R"({"cmd":35,"arg":{"plant_file":"QUJD)"},
+        {"no file: empty stays empty", R"({"plant_file":""})", R"({"plant_file":""})",
+         R"({"plant_file":""})"},
+        {"only that name", R"({"plant_file_size":"12"})", R"({"plant_file_size":"12"})",
+         R"({"plant_file_size":"12"})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(maskSecrets(c.text).toStdString(), c.masked) << c.name;
+        EXPECT_EQ(maskSecrets(c.text, PlantFileInTrace::Kept).toStdString(), c.kept) << c.name;
+    }
+    // The plant file alone is no password or key.
+    EXPECT_FALSE(carriesSecret(R"({"cmd":35,"arg":{"plant_file":"QUJD"}})"));
+    EXPECT_TRUE(carriesSecret(R"({"cmd":20,"arg":{"plant_password":"x"}})"));
+    EXPECT_FALSE(carriesSecret(R"({"cmd":20,"arg":{"plant_password":""}})"));
+}
+
+TEST(TraceFile, KeepsThePlantFileOnlyWhenAskedTo) {
+    QTemporaryDir dir;
+    for (const PlantFileInTrace plantFile : {PlantFileInTrace::Masked, PlantFileInTrace::Kept}) {
+        const QString path = dir.filePath(plantFile == PlantFileInTrace::Kept ? "kept" : "masked");
+        Trace trace(plantFile);
+        ASSERT_TRUE(trace.open(path));
+        trace.record("websocket", TraceDirection::In,
+                     R"({"cmd":35,"arg":{"plant_file":"UExBTlQ="}})");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().contains("UExBTlQ="), plantFile == PlantFileInTrace::Kept);
+    }
+}
+
 TEST(TraceFile, AnUnwritablePathIsRefusedWithAReason) {
     Trace trace;
     QString error;

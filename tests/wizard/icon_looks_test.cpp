@@ -2,7 +2,11 @@
 #include "frame_fixture.h"
 #include "zelvo/wizard/icon.h"
 #include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/controller_popups.h"
 #include "zelvo/wizard/page2.h"
+#include "zelvo/wizard/page5.h"
+#include "zelvo/wizard/page_login.h"
+#include "zelvo/wizard/page_s.h"
 
 #include <QApplication>
 #include <QImage>
@@ -222,6 +226,48 @@ TEST_F(LooksTest, NamedLooksOnLabelsAndEntries) {
     const int forty = label->minimumWidth();
     applyLook(label, Look::FieldLabel, 20);
     EXPECT_GT(forty, label->minimumWidth());
+}
+
+TEST_F(LooksTest, TheErasePopUpsButtonsWearTheButtonLook) {
+    CreateEraserWin eraser(window->context(), window->pageArea(), 0, 0, nullptr);
+    eraser.showtip();
+    ASSERT_NE(eraser.window(), nullptr);
+    for (QPushButton* button : {eraser.closeButton(), eraser.eraseButton()}) {
+        EXPECT_EQ(backgroundColour(button), QColor("#ffa500")) << button->text().toStdString();
+        EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    }
+    eraser.hidetip();
+}
+
+TEST_F(LooksTest, TheModbusHeadersStayCentred) {
+    int headers = 0;
+    for (QLabel* label : window->page5()->frame()->findChildren<QLabel*>()) {
+        if (label->text() != "Modbus RTU" && label->text() != "Modbus TCP") {
+            continue;
+        }
+        ++headers;
+        label->style()->unpolish(label);
+        label->style()->polish(label);
+        EXPECT_EQ(label->alignment(), Qt::AlignCenter) << label->text().toStdString();
+    }
+    EXPECT_EQ(headers, 2);
+}
+
+TEST_F(LooksTest, TheLoginPageSpansTheWindowWithItsTitleCentred) {
+    window->pageS()->frame()->hide();
+    window->pageLogin()->frame()->show();
+    QCoreApplication::processEvents();
+    const QLabel* title = nullptr;
+    for (QLabel* label : window->pageLogin()->frame()->findChildren<QLabel*>()) {
+        if (label->text() == "Plant Login") {
+            title = label;
+        }
+    }
+    ASSERT_NE(title, nullptr);
+    const int titleCentre = title->mapTo(window.data(), title->rect().center()).x();
+    EXPECT_NEAR(titleCentre, window->width() / 2, 2);
+    // The fields start where those of the other pages do, not indented.
+    EXPECT_LE(window->pageLogin()->plantname()->mapTo(window.data(), QPoint()).x(), 2 * colpadx);
 }
 
 #if __has_include("zelvo/wizard/page1.h")

@@ -4,8 +4,11 @@
 #include "frame_fixture.h"
 #include "zelvo/wizard/navigation.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <optional>
 
 using namespace zelvo;
@@ -76,8 +79,15 @@ struct Rig {
     Page2Placeholder p2{ctx, &area};
     ContractDouble p3{ctx, &area, 3};
     ContractDouble p4{ctx, &area, 4};
+    // Runs inside the Modbus page's show, where the real page waits for the gateway.
+    std::function<void()> whileModbusShows;
     // The Modbus page enables Next as its first step; the apply page disables it.
-    ContractDouble p5{ctx, &area, 5, [](WizardContext& c) { c.b1->setEnabled(true); }};
+    ContractDouble p5{ctx, &area, 5, [this](WizardContext& c) {
+                          c.b1->setEnabled(true);
+                          if (whileModbusShows) {
+                              whileModbusShows();
+                          }
+                      }};
     ContractDouble p6{ctx, &area, 6, [](WizardContext& c) { c.b1->setEnabled(false); }};
     QStringList log;
     bool serial = false;
@@ -240,4 +250,67 @@ TEST(Navigation, NextIsDisabledExactlyWhileTheApplyPageShows) {
         EXPECT_EQ(rig.prev.isEnabled(), expected != 0);
     }
     EXPECT_EQ(rig.p3.cleans(), 1);
+}
+
+namespace {
+
+// Next and Prev wired to the navigation as the window wires them.
+void wire(Rig& rig) {
+    QObject::connect(&rig.next, &QPushButton::clicked, [&rig] { rig.nav.nextb(); });
+    QObject::connect(&rig.prev, &QPushButton::clicked, [&rig] { rig.nav.prevb(); });
+}
+
+// What a button is sent for a double click: press, release, double click, release.
+void doubleClick(QPushButton& button) {
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseDClick(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+}
+
+} // namespace
+
+TEST(Navigation, ADoubleClickOnNextOrPrevChangesOnePage) {
+    Rig rig;
+    // A navigation made, as the window makes it, once the buttons exist.
+    Navigation nav(rig.ctx, rig.nav.pages(), [] { return false; });
+    QObject::connect(&rig.next, &QPushButton::clicked, [&nav] { nav.nextb(); });
+    QObject::connect(&rig.prev, &QPushButton::clicked, [&nav] { nav.prevb(); });
+    rig.arriveOn(1);
+    doubleClick(rig.next);
+    EXPECT_EQ(rig.ctx.visible, 2) << "plant page to the date and time page, not beyond";
+    doubleClick(rig.prev);
+    EXPECT_EQ(rig.ctx.visible, 1);
+    EXPECT_EQ(rig.log, (QStringList{"1.hide(fort)", "2.show", "2.hide", "1.show"}));
+    QTest::mouseClick(&rig.next, Qt::LeftButton);
+    EXPECT_EQ(rig.ctx.visible, 2) << "a single click still counts";
+}
+
+TEST(Navigation, AClickMadeWhileThePageChangesDoesNothing) {
+    struct Case {
+        const char* name;
+        bool deliveredDuringChange; // else held back until the change is over
+    };
+    for (const Case c : {Case{"delivered while the change runs", true},
+                         Case{"held back until the change is over", false}}) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        wire(rig);
+        rig.arriveOn(4);
+        rig.whileModbusShows = [&rig, c] {
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QCoreApplication::postEvent(
+                    &rig.next, new QMouseEvent(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                                               type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                : Qt::NoButton,
+                                               Qt::NoModifier));
+            }
+            if (c.deliveredDuringChange) {
+                QCoreApplication::processEvents();
+            }
+        };
+        QTest::mouseClick(&rig.next, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.ctx.visible, 5) << "the Modbus page, not the apply page after it";
+        EXPECT_EQ(rig.log, (QStringList{"4.hide", "5.show"}));
+    }
 }

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTcpServer>
+#include <optional>
 #include <thread>
 
 using namespace zelvo;
@@ -207,27 +208,46 @@ TEST_F(NetworkRoad, TypedAddressIsUsedWhenNoLineIsSelected) {
     struct Case {
         QString typed;
         int visible;
-        bool warns;
+        QString says; // empty: no box
         Look field;
     };
+    const QString refused = QStringLiteral(
+        "The gateway address \"127.0.0.1/x\" is not valid. Type HOST or HOST:PORT, for "
+        "example 192.168.1.20 or 192.168.1.20:8080.");
     const Case cases[] = {
-        {QString(), 0, true, Look::Standard},
-        {QStringLiteral("127.0.0.1/x"), 0, true, Look::Invalid},
-        {net.address(), -1, false, Look::Standard},
+        {QString(), 0, QStringLiteral("Select a device!"), Look::Standard},
+        {QStringLiteral("127.0.0.1/x"), 0, refused, Look::Invalid},
+        {net.address(), -1, QString(), Look::Standard},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         const std::size_t before = dialogs.shown().size();
         w->pageS()->addressField()->setText(c.typed);
+        // While the box shows, the page beneath it shows the field as it is now marked.
+        std::optional<Look> lookUnderBox;
+        bool curtainUnderBox = false;
+        dialogs.whenShown = [&] {
+            lookUnderBox = lookOf(w->pageS()->addressField());
+            curtainUnderBox = w->pageArea()->findChild<QWidget*>("pageCurtain") != nullptr;
+        };
         w->nextButton()->click();
+        dialogs.whenShown = {};
         EXPECT_EQ(w->context().visible, c.visible);
         EXPECT_EQ(lookOf(w->pageS()->addressField()), c.field);
         const auto shown = dialogs.shown();
-        ASSERT_EQ(shown.size(), before + (c.warns ? 1 : 0));
-        if (c.warns) {
-            EXPECT_EQ(shown.back().text, "Select a device!");
+        ASSERT_EQ(shown.size(), before + (c.says.isEmpty() ? 0 : 1));
+        if (!c.says.isEmpty()) {
+            EXPECT_EQ(shown.back().title, "Warning");
+            EXPECT_EQ(shown.back().text, c.says);
+            EXPECT_EQ(lookUnderBox, c.field);
+            EXPECT_FALSE(curtainUnderBox);
+            // The web page link says the same.
+            w->pageS()->webcallback();
+            EXPECT_EQ(dialogs.shown().back().text, c.says);
+            EXPECT_TRUE(opened.isEmpty());
         }
     }
+
     EXPECT_EQ(w->context().IPselected, net.address());
     logIn(*w);
     w->nextButton()->click();
@@ -314,10 +334,20 @@ TEST(DeviceList, NothingFoundNamesTheLikelyCauses) {
     w->show();
     QLabel* hint = w->pageS()->hintLabel();
     EXPECT_TRUE(hint->isHidden()) << "not before the wait is over";
+    QCoreApplication::processEvents();
+    QLineEdit* field = w->pageS()->addressField();
+    const QPoint fieldAt = field->mapTo(w.data(), QPoint());
     ASSERT_TRUE(waitUntil([&] { return !hint->isHidden(); }, 5000));
-    for (const char* cause : {"subnet", "VLAN", "firewall", "5353", "network adapter"}) {
+    QCoreApplication::processEvents();
+    for (const char* cause : {"subnet", "VLAN", "firewall", "5353", "network adapter",
+                              "type the gateway's address below"}) {
         EXPECT_TRUE(hint->text().contains(QLatin1String(cause))) << cause;
     }
+    // The whole text shows, as wide as the list, and the field beneath stays where it was.
+    EXPECT_EQ(field->mapTo(w.data(), QPoint()), fieldAt);
+    EXPECT_EQ(hint->width(), w->pageS()->listbox()->width());
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    EXPECT_LE(hint->mapTo(w.data(), QPoint(0, hint->height())).y(), fieldAt.y());
     search.add(search.services[0].name);
     EXPECT_TRUE(waitUntil([&] { return hint->isHidden(); }, 5000)) << "a listed gateway hides it";
     delete w.data();

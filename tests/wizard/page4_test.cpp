@@ -3,9 +3,11 @@
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page4.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace zelvo::wizard::testing {
 namespace {
@@ -91,6 +93,30 @@ TEST_F(Page4Test, TypedAddressesSurviveAndTheModeReturnsToTheStoredOne) {
     ASSERT_TRUE(page.hide(Direction::Fort));
     EXPECT_EQ(page.dhcp, 0);
     EXPECT_EQ(ojson::parse(page.ConfigureIP().toStdString())["arg"]["ip_addr"], "10.1.2.3");
+}
+
+TEST_F(Page4Test, AFieldHiddenByDynamicHoldsNoFocusAndTakesNoTyping) {
+    Page4 page(ctx, area);
+    page.show();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    page.dns2->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return page.dns2->hasFocus(); }));
+
+    page.modeMenu->setCurrentIndex(1);
+    EXPECT_FALSE(page.dns2->hasFocus());
+    EXPECT_NE(window->focusWidget(), page.dns2); // nothing to give the focus back to later
+    QTest::keyClicks(page.dns2, QStringLiteral("77"));
+    EXPECT_EQ(page.dns2->text(), "9.9.9.9");
+    ASSERT_TRUE(page.hide(Direction::Fort));
+    EXPECT_EQ(ojson::parse(page.ConfigureIP().toStdString())["arg"]["dns"],
+              ojson({"192.168.1.1", "9.9.9.9"}));
+
+    // Shown again, the fields take typing as before.
+    page.modeMenu->setCurrentIndex(0);
+    page.dns2->clear();
+    QTest::keyClicks(page.dns2, QStringLiteral("8.8.4.4"));
+    EXPECT_EQ(page.dns2->text(), "8.8.4.4");
 }
 
 } // namespace

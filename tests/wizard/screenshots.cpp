@@ -4,6 +4,7 @@
 #include "zelvo/link/ports.h"
 #include "zelvo/profile/load_my_profile.h"
 #include "zelvo/sim/gateway.h"
+#include "zelvo/wizard/controller_popups.h"
 #include "zelvo/wizard/mainwindow.h"
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page4.h"
@@ -155,6 +156,20 @@ int main(int argc, char** argv) {
         delete window.data();
     }
 
+    // A network where the search finds nothing: the hint with the likely causes.
+    {
+        FixedPortEnumerator none({});
+        StartupOptions o = options(none, dialogs);
+        o.browse = fixedBrowserFactory({});
+        o.timing.discoveryHint = std::chrono::milliseconds(50);
+        QPointer<MainWindow> window = new MainWindow(o);
+        window->show();
+        settle(200);
+        ok &= window->started() && !window->pageS()->hintLabel()->isHidden() &&
+              shoot(*window, folder, QStringLiteral("device-selection-nothing-found"));
+        delete window.data();
+    }
+
     // The simulated gateway on a pseudo-terminal: every page from the plant page on.
     {
         const auto gateway = startGateway(true);
@@ -193,6 +208,13 @@ int main(int argc, char** argv) {
                 ok &= shoot(*window, folder, QStringLiteral("modbus-raw-bridge"));
             }
             if (ok && page == 3) {
+                // The erase pop-up of the first controller.
+                CreateEraserWin& eraser = *window->page3()->statusdev[0][0]->winres;
+                eraser.showtip();
+                settle(100);
+                ok &= eraser.window() != nullptr &&
+                      save(*eraser.window(), folder, QStringLiteral("erase-popup"));
+                eraser.hidetip();
                 // Every port group's layout, with controllers in each state.
                 QComboBox* menu = window->page3()->menu;
                 const char* groups[] = {"com-1", "com-2", "com-3", "virtual-devices", "custom"};

@@ -3,6 +3,7 @@
 #include "zelvo/link/failure.h"
 
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -40,9 +41,15 @@ private:
 // The ports in ascending name order.
 std::vector<SerialPortEntry> sortedPorts(std::vector<SerialPortEntry> ports);
 
-// The gateway's port: the first in name order whose hardware-id holds "28E9" or "0483"
-// (case-sensitive). No port after it is ever considered.
+// The USB vendor ids of a gateway, as a port's hardware-id text holds them.
+inline constexpr std::array<const char*, 2> kGatewayVendorIds = {"28E9", "0483"};
+
+// The gateway's port: the first in name order whose hardware-id holds one of
+// kGatewayVendorIds (case-sensitive). No port after it is ever considered.
 std::optional<SerialPortEntry> pickGatewayPort(std::vector<SerialPortEntry> ports);
+
+// What to say when no port is the gateway's: that none was found, and what was looked for.
+QString noGatewayPortText();
 
 // What to open for `port`: its system path, else "/dev/" + its name.
 QString portPath(const SerialPortEntry& port);

@@ -33,13 +33,25 @@ public:
                              const QString& filter) = 0;
 };
 
+// Handles what waited while the window took no input (an exchange with the gateway), but
+// drops the clicks and keys among it: made while the installer waited, they were meant for
+// what the window showed then. A request to close the window still comes through.
+void dropHeldInput();
+
+// Where a box of `box` size (with its frame) goes: centred over `over`, then moved as little
+// as needed to lie inside `screen` (its top left corner in sight when it is larger).
+QPoint boxPosition(const QRect& over, const QSize& box, const QRect& screen);
+
 // The box WidgetDialogs shows (with an OK button only), not yet shown: pictures of a box are
-// taken of this very box.
+// taken of this very box. As it is shown it places itself by boxPosition, over `anchor` when
+// that is visible, else in the middle of its screen.
 std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& title,
                                             const QString& text,
-                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                            QWidget* anchor = nullptr);
 
-// The real boxes (QMessageBox, QFileDialog), application-modal and centred over `anchor`.
+// The real boxes (QMessageBox, QFileDialog), application-modal; message boxes are placed over
+// `anchor` and inside the screen.
 // They are not children of the window, so the window's named looks do not restyle them.
 class WidgetDialogs final : public Dialogs {
 public:

@@ -4,6 +4,7 @@
 #include "zelvo/wizard/page.h"
 
 #include <functional>
+#include <memory>
 
 namespace zelvo::wizard {
 
@@ -13,6 +14,8 @@ class SelectionPage : public Page {
 public:
     using Page::Page;
     virtual QString hideSelection() = 0;
+    // What Next says when `hideSelection` gave nothing.
+    virtual QString whyNothingChosen() const { return QStringLiteral("Select a device!"); }
 };
 
 // What the login page offers beyond the page contract. Its `show` returns 1 (logged in, the
@@ -39,7 +42,11 @@ struct PageSet {
 class Navigation {
 public:
     // `serialOpen` tells whether the tool works over USB; by default the link is asked.
+    // A double click on Next or Prev (`b1`, `b2` of the context) counts as one click.
     Navigation(WizardContext& ctx, PageSet pages, std::function<bool()> serialOpen = {});
+    ~Navigation();
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
 
     void nextb();
     void prevb();
@@ -56,6 +63,8 @@ private:
     PageSet m_pages;
     std::function<bool()> m_serialOpen;
     bool m_busy = false; // a page change in progress (its exchanges may run event loops)
+    class DoubleClickFilter;
+    std::unique_ptr<DoubleClickFilter> m_doubleClicks;
 };
 
 } // namespace zelvo::wizard

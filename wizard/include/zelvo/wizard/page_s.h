@@ -50,8 +50,10 @@ public:
     // the search stops and the page hides; empty text when there is none (the page stays,
     // the search goes on).
     QString hideSelection() override;
+    // "Select a device!", or, for a typed address that is not HOST[:PORT], that it is not valid.
+    QString whyNothingChosen() const override;
     bool hide(Direction direction = Direction::Fort) override;
-    // Opens the selected gateway's web page, or warns "Select a device!".
+    // Opens the selected gateway's web page, or warns why there is none.
     void webcallback();
 
     QListWidget* listbox() const { return m_listbox; }
