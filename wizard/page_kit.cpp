@@ -13,18 +13,6 @@
 
 namespace zelvo::wizard {
 
-// A member copied as received (null when the record lacks it).
-ojson copyOf(const ojson& record, const char* key) {
-    if (!record.is_object())
-        return nullptr;
-    const auto it = record.find(key);
-    return it == record.end() ? ojson(nullptr) : *it;
-}
-
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
-
 std::optional<ojson> parseJson(const Reply& reply) {
     if (!reply)
         return std::nullopt;

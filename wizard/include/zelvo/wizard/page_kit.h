@@ -20,11 +20,8 @@ namespace zelvo::wizard {
 
 using zelvo::recordOf;
 using zelvo::textOf;
-// A member copied as received (null when the record lacks it).
-ojson copyOf(const ojson& record, const char* key);
 using settings::flagMember;
 using settings::integerMember;
-std::string utf8(const QString& text);
 // The reply parsed as JSON; nullopt for no reply or text that is not JSON.
 std::optional<ojson> parseJson(const Reply& reply);
 
