@@ -257,31 +257,30 @@ private:
             return fail(at(path, "info"), QStringLiteral("must be a JSON object"));
         return true;
     }
-    // Sets `field` from member `key` of `object` when present; false on a refusal.
-    bool text(const ojson& object, const char* key, const QString& path, QString& field) {
+    // Sets `field` from member `key` of `object` when present, as `read` takes it; false on a
+    // refusal.
+    template <class T, class Read>
+    bool present(const ojson& object, const char* key, const QString& path, T& field, Read read) {
         if (!object.contains(key))
             return true;
-        const auto value = string(object[key], at(path, key));
+        const auto value = read(object[key], at(path, key));
         if (value)
             field = *value;
         return value.has_value();
     }
+    bool text(const ojson& object, const char* key, const QString& path, QString& field) {
+        return present(object, key, path, field,
+                       [this](const ojson& v, const QString& where) { return string(v, where); });
+    }
     bool flag(const ojson& object, const char* key, const QString& path, bool& field) {
-        if (!object.contains(key))
-            return true;
-        const auto value = boolean(object[key], at(path, key));
-        if (value)
-            field = *value;
-        return value.has_value();
+        return present(object, key, path, field,
+                       [this](const ojson& v, const QString& where) { return boolean(v, where); });
     }
     bool number(const ojson& object, const char* key, const QString& path, const Range& range,
                 long long& field) {
-        if (!object.contains(key))
-            return true;
-        const auto value = ranged(object[key], at(path, key), range);
-        if (value)
-            field = *value;
-        return value.has_value();
+        return present(object, key, path, field, [this, &range](const ojson& v, const QString& where) {
+            return ranged(v, where, range);
+        });
     }
 
     bool plant(const ojson& p) {

@@ -8,6 +8,23 @@
 
 namespace zelvo {
 
+namespace {
+
+// A number written in ASCII digits only, at most `maxDigits` of them (no sign, no blanks).
+std::optional<qint64> decimalOf(QStringView text, qsizetype maxDigits) {
+    if (text.isEmpty() || text.size() > maxDigits)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+} // namespace
+
 QString controllerStatusText(const ojson& entry) {
     if (!entry.is_object())
         return QStringLiteral("Off Line");
@@ -26,18 +43,11 @@ std::optional<quint32> ipv4Number(const QString& text) {
     quint32 number = 0;
     bool anyAboveZero = false;
     for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 8)
+        const auto value = decimalOf(part, 8);
+        if (!value || *value > 255)
             return std::nullopt;
-        unsigned value = 0;
-        for (QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-            value = value * 10 + static_cast<unsigned>(c.unicode() - '0');
-        }
-        if (value > 255)
-            return std::nullopt;
-        anyAboveZero = anyAboveZero || value > 0;
-        number = (number << 8) | value;
+        anyAboveZero = anyAboveZero || *value > 0;
+        number = (number << 8) | static_cast<quint32>(*value);
     }
     if (!anyAboveZero)
         return std::nullopt;
@@ -63,16 +73,8 @@ CustomPort customPortOf(qint64 p) {
 std::optional<qint64> customPortValue(const QString& text) {
     if (const auto address = ipv4Number(text))
         return static_cast<qint64>(*address);
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 10)
-        return std::nullopt;
-    qint64 value = 0;
-    for (QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    if (value > kLastAddressCode)
+    const auto value = decimalOf(text.trimmed(), 10);
+    if (!value || *value > kLastAddressCode)
         return std::nullopt;
     return value;
 }
