@@ -51,8 +51,9 @@ bool waitCursorOn() {
     return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
 }
 
-// Calls `look` every millisecond the event loop turns, for as long as it lives. Nothing
-// else turns the loop in these tests, so each call happens inside an exchange's wait.
+// Calls `look` every millisecond the event loop turns, for as long as it lives. Besides the
+// exchanges' waits, only the delivery of held-back input at the end of a page change turns
+// the loop, so a look must tell which of the two it is in.
 class InsideWaits {
 public:
     explicit InsideWaits(std::function<void()> look) {
@@ -220,7 +221,10 @@ TEST_F(UsbStartUp, DuringAPageChangesExchangeThePageKeepsItsContentAndThePointer
                 }
             }
             blank += oneColour ? 1 : 0;
-            withoutWaitCursor += waitCursorOn() ? 0 : 1;
+            // Once the plant page is the visible one, the change is over and the pointer
+            // is rightly back (the held-back input is delivered last).
+            const bool underWay = w->context().visible != 1;
+            withoutWaitCursor += underWay && !waitCursorOn() ? 1 : 0;
         });
         w->prevButton()->click();
         ASSERT_GT(spy.calls(), 0);
