@@ -70,8 +70,7 @@ int build(const QStringList& args, Streams io) {
     if (languageOut.isEmpty())
         languageOut = QDir::current().filePath(stem + QStringLiteral(".language.bin"));
 
-    NoProfileDialogs dialogs;
-    LoadMyProfile compiler(dialogs);
+    LoadMyProfile compiler;
     const auto compiled = compiler.compile(workbook);
     if (!compiled) {
         printProfileError(compiled.error(), io.err);

@@ -6,6 +6,7 @@
 #include "zelvo/link/controllers.h"
 #include "zelvo/profile/transfer.h"
 #include "zelvo/settings/profile_upload.h"
+#include "zelvo/settings/values.h"
 
 #include <QRegularExpression>
 #include <string>
@@ -69,29 +70,12 @@ QString shown(const Reply& reply) {
     return text;
 }
 
-// Sends one table; on failure the box's text, with where the transfer stopped beneath it.
-int send(Link& link, const CompiledTable& table, const QString& dest, int row, Progress& progress,
-         Streams io) {
-    settings::TableHooks hooks;
-    hooks.starting = [&](const QString& d, int count, qsizetype bytes) {
-        progress.show({d, 0, count, 0, bytes});
-    };
-    hooks.acknowledged = [&](const settings::ChunkAck& at) { progress.show(at); };
-    const settings::TableResult result =
-        settings::sendTable(link, table, dest, row, link.timing().chunkPause, hooks);
-    progress.end();
-    if (result.end == settings::TableEnd::Acknowledged)
-        return kExitOk;
-    if (result.end == settings::TableEnd::Empty) { // a compiled table never is; kept honest
-        printError(io.err, QStringLiteral("the %1 table is empty: nothing was sent").arg(dest));
-        return kExitFailure;
-    }
-    printError(io.err, settings::toText(result.end));
-    io.err << "  " << dest.toStdString() << " table, chunk " << result.acknowledged + 1 << " of "
-           << profile::chunkCount(table.bytes.size())
-           << ", reply: " << shown(result.lastReply).toLocal8Bit().toStdString() << "\n";
-    // No readable reply is a link fault; a refusal is the gateway's answer.
-    return result.end == settings::TableEnd::NoReply ? kExitLink : kExitFailure;
+// Where an upload stopped and the gateway's reply, beneath the box's text.
+void printStop(const settings::UploadResult& result, qsizetype tableBytes, Streams io) {
+    printError(io.err, result.message());
+    io.err << "  " << result.dest.toStdString() << " table, chunk " << result.table.acknowledged + 1
+           << " of " << profile::chunkCount(tableBytes)
+           << ", reply: " << shown(result.table.lastReply).toLocal8Bit().toStdString() << "\n";
 }
 
 } // namespace
@@ -129,27 +113,29 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
             io, QStringLiteral("--row must be a whole number from 1, not \"%1\"").arg(*rowText));
 
     // The profile compiles before the gateway is reached: a broken workbook sends nothing.
-    NoProfileDialogs dialogs;
-    LoadMyProfile compiler(dialogs);
-    auto profileTable = compiler.compile(workbook);
-    if (!profileTable) {
-        printProfileError(profileTable.error(), io.err);
+    auto workbookCompiled = settings::compileWorkbook(workbook);
+    if (!workbookCompiled) {
+        printProfileError(workbookCompiled.error(), io.err);
         return kExitFailure;
     }
+    settings::CompiledWorkbook& compiled = *workbookCompiled;
 
     auto [link, openStatus] = connectLink(connection, io, &usage);
     if (!link)
         return openStatus;
 
-    // The window offers "Load" only on rows that can be a custom device; a row number that
-    // names no such controller would send a profile the gateway has nowhere to put.
+    // Only a controller the window offers "Load" on: any other row number would send a
+    // profile the gateway has nowhere to put.
     const std::optional<ControllerList> list = readControllerList(*link, io.err);
     if (!list)
         return kExitLink;
     const ojson* entry = nullptr;
+    int group = -1;
     for (const PlacedController& at : placeControllers(*list))
-        if (at.ordinal == row)
+        if (at.ordinal == row) {
             entry = &list->entries[size_t(at.index)];
+            group = at.group;
+        }
     if (entry == nullptr) {
         printError(io.err, QStringLiteral("no controller %1: the gateway lists %2 (see "
                                           "\"zelvo-cli CONNECTION controllers\")")
@@ -157,7 +143,7 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
                                .arg(list->entries.size()));
         return kExitFailure;
     }
-    if (!entry->contains("Profile")) {
+    if (!settings::takesProfile(group, settings::virtualState(*entry))) {
         const auto name = entry->find("unit_name");
         printError(io.err, QStringLiteral("controller %1 (%2) cannot be a custom device: it takes "
                                           "no profile")
@@ -169,23 +155,37 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
     }
 
     Progress progress(io.err, ::isatty(STDERR_FILENO) == 1);
-    if (const int status = send(*link, *profileTable, settings::kProfileDest, row, progress, io);
-        status != kExitOk)
-        return status;
-    // Built only now, as the window does: the language table follows an accepted profile.
-    auto languageTable = compiler.compileLanguage();
-    if (!languageTable) {
-        printProfileError(languageTable.error(), io.err);
+    settings::UploadHooks hooks;
+    hooks.table.starting = [&](const QString& d, int count, qsizetype bytes) {
+        progress.show({d, 0, count, 0, bytes});
+    };
+    hooks.table.acknowledged = [&](const settings::ChunkAck& at) { progress.show(at); };
+    hooks.tableEnded = [&](const QString&, const settings::TableResult&) { progress.end(); };
+    hooks.workbookFault = [&](const ProfileError& e) { printProfileError(e, io.err); };
+    const settings::UploadResult result =
+        settings::uploadProfile(*link, compiled, row, link->timing().chunkPause, hooks);
+    switch (result.end) {
+    case settings::UploadEnd::Done:
+        io.out << "profile " << result.profileBytes << " bytes, language " << result.languageBytes
+               << " bytes to controller " << row << "\n"
+               << result.message().toStdString() << "\n"
+               << std::flush;
+        return kExitOk;
+    case settings::UploadEnd::ProfileFault: // compiled above; kept honest
+        return kExitFailure;
+    case settings::UploadEnd::LanguageFault:
         printError(io.err, QStringLiteral("the profile table was sent, no language table"));
         return kExitFailure;
+    case settings::UploadEnd::ProfileSend:
+    case settings::UploadEnd::LanguageSend:
+        break;
     }
-    if (const int status = send(*link, *languageTable, settings::kLanguageDest, row, progress, io);
-        status != kExitOk)
-        return status;
-    io.out << "profile " << profileTable->bytes.size() << " bytes, language "
-           << languageTable->bytes.size() << " bytes to controller " << row << "\nDone!\n"
-           << std::flush;
-    return kExitOk;
+    printStop(result,
+              result.end == settings::UploadEnd::ProfileSend ? result.profileBytes
+                                                             : result.languageBytes,
+              io);
+    // No readable reply is a link fault; a refusal is the gateway's answer.
+    return result.table.end == settings::TableEnd::NoReply ? kExitLink : kExitFailure;
 }
 
 } // namespace zelvo::cli

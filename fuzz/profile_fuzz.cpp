@@ -8,8 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const bool ods = data[0] & 1;
-    zelvo::NoProfileDialogs dialogs;
-    zelvo::LoadMyProfile compiler(dialogs);
+    zelvo::LoadMyProfile compiler;
     auto profile = compiler.compileData(zelvo::fuzz::workbookBytes(data + 1, size - 1),
                                         ods ? QStringLiteral("f.ods") : QStringLiteral("f.xlsx"));
     if (!profile) {

@@ -371,7 +371,8 @@ void Page3::placeCustomRow(ControllerRow& row, int r) {
     QGridLayout* grid = m_rowsGrid;
     grid->addWidget(row.labadd, r, 0, Qt::AlignLeft);
     row.labadd->show();
-    if (row.virt == 1) {
+    // A row that takes no profile here is an enabled virtual device: one line, no "Load".
+    if (!settings::takesProfile(portGroupOf(kCustomChoice), row.virt)) {
         grid->addWidget(
             transient(fieldLabel(QStringLiteral("Virtual device selected"), m_rowsHost, 20)), r, 1,
             Qt::AlignLeft);

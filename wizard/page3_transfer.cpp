@@ -1,6 +1,5 @@
-// The controllers page's "Load": a profile workbook compiled and its two tables sent to one
-// controller, chunk by chunk, while the poll rests.
-#include "zelvo/profile/load_my_profile.h"
+// The controllers page's "Load": the window's side of a profile upload to one controller (the
+// chooser, the progress window, the boxes) while the poll rests.
 #include "zelvo/settings/profile_upload.h"
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/transfer_progress.h"
@@ -13,26 +12,8 @@ namespace zelvo::wizard {
 namespace {
 
 const QString kWait = QStringLiteral("WAIT!!!!");
-
-// The compiler's chooser and boxes are the window's own.
-class PageProfileDialogs final : public ProfileDialogs {
-public:
-    explicit PageProfileDialogs(Dialogs& dialogs) : m_dialogs(dialogs) {}
-    // The chooser opens in the working folder when given none.
-    QString chooseWorkbook(const QString& title, const QString& filterName, const QString& pattern,
-                           const QString& /*startFolder*/) override {
-        return m_dialogs.openFile(title, QStringLiteral("%1 (%2)").arg(filterName, pattern));
-    }
-    void showWarning(const QString& title, const QString& text, const QString& detail) override {
-        m_dialogs.detailedWarning(title, text, detail);
-    }
-    void showError(const QString& title, const QString& text, const QString& detail) override {
-        m_dialogs.detailedError(title, text, detail);
-    }
-
-private:
-    Dialogs& m_dialogs;
-};
+const QString kChooserTitle = QStringLiteral("Select file");
+const QString kChooserFilter = QStringLiteral("xlsx config files (*.xlsx)");
 
 } // namespace
 
@@ -57,46 +38,56 @@ void Page3::LoadProfile(const std::pair<int, QString>& pair) {
         ~Resume() { page->resumePoll(); }
     } resume{this};
 
-    PageProfileDialogs boxes(*m_ctx.dialogs);
-    LoadMyProfile loader(boxes);
     if (ControllerRow* row = rowOfOrdinal(pair.first)) {
         row->Profile = kWait;
         if (row->LabProfile)
             row->LabProfile->setText(kWait);
     }
-    if (!LoadProfileSep(pair, loader.Load(), settings::kProfileDest))
+    // The chooser opens in the working folder.
+    const QString path = m_ctx.dialogs->openFile(kChooserTitle, kChooserFilter);
+    if (path.isEmpty())
         return;
-    if (!LoadProfileSep(pair, loader.LoadLanguage(), settings::kLanguageDest))
-        return;
-    m_ctx.dialogs->information(QString(), QStringLiteral("Done!"));
-}
 
-bool Page3::LoadProfileSep(const std::pair<int, QString>& pair, const CompiledTable& table,
-                           const QString& dest) {
-    if (table.isEmpty())
-        return false;
-    m_progress = std::make_unique<TransferProgress>(m_frame);
-    settings::TableHooks hooks;
-    hooks.starting = [this](const QString& d, int count, qsizetype bytes) {
-        m_progress->startTable(d, count, bytes);
+    settings::UploadHooks hooks;
+    hooks.table.starting = [this](const QString& dest, int count, qsizetype bytes) {
+        m_progress = std::make_unique<TransferProgress>(m_frame);
+        m_progress->startTable(dest, count, bytes);
+        // One wait cursor for the whole table: each exchange sets its own, and without this
+        // one the pointer would flicker at every pause between chunks.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     };
-    hooks.acknowledged = [this](const settings::ChunkAck& ack) {
+    hooks.table.acknowledged = [this](const settings::ChunkAck& ack) {
         m_progress->acknowledged(ack);
         emit chunkAcknowledged();
     };
-    // One wait cursor for the whole table: each exchange sets its own, and without this one
-    // the pointer would flicker at every pause between chunks.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const settings::TableResult result =
-        settings::sendTable(*m_ctx.link, table, dest, pair.first, m_ctx.timing.chunkPause, hooks);
-    QApplication::restoreOverrideCursor();
     // The progress window is gone before any box that ends the transfer.
-    m_progress->finish();
-    m_progress.reset();
-    if (result.end == settings::TableEnd::Acknowledged)
-        return true;
-    m_ctx.dialogs->error(QStringLiteral("Error"), settings::toText(result.end));
-    return false;
+    hooks.tableEnded = [this](const QString&, const settings::TableResult&) {
+        if (!m_progress)
+            return;
+        QApplication::restoreOverrideCursor();
+        m_progress->finish();
+        m_progress.reset();
+    };
+    hooks.workbookFault = [this](const ProfileError& e) {
+        if (e.warning)
+            m_ctx.dialogs->detailedWarning(e.title, e.text, e.detail);
+        else
+            m_ctx.dialogs->detailedError(e.title, e.text, e.detail);
+    };
+    const settings::UploadResult result =
+        settings::uploadProfile(*m_ctx.link, path, pair.first, m_ctx.timing.chunkPause, hooks);
+    switch (result.end) {
+    case settings::UploadEnd::Done:
+        m_ctx.dialogs->information(QString(), result.message());
+        break;
+    case settings::UploadEnd::ProfileSend:
+    case settings::UploadEnd::LanguageSend:
+        m_ctx.dialogs->error(QStringLiteral("Error"), result.message());
+        break;
+    case settings::UploadEnd::ProfileFault:
+    case settings::UploadEnd::LanguageFault:
+        break; // shown as the fault was found
+    }
 }
 
 } // namespace zelvo::wizard

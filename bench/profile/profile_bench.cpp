@@ -73,36 +73,23 @@ Files& files() {
     return f;
 }
 
-class Chooser final : public ProfileDialogs {
-public:
-    explicit Chooser(QString path) : m_path(std::move(path)) {}
-    QString chooseWorkbook(const QString&, const QString&, const QString&,
-                           const QString&) override {
-        return m_path;
-    }
-    void showWarning(const QString&, const QString& text, const QString& detail) override {
-        fail(text, detail);
-    }
-    void showError(const QString&, const QString& text, const QString& detail) override {
-        fail(text, detail);
-    }
-
-private:
-    static void fail(const QString& text, const QString& detail) {
-        std::cerr << text.toStdString() << "\n" << detail.toStdString() << "\n";
+// A workbook that does not compile here is a broken benchmark, not a measurement.
+QByteArray built(const Expected<CompiledTable, ProfileError>& table) {
+    if (!table) {
+        std::cerr << table.error().text.toStdString() << "\n"
+                  << table.error().detail.toStdString() << "\n";
         std::abort();
     }
-    QString m_path;
-};
+    return table.value().bytes;
+}
 
 void buildBoth(benchmark::State& state, const QString& path) {
-    Chooser chooser(path);
     qsizetype bytes = 0;
     for (auto _ : state) {
-        LoadMyProfile compiler(chooser);
-        const CompiledTable profile = compiler.Load();
-        const CompiledTable language = compiler.LoadLanguage();
-        bytes = profile.bytes.size() + language.bytes.size();
+        LoadMyProfile compiler;
+        const QByteArray profile = built(compiler.compile(path));
+        const QByteArray language = built(compiler.compileLanguage());
+        bytes = profile.size() + language.size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["table_bytes"] = double(bytes);

@@ -1,10 +1,10 @@
+// The profile compiler: a workbook's sheets read into the profile table and the language table.
 #include "zelvo/profile/load_my_profile.h"
 
 #include "zelvo/profile/tables.h"
 #include "zelvo/profile/transfer.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QHash>
 #include <QStringList>
 #include <array>
@@ -203,8 +203,7 @@ std::vector<std::int64_t> profile::shortNameWords(const QString& text) {
     return {(code(0) * 256) | code(1), (code(2) * 256) | code(3)};
 }
 
-LoadMyProfile::LoadMyProfile(ProfileDialogs& dialogs, ReadLimits limits)
-    : m_dialogs(dialogs), m_limits(limits) {}
+LoadMyProfile::LoadMyProfile(ReadLimits limits) : m_limits(limits) {}
 
 std::optional<QByteArray> LoadMyProfile::printrow(const std::vector<std::int64_t>& values,
                                                   int* badIndex) {
@@ -234,18 +233,6 @@ QByteArray LoadMyProfile::CastString(const Cell& value, int width) {
     return field;
 }
 
-CompiledTable LoadMyProfile::report(const Expected<CompiledTable, ProfileError>& result) {
-    if (result)
-        return result.value();
-    const ProfileError& e = result.error();
-    m_failure = e;
-    if (e.warning)
-        m_dialogs.showWarning(e.title, e.text, e.detail);
-    else
-        m_dialogs.showError(e.title, e.text, e.detail);
-    return {};
-}
-
 Expected<Sheet> LoadMyProfile::readSheet(const QString& name, bool asText) {
     if (!m_reader) {
         const WorkbookFormat format =
@@ -266,15 +253,6 @@ Expected<Sheet> LoadMyProfile::readSheet(const QString& name, bool asText) {
 void LoadMyProfile::setVariableSheet(const Sheet& variable) {
     m_variableStore = variable;
     m_variable = &m_variableStore;
-}
-
-CompiledTable LoadMyProfile::Load() {
-    m_failure.reset();
-    const QString path = m_dialogs.chooseWorkbook(kChooserTitle, kChooserFilterName,
-                                                  kChooserPattern, QDir::currentPath());
-    if (path.isEmpty())
-        return {};
-    return report(compile(path));
 }
 
 Expected<CompiledTable, ProfileError> LoadMyProfile::compile(const QString& path) {
@@ -747,13 +725,6 @@ Expected<QByteArray, ProfileError> LoadMyProfile::InfoDevice(const Sheet& device
                          shown(v), QStringLiteral("characters up to U+00FF"),
                          QStringLiteral(" (\"%1\")").arg(key));
     return *bytes;
-}
-
-CompiledTable LoadMyProfile::LoadLanguage() {
-    m_failure.reset();
-    if (m_file.isEmpty())
-        return {};
-    return report(compileLanguage());
 }
 
 Expected<CompiledTable, ProfileError> LoadMyProfile::compileLanguage() {

@@ -1,3 +1,4 @@
+// A profile upload to one controller: the Load rule, the workbook compiled, both tables sent.
 #include "zelvo/settings/profile_upload.h"
 
 #include "zelvo/link/json_read.h"
@@ -83,6 +84,85 @@ TableResult sendTable(Link& link, const CompiledTable& table, const QString& des
         }
     }
     return result;
+}
+
+bool takesProfile(int portGroup, int virt) {
+    return portGroup == 4 && virt != 1;
+}
+
+Expected<CompiledWorkbook, ProfileError> compileWorkbook(const QString& path) {
+    CompiledWorkbook workbook{std::make_unique<LoadMyProfile>(), {}};
+    auto profile = workbook.compiler->compile(path);
+    if (!profile)
+        return profile.error();
+    workbook.profile = std::move(profile.value());
+    return workbook;
+}
+
+QString UploadResult::message() const {
+    switch (end) {
+    case UploadEnd::Done:
+        return QStringLiteral("Done!");
+    case UploadEnd::ProfileFault:
+    case UploadEnd::LanguageFault:
+        return fault ? fault->text : QString();
+    case UploadEnd::ProfileSend:
+    case UploadEnd::LanguageSend:
+        break;
+    }
+    return toText(table.end);
+}
+
+namespace {
+
+UploadResult faulted(UploadResult result, UploadEnd end, const ProfileError& fault,
+                     const UploadHooks& hooks) {
+    result.end = end;
+    result.fault = fault;
+    if (hooks.workbookFault)
+        hooks.workbookFault(fault);
+    return result;
+}
+
+// Sends one table; false when the upload stops there.
+bool sendOne(Link& link, const CompiledTable& table, const QString& dest, int deviceAddr,
+             std::chrono::milliseconds pause, const UploadHooks& hooks, UploadResult& result) {
+    result.dest = dest;
+    result.table = sendTable(link, table, dest, deviceAddr, pause, hooks.table);
+    if (hooks.tableEnded)
+        hooks.tableEnded(dest, result.table);
+    return result.table.end == TableEnd::Acknowledged;
+}
+
+} // namespace
+
+UploadResult uploadProfile(Link& link, CompiledWorkbook& workbook, int deviceAddr,
+                           std::chrono::milliseconds pause, const UploadHooks& hooks) {
+    UploadResult result;
+    result.profileBytes = workbook.profile.bytes.size();
+    if (!sendOne(link, workbook.profile, kProfileDest, deviceAddr, pause, hooks, result)) {
+        result.end = UploadEnd::ProfileSend;
+        return result;
+    }
+    // Built only now: the language table follows an accepted profile table.
+    auto language = workbook.compiler->compileLanguage();
+    if (!language)
+        return faulted(std::move(result), UploadEnd::LanguageFault, language.error(), hooks);
+    result.languageBytes = language->bytes.size();
+    if (!sendOne(link, *language, kLanguageDest, deviceAddr, pause, hooks, result)) {
+        result.end = UploadEnd::LanguageSend;
+        return result;
+    }
+    result.end = UploadEnd::Done;
+    return result;
+}
+
+UploadResult uploadProfile(Link& link, const QString& workbookPath, int deviceAddr,
+                           std::chrono::milliseconds pause, const UploadHooks& hooks) {
+    auto workbook = compileWorkbook(workbookPath);
+    if (!workbook)
+        return faulted(UploadResult(), UploadEnd::ProfileFault, workbook.error(), hooks);
+    return uploadProfile(link, *workbook, deviceAddr, pause, hooks);
 }
 
 } // namespace zelvo::settings

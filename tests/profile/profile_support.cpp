@@ -123,17 +123,23 @@ Built compileBytes(const QByteArray& bytes, const QString& fileName) {
     const QString path = dir.filePath(fileName);
     if (!writeFile(path, bytes))
         throw std::runtime_error("cannot write the workbook");
-    FakeDialogs dialogs;
-    dialogs.answer = path;
-    LoadMyProfile compiler(dialogs);
+    LoadMyProfile compiler;
     Built out;
-    CompiledTable t = compiler.Load();
-    out.profile = t.bytes;
-    out.path = t.path;
+    const auto shown = [&](const ProfileError& e) {
+        out.boxes.push_back({e.warning, e.title, e.text, e.detail});
+    };
+    const auto profile = compiler.compile(path);
+    if (!profile) {
+        shown(profile.error());
+        return out;
+    }
+    out.profile = profile.value().bytes;
+    out.path = profile.value().path;
     out.hash = compiler.hash();
-    if (!t.isEmpty())
-        out.language = compiler.LoadLanguage().bytes;
-    out.boxes = dialogs.boxes;
+    if (const auto language = compiler.compileLanguage())
+        out.language = language.value().bytes;
+    else
+        shown(language.error());
     return out;
 }
 

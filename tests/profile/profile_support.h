@@ -55,28 +55,10 @@ ProfileBook makeBook(const std::vector<std::vector<WCell>>& lists, const std::ve
 // One real-time, one parameter and one data-logger variable: a profile of 13 rows.
 ProfileBook smallBook();
 
+// A failed build as a box would show it.
 struct Box {
     bool warning = false;
     QString title, text, detail;
-};
-
-class FakeDialogs final : public ProfileDialogs {
-public:
-    QString answer;
-    std::vector<Box> boxes;
-    QStringList chooserCall;
-
-    QString chooseWorkbook(const QString& title, const QString& filterName, const QString& pattern,
-                           const QString& startFolder) override {
-        chooserCall = {title, filterName, pattern, startFolder};
-        return answer;
-    }
-    void showWarning(const QString& title, const QString& text, const QString& detail) override {
-        boxes.push_back({true, title, text, detail});
-    }
-    void showError(const QString& title, const QString& text, const QString& detail) override {
-        boxes.push_back({false, title, text, detail});
-    }
 };
 
 struct Built {
@@ -87,8 +69,9 @@ struct Built {
     std::vector<Box> boxes;
 };
 
-// Writes the book as `fileName` (default "book.xlsx"/"book.ods") in a fresh folder and runs
-// Load, then LoadLanguage when Load succeeded.
+// Writes the book as `fileName` (default "book.xlsx"/"book.ods") in a fresh folder and compiles
+// it: the profile table, then the language table when the profile compiled; a failure as its
+// box.
 Built compile(const ProfileBook& book, WorkbookFormat format, QString fileName = {});
 // Same for workbook bytes.
 Built compileBytes(const QByteArray& bytes, const QString& fileName);

@@ -423,8 +423,7 @@ TEST(ProfileErrorValue, LocatedFields) {
         c.change(book);
         book.padLists();
         const QByteArray bytes = writeXlsx(book.sheets);
-        FakeDialogs dialogs;
-        LoadMyProfile compiler(dialogs);
+        LoadMyProfile compiler;
         auto profileTable = compiler.compileData(bytes, "C:/x/book.xlsx");
         std::optional<ProfileError> got;
         if (!profileTable) {
@@ -440,9 +439,8 @@ TEST(ProfileErrorValue, LocatedFields) {
         EXPECT_EQ(e, c.expected) << e.sheet.toStdString() << " " << e.row << " "
                                  << e.column.toStdString() << " " << e.found.toStdString() << " | "
                                  << e.expected.toStdString();
-        EXPECT_TRUE(dialogs.boxes.empty()); // the value alone; boxes are the window's business
 
-        // The window is shown the same value.
+        // The same workbook read from a file gives the same value.
         Built shown = compileBytes(bytes, "book.xlsx");
         ASSERT_EQ(shown.boxes.size(), 1u);
         EXPECT_EQ(shown.boxes[0].text, c.expected.text);
@@ -616,37 +614,25 @@ TEST(ProfileLists, EmptyCellsUnderShortListFail) {
     EXPECT_EQ(word(good.profile, 2, 0), 6);
 }
 
-TEST(ProfileChooser, AsksOnceWithFixedTextsAndCancelShowsNothing) {
-    FakeDialogs dialogs; // answers with an empty path: cancelled
-    LoadMyProfile compiler(dialogs);
-    CompiledTable t = compiler.Load();
-    EXPECT_TRUE(t.isEmpty());
-    EXPECT_TRUE(t.path.isEmpty());
-    EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(dialogs.chooserCall,
-              (QStringList{"Select file", "xlsx config files", "*.xlsx", QDir::currentPath()}));
-    EXPECT_TRUE(compiler.LoadLanguage().isEmpty());
-}
-
-TEST(ProfileChooser, KeepsFileTypeAndHash) {
+TEST(ProfileCompile, KeepsFileTypeAndHash) {
     QTemporaryDir dir;
     const QString path = dir.filePath("my.book.ods");
     ASSERT_TRUE(writeFile(path, writeOds(smallBook().sheets)));
-    FakeDialogs dialogs;
-    dialogs.answer = path;
-    LoadMyProfile compiler(dialogs);
-    CompiledTable t = compiler.Load();
-    ASSERT_FALSE(t.isEmpty());
-    EXPECT_EQ(t.path, path);
+    LoadMyProfile compiler;
+    const auto t = compiler.compile(path);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t.value().path, path);
     EXPECT_EQ(compiler.file(), path);
     EXPECT_EQ(compiler.type(), ".ods");
     EXPECT_EQ(compiler.hash().size(), 32);
     EXPECT_EQ(compiler.profileRows(), 13);
-    EXPECT_EQ(compiler.LoadLanguage().path, path);
+    const auto language = compiler.compileLanguage();
+    ASSERT_TRUE(language);
+    EXPECT_EQ(language.value().path, path);
 }
 
 // Only ".ods" in lower case selects the OpenDocument reader.
-TEST(ProfileChooser, UpperCaseOdsGoesToTheOfficeOpenXmlReader) {
+TEST(ProfileCompile, UpperCaseOdsGoesToTheOfficeOpenXmlReader) {
     Built b = compile(smallBook(), WorkbookFormat::Ods, "book.ODS");
     ASSERT_EQ(b.boxes.size(), 1u);
     EXPECT_EQ(b.boxes[0].text, profile::kUnreadable);
@@ -657,7 +643,7 @@ TEST(ProfileChooser, UpperCaseOdsGoesToTheOfficeOpenXmlReader) {
     EXPECT_EQ(x.profile.size(), 260);
 }
 
-TEST(ProfileChooser, UnreadableFileNamesIt) {
+TEST(ProfileCompile, UnreadableFileNamesIt) {
     Built b = compileBytes("this is not a workbook", "notes.xlsx");
     ASSERT_EQ(b.boxes.size(), 1u);
     EXPECT_EQ(b.boxes[0].title, "Error");

@@ -247,8 +247,7 @@ int main(int argc, char** argv) {
         QFile file(broken);
         ok &= file.open(QIODevice::WriteOnly) && file.write("not a workbook") > 0;
         file.close();
-        NoProfileDialogs quiet;
-        LoadMyProfile loader(quiet);
+        LoadMyProfile loader;
         const auto result = loader.compile(broken);
         ok &= !result.ok();
         if (!result.ok()) {

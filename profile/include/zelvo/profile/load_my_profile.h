@@ -11,32 +11,6 @@
 
 namespace zelvo {
 
-// The file chooser and message boxes the compiler needs. The window, the command line and the
-// tests each plug in their own.
-class ProfileDialogs {
-public:
-    virtual ~ProfileDialogs() = default;
-    // A file chooser with one filter; an empty result means the user cancelled.
-    virtual QString chooseWorkbook(const QString& title, const QString& filterName,
-                                   const QString& pattern, const QString& startFolder) = 0;
-    // An empty title means a box without title. `detail` goes beneath `text`: where in the
-    // workbook the fault lies and what was expected there.
-    virtual void showWarning(const QString& title, const QString& text, const QString& detail) = 0;
-    virtual void showError(const QString& title, const QString& text, const QString& detail) = 0;
-};
-
-// For builds of a named workbook (the command line, tools): nothing is asked or shown, the
-// failure comes back as a value.
-class NoProfileDialogs final : public ProfileDialogs {
-public:
-    QString chooseWorkbook(const QString&, const QString&, const QString&,
-                           const QString&) override {
-        return {};
-    }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void showError(const QString&, const QString&, const QString&) override {}
-};
-
 // A failed build as one value: the fixed text the user is shown and, beneath it, where in the
 // workbook the fault lies.
 struct ProfileError {
@@ -64,9 +38,6 @@ struct CompiledTable {
 
 namespace profile {
 // Texts shown to the user.
-inline const QString kChooserTitle = QStringLiteral("Select file");
-inline const QString kChooserFilterName = QStringLiteral("xlsx config files");
-inline const QString kChooserPattern = QStringLiteral("*.xlsx");
 inline const QString kFileError =
     QStringLiteral("Error in file: some cells are empty or you deleted some rows");
 inline const QString kRowError = QStringLiteral("Errore riga =");
@@ -89,19 +60,16 @@ std::vector<std::int64_t> shortNameWords(const QString& text);
 
 class LoadMyProfile {
 public:
-    explicit LoadMyProfile(ProfileDialogs& dialogs, ReadLimits limits = {});
+    explicit LoadMyProfile(ReadLimits limits = {});
 
-    // Asks for a workbook and builds the profile table. On success `file`, `type` and `hash` are
-    // set; a cancelled choice or a failed build gives the empty table (the failure was shown).
-    CompiledTable Load();
-    // Builds the language table from the workbook `Load` chose; the empty table on failure.
-    CompiledTable LoadLanguage();
-
-    // The same builds without chooser or boxes: the table, or the failure as one value.
+    // Builds the profile table of the workbook at `path`: the table, or the failure as one
+    // value. On success `file`, `type` and `hash` are set. Choosing the workbook and showing a
+    // failure are the caller's.
     Expected<CompiledTable, ProfileError> compile(const QString& path);
     // Workbook bytes held in memory; `path` names the workbook and selects its reader.
     Expected<CompiledTable, ProfileError> compileData(QByteArray data, const QString& path);
-    // The language table of the workbook the last `compile` read.
+    // The language table of the workbook the last successful `compile` read, from the same
+    // opened workbook.
     Expected<CompiledTable, ProfileError> compileLanguage();
 
     // Two bytes per value, little-endian; a negative value has 65536 added. Nothing when a value
@@ -113,7 +81,7 @@ public:
     static QByteArray CastString(const Cell& value, int width = profile::LenString);
 
     // Rows of the "Variable" sheet (as text, after the build's filters) bearing one name; the
-    // variable row is built from the first. Valid during `Load`.
+    // variable row is built from the first. Valid during `compile`.
     Expected<QByteArray, ProfileError> fillrow(const std::vector<const SheetRow*>& rows);
     // The serial settings row from the "Device" sheet (typed cells).
     Expected<QByteArray, ProfileError> InfoSerial(const Sheet& device);
@@ -123,8 +91,6 @@ public:
     const QString& file() const { return m_file; }
     const QString& type() const { return m_type; }
     const QString& hash() const { return m_hash; }
-    // The last failure shown to the user, if any.
-    const std::optional<ProfileError>& failure() const { return m_failure; }
     // Counts of the last successful builds.
     int profileRows() const { return m_profileRows; }
     int languages() const { return m_languages; }
@@ -147,15 +113,12 @@ private:
                                                      const std::vector<std::int64_t>& words);
     Expected<QByteArray, ProfileError> sectionRows(const Sections& lists, size_t s,
                                                    const Variables& vars);
-    CompiledTable report(const Expected<CompiledTable, ProfileError>& result);
     Expected<Sheet> readSheet(const QString& name, bool asText);
 
-    ProfileDialogs& m_dialogs;
     ReadLimits m_limits;
     std::unique_ptr<WorkbookReader> m_reader;
     QByteArray m_data; // workbook bytes given to `compileData`, read instead of the file
     QString m_file, m_type, m_hash;
-    std::optional<ProfileError> m_failure;
     const Sheet* m_variable = nullptr;
     Sheet m_variableStore;
     int m_profileRows = 0, m_languages = 0, m_texts = 0;

@@ -1,12 +1,15 @@
 #pragma once
-// Sending a compiled profile or language table to one controller: command 38 requests of at
-// most 200 table bytes each, every one acknowledged before the next goes out.
+// A profile upload to one controller: which controllers take one, the workbook compiled, and its
+// profile table and then its language table sent in command 38 requests of at most 200 table
+// bytes each, every one acknowledged before the next goes out.
 #include "zelvo/link/link.h"
 #include "zelvo/profile/load_my_profile.h"
 
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace zelvo::settings {
 
@@ -55,6 +58,65 @@ struct TableResult {
 // is not acknowledged; nothing already sent is taken back.
 TableResult sendTable(Link& link, const CompiledTable& table, const QString& dest, int deviceAddr,
                       std::chrono::milliseconds pause, const TableHooks& hooks = {});
+
+// --- which controllers take a profile ---
+
+// Whether a controller takes a profile ("Load"): one of port group 4, which the controllers
+// page's "Custom" choice lays out, that is not an enabled virtual device (`virt` 1, shown there
+// as "Virtual device selected"). A disabled virtual device (0) and a real device (2) take one,
+// whether or not the gateway reports a profile for it.
+bool takesProfile(int portGroup, int virt);
+
+// --- the whole upload ---
+
+// A workbook whose profile table is compiled. Its language table is compiled later, from the
+// same opened workbook, once the gateway accepted the profile table.
+struct CompiledWorkbook {
+    std::unique_ptr<LoadMyProfile> compiler;
+    CompiledTable profile;
+};
+// Compiles the profile table of the workbook at `path`; the failure as one value.
+Expected<CompiledWorkbook, ProfileError> compileWorkbook(const QString& path);
+
+enum class UploadEnd {
+    Done,          // both tables acknowledged
+    ProfileFault,  // the profile table did not compile: nothing was sent
+    ProfileSend,   // a profile chunk was not acknowledged: no language table
+    LanguageFault, // the language table did not compile: the profile table stays sent
+    LanguageSend,  // a language chunk was not acknowledged: the profile table stays sent
+};
+
+struct UploadResult {
+    UploadEnd end = UploadEnd::Done;
+    std::optional<ProfileError> fault; // the workbook's failure, for the two faults
+    // The last table sent (none for ProfileFault): its `end` says why a send stopped.
+    QString dest;
+    TableResult table;
+    qsizetype profileBytes = 0;  // of the compiled profile table
+    qsizetype languageBytes = 0; // of the compiled language table, once compiled
+    bool done() const { return end == UploadEnd::Done; }
+    // "Done!", a send's "Device timeout" or "Message error from device", or the fault's text.
+    QString message() const;
+};
+
+struct UploadHooks {
+    // Progress of each table, as for sendTable.
+    TableHooks table;
+    // After a table's last exchange, acknowledged or not, before anything else is reported.
+    std::function<void(const QString& dest, const TableResult&)> tableEnded;
+    // A table of the workbook did not compile; the upload ends right after.
+    std::function<void(const ProfileError&)> workbookFault;
+};
+
+// The upload that "Load" starts: the profile table sent with `Dest` "Profile" to the controller
+// at running position `deviceAddr`, then, only once every chunk of it was acknowledged, the
+// language table compiled and sent with `Dest` "Language". `pause` goes between chunks. Stops
+// at the first failure; nothing already sent is taken back.
+UploadResult uploadProfile(Link& link, CompiledWorkbook& workbook, int deviceAddr,
+                           std::chrono::milliseconds pause, const UploadHooks& hooks = {});
+// The same for the workbook at `path`, compiled first (a failure sends nothing).
+UploadResult uploadProfile(Link& link, const QString& workbookPath, int deviceAddr,
+                           std::chrono::milliseconds pause, const UploadHooks& hooks = {});
 
 // Waits on the calling thread; on a thread with an event loop, timers and painting go on but
 // user input waits.

@@ -26,10 +26,6 @@ class QPushButton;
 class QScrollArea;
 class QWidget;
 
-namespace zelvo {
-struct CompiledTable;
-}
-
 namespace zelvo::wizard {
 
 class TransferProgress;
@@ -110,16 +106,11 @@ public:
     void resumePoll();
 
     // "Load" of a custom row, with the row's (ordinal, `Profile` text): pauses the poll, shows
-    // "WAIT!!!!" in the row, compiles the chosen workbook, sends its profile table and then
-    // its language table, says "Done!" when the gateway acknowledged both, and resumes the
-    // poll whatever happened. Runs to its end on the GUI thread; the window takes no other
-    // input meanwhile.
+    // "WAIT!!!!" in the row, asks for a workbook and uploads it (settings::uploadProfile) with
+    // the progress window up while a table is sent, says "Done!" when the gateway acknowledged
+    // both tables, shows the box of any failure, and resumes the poll whatever happened. Runs
+    // to its end on the GUI thread; the window takes no other input meanwhile.
     void LoadProfile(const std::pair<int, QString>& pair);
-    // Sends one table ("Profile" or "Language") to the row's controller with the progress
-    // window up; true when the gateway acknowledged every chunk. An empty table (a cancelled
-    // choice, a failed build) sends nothing and returns false; a failed chunk shows its box.
-    bool LoadProfileSep(const std::pair<int, QString>& pair, const CompiledTable& table,
-                        const QString& dest);
     // The progress window of the table being sent; null when no table is being sent.
     TransferProgress* transferProgress() const;
 
