@@ -270,6 +270,26 @@ TEST_F(ProfileUploadCli, RowMustNameAControllerThatTakesAProfile) {
     }
 }
 
+// The rows the window offers "Load" on: a disabled virtual device takes a profile even though
+// the gateway reports none for it; an enabled one does not.
+TEST_F(ProfileUploadCli, RowsAsTheWindowOffersLoad) {
+    const QString wb = dataFile("example-profile.xlsx");
+    // Ordinal 13 is "Virtual probe" (emulated, off line, no `Profile`), 10 "Virtual meter"
+    // (emulated, on line).
+    const CliResult probe = upload(wb, QStringLiteral("13"));
+    EXPECT_EQ(probe.status, 0) << probe.err;
+    EXPECT_NE(probe.out.find("to controller 13\nDone!\n"), std::string::npos) << probe.out;
+    ASSERT_EQ(receivedTables().size(), 2u);
+    EXPECT_EQ(receivedTables()[0]["device_addr"], 13);
+
+    const CliResult meter = upload(wb, QStringLiteral("10"));
+    EXPECT_EQ(meter.status, 1);
+    EXPECT_NE(meter.err.find("controller 10 (Virtual meter) cannot be a custom device"),
+              std::string::npos)
+        << meter.err;
+    EXPECT_TRUE(chunkDests().empty());
+}
+
 // Standard error on a pseudo-terminal of the test's own: one line per table, rewritten in
 // place after every chunk.
 TEST_F(ProfileUploadCli, ProgressLineOnATerminal) {

@@ -1,10 +1,13 @@
 // Sending a table in command 38 chunks to the simulated gateway on a pseudo-terminal: the exact
-// requests on the wire, what the gateway reassembled, the hooks, and where a transfer stops.
+// requests on the wire, what the gateway reassembled, the hooks, and where a transfer stops;
+// then the whole upload of a workbook, its two tables and where it ends.
 #include "../gateway_suite.h"
+#include "profile_support.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/settings/profile_upload.h"
 
 #include <QCryptographicHash>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -242,6 +245,125 @@ TEST_F(ProfileUploadTest, LastReplyIsKeptForTheCaller) {
     ASSERT_TRUE(result.lastReply);
     EXPECT_TRUE(result.lastReply->startsWith(QStringLiteral("ERROR 500")))
         << result.lastReply->toStdString();
+}
+
+// --- the whole upload -----------------------------------------------------------------------
+
+struct UploadCase {
+    const char* name;
+    const char* workbook; // "example", "broken" or "no-language"
+    std::vector<const char*> scenarios;
+    UploadEnd end;
+    const char* message;
+    std::vector<std::string> events; // hooks in the order called
+    size_t tablesReceived;
+};
+
+class UploadTest : public ProfileUploadTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(UploadTest, EndsWhereTheFirstFailureIsAndReportsInOrder) {
+    const UploadCase& c = GetParam();
+    QTemporaryDir dir;
+    QString path = QStringLiteral(ZELVO_TEST_DATA "/example-profile.xlsx");
+    if (std::string(c.workbook) == "broken") {
+        path = dir.filePath(QStringLiteral("broken.xlsx"));
+        ASSERT_TRUE(zelvo::testing::writeFile(path, "not a workbook"));
+    } else if (std::string(c.workbook) == "no-language") {
+        zelvo::testing::ProfileBook book = zelvo::testing::smallBook();
+        std::erase_if(book.sheets, [](const auto& sheet) { return sheet.name == "Language"; });
+        path = dir.filePath(QStringLiteral("small.xlsx"));
+        ASSERT_TRUE(zelvo::testing::writeFile(path, zelvo::testing::writeXlsx(book.sheets)));
+    }
+    scenarios(c.scenarios);
+
+    std::vector<std::string> events;
+    UploadHooks hooks;
+    hooks.table.starting = [&](const QString& dest, int count, qsizetype) {
+        events.push_back("start " + dest.toStdString() + " " + std::to_string(count));
+    };
+    hooks.table.pause = [](milliseconds) {};
+    hooks.tableEnded = [&](const QString& dest, const TableResult& r) {
+        events.push_back("ended " + dest.toStdString() + " " + std::to_string(r.acknowledged));
+    };
+    hooks.workbookFault = [&](const ProfileError& e) {
+        events.push_back("fault " + e.text.toStdString());
+    };
+    const UploadResult result = uploadProfile(*s_link, path, 6, kPause, hooks);
+
+    EXPECT_EQ(result.end, c.end);
+    EXPECT_EQ(result.done(), c.end == UploadEnd::Done);
+    EXPECT_EQ(result.message().toStdString(), c.message);
+    EXPECT_EQ(result.fault.has_value(),
+              c.end == UploadEnd::ProfileFault || c.end == UploadEnd::LanguageFault);
+    EXPECT_EQ(events, c.events);
+    const ojson received = receivedTables();
+    ASSERT_EQ(received.size(), c.tablesReceived);
+    for (const ojson& table : received) {
+        EXPECT_EQ(table["device_addr"], 6);
+        EXPECT_EQ(table["name"], path.section('/', -1).toStdString());
+    }
+    if (c.tablesReceived == 2) {
+        EXPECT_EQ(received[0]["Dest"], "Profile");
+        EXPECT_EQ(received[1]["Dest"], "Language");
+        EXPECT_EQ(result.profileBytes, 440);
+        EXPECT_EQ(result.languageBytes, 326);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workbooks, UploadTest,
+    ::testing::Values(
+        UploadCase{"BothTables",
+                   "example",
+                   {},
+                   UploadEnd::Done,
+                   "Done!",
+                   {"start Profile 3", "ended Profile 3", "start Language 2", "ended Language 2"},
+                   2},
+        UploadCase{"WorkbookThatDoesNotCompileSendsNothing",
+                   "broken",
+                   {},
+                   UploadEnd::ProfileFault,
+                   "Cannot read the profile workbook",
+                   {"fault Cannot read the profile workbook"},
+                   0},
+        // The profile table stays sent; its progress has ended before the fault is told.
+        UploadCase{"NoLanguageSheet",
+                   "no-language",
+                   {},
+                   UploadEnd::LanguageFault,
+                   "Cannot read the language texts",
+                   {"start Profile 2", "ended Profile 2", "fault Cannot read the language texts"},
+                   1},
+        UploadCase{"ProfileChunkRefused",
+                   "example",
+                   {"response:0@38x1", "response:1@38x1"},
+                   UploadEnd::ProfileSend,
+                   "Message error from device",
+                   {"start Profile 3", "ended Profile 1"},
+                   0},
+        UploadCase{"LanguageChunkWithoutReply",
+                   "example",
+                   {"response:0@38x3", "not-json@38x1"},
+                   UploadEnd::LanguageSend,
+                   "Device timeout",
+                   {"start Profile 3", "ended Profile 3", "start Language 2", "ended Language 0"},
+                   1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileUploadTest, TheLastTableSentSaysWhereTheUploadStopped) {
+    scenarios({"response:0@38x4", "response:-1@38x1"});
+    UploadHooks hooks;
+    hooks.table.pause = [](milliseconds) {};
+    const UploadResult result = uploadProfile(
+        *s_link, QStringLiteral(ZELVO_TEST_DATA "/example-profile.xlsx"), 2, kPause, hooks);
+    EXPECT_EQ(result.end, UploadEnd::LanguageSend);
+    EXPECT_EQ(result.dest, kLanguageDest);
+    EXPECT_EQ(result.table.end, TableEnd::Refused);
+    EXPECT_EQ(result.table.acknowledged, 1);
+    ASSERT_TRUE(result.table.lastReply);
+    EXPECT_TRUE(result.table.lastReply->contains("\"response\":-1"))
+        << result.table.lastReply->toStdString();
 }
 
 TEST(ChunkVerdict, OnlyTheNumberZeroAcknowledges) {

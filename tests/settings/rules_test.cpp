@@ -1,6 +1,8 @@
 // The rules the pages and the command-line client share: plant identity and cloud requests,
-// the custom device's port codec, Autoaddress, refresh counting, status texts.
+// the custom device's port codec, Autoaddress, refresh counting, status texts, which
+// controllers take a profile.
 #include "zelvo/settings/plant.h"
+#include "zelvo/settings/profile_upload.h"
 #include "zelvo/settings/values.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,44 @@ TEST(ControllerRules, VirtualStateAndRefreshCounting) {
     failures = countRefresh(countRefresh(failures, false), false);
     EXPECT_TRUE(refreshFailuresFatal(failures));
     EXPECT_EQ(countRefresh(0, true), 0);
+}
+
+// The rows the controllers page offers "Load" on, which are the rows `profile upload --row`
+// accepts: the custom layout's (port group 4) but an enabled virtual device's. The gateway's
+// `Profile` member plays no part.
+TEST(ControllerRules, WhichRowsTakeAProfile) {
+    struct Case {
+        const char* what;
+        int group;
+        ojson entry;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"custom device with a profile", 4,
+         {{"emulated", false}, {"online", true}, {"com_port", 11}, {"Profile", "boiler_v2"}}, true},
+        {"custom device reporting an empty profile", 4,
+         {{"emulated", false}, {"online", false}, {"com_port", 255}, {"Profile", ""}}, true},
+        {"real device of group 4 without a profile", 4,
+         {{"emulated", false}, {"online", true}, {"com_port", 7}}, true},
+        {"disabled virtual device without a profile", 4,
+         {{"emulated", true}, {"online", false}, {"com_port", 255}}, true},
+        {"enabled virtual device", 4, {{"emulated", true}, {"online", true}, {"com_port", 255}},
+         false},
+        {"enabled virtual device reporting a profile", 4,
+         {{"emulated", true}, {"online", true}, {"com_port", 255}, {"Profile", "meter"}}, false},
+        {"serial bus controller with a profile", 1,
+         {{"emulated", false}, {"online", true}, {"com_port", 1}, {"Profile", "boiler_v2"}}, false},
+        {"disabled virtual device on a serial bus", 3,
+         {{"emulated", true}, {"online", false}, {"com_port", 3}}, false},
+        {"internal bus controller", 0, {{"emulated", false}, {"online", true}, {"com_port", 0}},
+         false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(takesProfile(c.group, virtualState(c.entry)), c.takes) << c.what;
+    // On the page the "Enable" box of "Vitual Devices" changes a row's state, and with it the
+    // offer.
+    EXPECT_TRUE(takesProfile(4, 0));
+    EXPECT_FALSE(takesProfile(4, 1));
 }
 
 TEST(RecordAccessors, OneReadingOfEachKind) {
