@@ -1,7 +1,7 @@
 // The main window: start-up, the frame with its navigation bar, and the ways the tool ends.
 #include "zelvo/wizard/mainwindow.h"
 
-#include "hand_off.h"
+#include "zelvo/link/hand_off.h"
 
 #include "zelvo/link/gateway.h"
 #include "zelvo/settings/profile_upload.h"

@@ -2,7 +2,7 @@
 // automatic addressing.
 #include "zelvo/wizard/page3.h"
 
-#include "hand_off.h"
+#include "zelvo/link/hand_off.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/wizard/looks.h"

@@ -1,6 +1,8 @@
 // The link thread's queue and the hand-over of results to the callers' threads.
 #include "link_thread.h"
 
+#include "zelvo/link/hand_off.h"
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -81,19 +83,18 @@ struct AsyncResult {
 QObject* queuedDelivery(QObject* context, std::shared_ptr<AsyncResult> result,
                         std::function<void(Reply)> done) {
     auto* relay = new QObject;
-    QObject::connect(
-        relay, &QObject::destroyed, context,
-        [result = std::move(result), done = std::move(done)] {
-            std::optional<Reply> reply;
-            {
-                std::lock_guard lock(result->mutex);
-                reply.swap(result->reply);
-            }
-            if (reply) {
-                done(std::move(*reply));
-            }
-        },
-        Qt::QueuedConnection);
+    auto deliver = [result = std::move(result), done = std::move(done)] {
+        std::optional<Reply> reply;
+        {
+            std::lock_guard lock(result->mutex);
+            reply.swap(result->reply);
+        }
+        if (reply) {
+            done(std::move(*reply));
+        }
+    };
+    QObject::connect(relay, &QObject::destroyed, context,
+                     MarkedCall<decltype(deliver)>(std::move(deliver)), Qt::QueuedConnection);
     return relay;
 }
 
@@ -218,8 +219,9 @@ void LinkWorker::postAsync(QObject* context, std::function<void(Reply)> done,
     // The relay goes with the job's last copy: after the result when the job ran, empty
     // when it was dropped.
     std::shared_ptr<QObject> delivery(relay, [](QObject* r) { delete r; });
-    post([result, delivery = std::move(delivery), work = std::move(work)] {
+    post([result, delivery = std::move(delivery), work = std::move(work)]() mutable {
         Reply reply = work();
+        work = nullptr; // released before the result is handed over, as for a blocking call
         std::lock_guard lock(result->mutex);
         result->reply = std::move(reply);
         result->wake.signal();

@@ -61,18 +61,28 @@ private:
 // takes no user input; any other caller simply blocks.
 template <class T> class Waiter {
 public:
-    // The first result counts; a later one (the stand-in for a job that never ran) is
-    // dropped.
+    // `whenClosed` is the result should the job never run.
+    explicit Waiter(T whenClosed) : m_whenClosed(std::move(whenClosed)) {}
+
+    // The job's result. The stand-in goes first, on this thread: its strings may share data
+    // with the caller's, and releasing it after the caller went on would be unordered.
     void finish(T value) {
         std::lock_guard lock(m_mutex);
         if (m_result) {
             return;
         }
-        m_result = std::move(value);
-        if (m_wake != nullptr) {
-            m_wake->signal();
+        m_whenClosed.reset();
+        deliver(std::move(value));
+    }
+
+    // The job will never run: the caller gets the stand-in.
+    void close() {
+        std::lock_guard lock(m_mutex);
+        if (m_result || !m_whenClosed) {
+            return;
         }
-        m_cond.notify_all();
+        deliver(std::move(*m_whenClosed));
+        m_whenClosed.reset();
     }
 
     T wait() {
@@ -106,9 +116,18 @@ public:
     }
 
 private:
+    void deliver(T value) { // under m_mutex
+        m_result = std::move(value);
+        if (m_wake != nullptr) {
+            m_wake->signal();
+        }
+        m_cond.notify_all();
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_cond;
     std::optional<T> m_result;
+    std::optional<T> m_whenClosed;
     Wakeup* m_wake = nullptr;
 };
 
@@ -147,14 +166,18 @@ public:
             refuse("a blocking exchange was started inside another exchange's wait");
         }
         const BusySpan busy(onEventThread() ? m_busyHook : std::function<void(bool)>());
-        auto waiter = std::make_shared<Waiter<T>>();
+        auto waiter = std::make_shared<Waiter<T>>(std::move(whenClosed));
         // Whichever way the job goes (run, dropped at teardown, refused), the waiter hears
-        // of it: the last copy of the ticket hands over `whenClosed` unless a result came.
-        std::shared_ptr<Waiter<T>> ticket(
-            waiter.get(), [waiter, closed = std::move(whenClosed)](Waiter<T>*) mutable {
-                waiter->finish(std::move(closed));
-            });
-        post([ticket = std::move(ticket), fn = std::move(fn)]() mutable { ticket->finish(fn()); });
+        // of it: the last copy of the ticket hands over the stand-in unless a result came.
+        std::shared_ptr<Waiter<T>> ticket(waiter.get(), [waiter](Waiter<T>*) { waiter->close(); });
+        post([ticket = std::move(ticket), work = std::optional<F>(std::move(fn))]() mutable {
+            T result = (*work)();
+            // What the caller handed over (strings, byte arrays) is released before the caller
+            // hears of the end: its copies may share data with the caller's, and a release on
+            // this thread after the caller went on would be unordered with the caller's own.
+            work.reset();
+            ticket->finish(std::move(result));
+        });
         return waiter->wait();
     }
 

@@ -655,8 +655,7 @@ TEST_F(CliAgainstGateway, SendWarnsOfASecretOnTheCommandLine) {
         const CliResult r = cli({QStringLiteral("--serial"), gateway.ptyPath(),
                                  QStringLiteral("send"), QString::fromUtf8(c.request)});
         EXPECT_EQ(r.status, 0) << describe(r);
-        EXPECT_EQ(contains(r.err, "zelvo-cli: warning: ") && contains(r.err, "\"send -\""),
-                  c.warns)
+        EXPECT_EQ(contains(r.err, "zelvo-cli: warning: ") && contains(r.err, "\"send -\""), c.warns)
             << r.err;
         EXPECT_FALSE(contains(r.err, "pw-on-argv")) << r.err;
     }
@@ -818,6 +817,9 @@ struct LinkFailureCase {
     bool serial;          // else WebSocket
     bool badTarget;       // a port or address where no gateway is
     const char* reason;   // what the line on stderr names
+    // How much the waits are shrunk. Only the silent gateway's case waits one out; the others
+    // keep the full connect time so that a slow start never reads as a lost connection.
+    int timingScale = 1;
 };
 
 void PrintTo(const LinkFailureCase& c, std::ostream* os) {
@@ -846,8 +848,9 @@ TEST_P(LinkFailureTest, ExitsThreeWithAOneLineReason) {
              << QStringLiteral("--plant") << QStringLiteral("x");
     }
     args << QStringLiteral("send") << QStringLiteral("{\"cmd\":13}");
-    const CliResult r = cli(args, {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("pw")},
-                                   {QStringLiteral("ZELVO_TIMING_SCALE"), QStringLiteral("50")}});
+    const CliResult r =
+        cli(args, {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("pw")},
+                   {QStringLiteral("ZELVO_TIMING_SCALE"), QString::number(c.timingScale)}});
     EXPECT_EQ(r.status, 3) << describe(r);
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
@@ -860,7 +863,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LinkFailureCase{"SerialCannotOpen", "", true, true,
                                       "cannot open the port /nonexistent/ttyACM0: no such port"},
                       LinkFailureCase{"WsCannotConnect", "", false, true, "connection refused"},
-                      LinkFailureCase{"WsNoReplyToLogin", "silent", false, false, "time-out"},
+                      LinkFailureCase{"WsNoReplyToLogin", "silent", false, false, "time-out", 5},
                       LinkFailureCase{"WsLoginReplyNotJson", "not-json@33", false, false,
                                       "reply not JSON"},
                       LinkFailureCase{"WsConnectionDropped", "drop-connection", false, false,

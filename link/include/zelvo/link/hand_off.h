@@ -1,5 +1,5 @@
 #pragma once
-// Handing work to Qt's thread pool and results back to the GUI thread. Qt passes both under
+// Handing work to Qt's thread pool and results back to another thread. Qt passes both under
 // locks of its own that the thread sanitizer cannot see (Qt is not built with it), so it would
 // report every such hand-over as a race; the annotations here say what those locks order, and
 // the sanitizer goes on checking the data itself. Without the sanitizer they cost nothing.
@@ -14,7 +14,7 @@ extern "C" void __tsan_acquire(void* addr);
 extern "C" void __tsan_release(void* addr);
 #endif
 
-namespace zelvo::wizard {
+namespace zelvo {
 
 // An address at which one hand-over is marked: released where the work is handed over (its
 // move lands it in Qt's storage), acquired where it arrives.
@@ -54,23 +54,30 @@ template <class F> void runOnPool(F job) {
     QThreadPool::globalInstance()->start(runnable);
 }
 
-// Runs `job` on `context`'s thread by a queued call. Qt frees the call on whichever thread
-// lets go of it last, ordered by a reference count the sanitizer does not see either: the end
-// of the call is marked too.
+// A function handed to Qt to be called on another thread (a queued call or connection). Qt
+// frees it on whichever thread lets go of it last, ordered by a reference count the sanitizer
+// does not see either: the end of the call and the release are marked too.
+template <class F> class MarkedCall {
+public:
+    explicit MarkedCall(F&& f) : m_work(std::move(f)) {}
+    MarkedCall(MarkedCall&&) = default;
+    MarkedCall(const MarkedCall&) = delete;
+    MarkedCall& operator=(const MarkedCall&) = delete;
+    ~MarkedCall() { m_mark.arrived(); }
+    void operator()() {
+        m_mark.arrived();
+        m_work();
+        m_mark.handingOver();
+    }
+
+private:
+    F m_work;
+    HandOffMark m_mark; // last: moved after `m_work`, so it marks the whole of it
+};
+
+// Runs `job` on `context`'s thread by a queued call.
 template <class F> void postTo(QObject* context, F job) {
-    struct Marked {
-        explicit Marked(F&& f) : work(std::move(f)) {}
-        Marked(Marked&&) = default;
-        ~Marked() { mark.arrived(); }
-        void operator()() {
-            mark.arrived();
-            work();
-            mark.handingOver();
-        }
-        F work;
-        HandOffMark mark; // last: moved after `work`, so it marks the whole of it
-    };
-    QMetaObject::invokeMethod(context, Marked(std::move(job)), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context, MarkedCall<F>(std::move(job)), Qt::QueuedConnection);
 }
 
-} // namespace zelvo::wizard
+} // namespace zelvo
