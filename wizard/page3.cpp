@@ -2,8 +2,8 @@
 // automatic addressing.
 #include "zelvo/wizard/page3.h"
 
-#include "zelvo/link/hand_off.h"
 #include "zelvo/link/controllers.h"
+#include "zelvo/link/hand_off.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
