@@ -341,6 +341,8 @@ void applyFile(Link& link, const Job& job, Outcome& o) {
         if (report.outcome != StepOutcome::Refused && report.outcome != StepOutcome::AuthRefused)
             sent = true;
     };
+    // After Ctrl-C the exchange under way ends, and no further one starts.
+    hooks.apply.keepGoing = [] { return !g_interrupted.load(); };
     const SettingsApplyResult result = applySettingsFile(link, job.document, job.dryRun, hooks);
     if (result.refused) {
         o.error = QStringLiteral("%1: %2: %3")
@@ -358,7 +360,8 @@ void applyFile(Link& link, const Job& job, Outcome& o) {
     const ApplyResult& r = *result.applied;
     if (r.end == ApplyEnd::Stopped) {
         o.written = sent ? Written::Partly : Written::Nothing;
-        o.error = QStringLiteral("%1: %2").arg(r.message(), describe(*r.stoppedAt));
+        o.error = r.interrupted ? QStringLiteral("interrupted before the next write")
+                                : QStringLiteral("%1: %2").arg(r.message(), describe(*r.stoppedAt));
         return;
     }
     o.ok = true;

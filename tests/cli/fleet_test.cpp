@@ -297,10 +297,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "passwords:2: wants PLANT NAME<TAB>PASSWORD"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
-TEST_F(FleetCli, CtrlCStartsNoFurtherGatewayAndLetsTheOneUnderWayFinish) {
-    // One gateway at a time; the first one's login answers late, so Ctrl-C comes while it is
-    // under way.
-    gateways[0]->setScenario(*zelvo::sim::parseScenario(QStringLiteral("slow:300@33x1")));
+TEST_F(FleetCli, CtrlCStartsNoFurtherGatewayAndEndsTheOneUnderWayAfterItsExchange) {
+    // One gateway at a time; the first one's Modbus write is answered late, so Ctrl-C comes
+    // while that exchange is under way.
+    gateways[0]->setScenario(*zelvo::sim::parseScenario(QStringLiteral("slow:300@37x1")));
     const QString file = write(QStringLiteral("settings.json"), QStringLiteral("{}"));
     QProcess p;
     p.setStandardInputFile(QProcess::nullDevice());
@@ -309,25 +309,34 @@ TEST_F(FleetCli, CtrlCStartsNoFurtherGatewayAndLetsTheOneUnderWayFinish) {
                          QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--json")} +
                  targetArgs(),
              cliEnvironment(QStringLiteral("10")));
+    const auto modbusWriteSent = [this] {
+        for (const ojson& entry : gateways[0]->requests())
+            if (entry["request"].is_object() && entry["request"].value("cmd", 0) == 37)
+                return true;
+        return false;
+    };
     QElapsedTimer waited;
     waited.start();
-    while (gateways[0]->requests().empty() && waited.elapsed() < kCliRunTimeoutMs)
+    while (!modbusWriteSent() && waited.elapsed() < kCliRunTimeoutMs)
         QThread::msleep(2);
-    ASSERT_FALSE(gateways[0]->requests().empty());
+    ASSERT_TRUE(modbusWriteSent());
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     const CliResult r = finishCli(p);
     EXPECT_EQ(r.status, 1) << r.err;
     const ojson report = ojson::parse(r.out, nullptr, false);
     ASSERT_TRUE(report.is_array()) << r.out << r.err;
     ASSERT_EQ(report.size(), 5u);
-    EXPECT_EQ(report[0]["written"], "fully written");
+    EXPECT_EQ(report[0]["written"], "partly written");
+    EXPECT_EQ(report[0]["error"], "interrupted before the next write");
+    // The Modbus write was the last one the first gateway received.
+    EXPECT_EQ(commands()[0].back(), 37);
     for (size_t i = 1; i < 5; ++i) {
         EXPECT_EQ(report[i]["error"], "not contacted (interrupted)");
         EXPECT_EQ(report[i]["written"], "nothing written");
     }
     EXPECT_TRUE(gateways[1]->requests().empty());
     EXPECT_NE(r.err.find("interrupted"), std::string::npos);
-    EXPECT_NE(r.err.find("1 fully written, 0 partly written, 4 not written"), std::string::npos)
+    EXPECT_NE(r.err.find("0 fully written, 1 partly written, 4 not written"), std::string::npos)
         << r.err;
 }
 
