@@ -28,24 +28,28 @@ head -n 1 "$work/targets" >"$work/one"
 ( umask 077; sed -n 's/^fleet [0-9]*: [^\t]*\t\(.*\)/\1/p' "$work/sim.out" >"$work/passwords" )
 echo '{}' >"$work/settings.json"
 
-# Median wall time in ms of `zelvo-cli fleet ARGS` over $runs runs; every run must succeed.
+# Median wall time in ms of `zelvo-cli fleet ARGS` over $runs runs, then the client's own CPU
+# time (user + system) in ms of the last run; every run must succeed.
 median_ms() {
-  local times=() start end
+  local times=() start end cpu
   for _ in $(seq "$runs"); do
     start=$(date +%s%N)
-    "$cli" fleet "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+    /usr/bin/time -f '%U %S' -o "$work/time" "$cli" fleet "$@" >/dev/null 2>"$work/err" ||
+      { cat "$work/err" >&2; exit 1; }
     end=$(date +%s%N)
     times+=($(( (end - start) / 1000000 )))
   done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
+  cpu=$(awk '{ printf "%d", ($1 + $2) * 1000 }' "$work/time")
+  echo "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p") $cpu"
 }
 
 for action in status apply; do
   extra=()
   [ "$action" = apply ] && extra=("$work/settings.json")
-  one=$(median_ms "$action" "${extra[@]}" --targets "$work/one" --passwords "$work/passwords")
-  all=$(median_ms "$action" "${extra[@]}" --targets "$work/targets" --passwords "$work/passwords")
-  awk -v a="$action" -v n="$count" -v one="$one" -v all="$all" 'BEGIN {
-    printf "fleet %s: one gateway %d ms, %d gateways %d ms, ratio %.2f (goal <= 4)\n",
-           a, one, n, all, all / (one > 0 ? one : 1) }'
+  read -r one one_cpu < <(median_ms "$action" "${extra[@]}" --targets "$work/one" --passwords "$work/passwords")
+  read -r all all_cpu < <(median_ms "$action" "${extra[@]}" --targets "$work/targets" --passwords "$work/passwords")
+  awk -v a="$action" -v n="$count" -v one="$one" -v all="$all" -v oc="$one_cpu" -v ac="$all_cpu" 'BEGIN {
+    printf "fleet %s: one gateway %d ms, %d gateways %d ms, ratio %.2f (goal <= 4); client CPU %d ms and %d ms\n",
+           a, one, n, all, all / (one > 0 ? one : 1), oc, ac }'
 done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (the fleet and the client share them)"
