@@ -38,7 +38,8 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
             args.remove(o, 2);
         }
         if (!args.isEmpty())
-            return usage(io, QStringLiteral("config get: unknown argument \"%1\"").arg(args.first()));
+            return usage(io,
+                         QStringLiteral("config get: unknown argument \"%1\"").arg(args.first()));
         if (secrets && output.isEmpty())
             return usage(io, QStringLiteral("--include-secrets needs -o FILE: secrets are not "
                                             "printed"));
@@ -67,8 +68,7 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
             printError(io.err, plantFileNotRead());
             return kExitLink;
         }
-        const std::string text =
-            doc->dump(2, ' ', false, ojson::error_handler_t::replace) + "\n";
+        const std::string text = doc->dump(2, ' ', false, ojson::error_handler_t::replace) + "\n";
         if (output.isEmpty()) {
             io.out << text << std::flush;
             return kExitOk;
@@ -89,8 +89,9 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     };
     const SettingsApplyResult result = applySettingsFile(*link, fileDoc, dryRun, hooks);
     if (result.refused) {
-        printError(io.err, QStringLiteral("%1: %2: %3")
-                               .arg(file, result.refused->member, result.refused->reason));
+        printError(
+            io.err,
+            QStringLiteral("%1: %2: %3").arg(file, result.refused->member, result.refused->reason));
         return kExitFailure;
     }
     if (!result.applied) {
@@ -99,7 +100,7 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     }
     if (result.applied->end == ApplyEnd::Stopped) {
         printError(io.err, QStringLiteral("%1: %2").arg(result.applied->message(),
-                                                         describe(*result.applied->stoppedAt)));
+                                                        describe(*result.applied->stoppedAt)));
         return kExitFailure;
     }
     io.out << result.applied->message().toStdString() << "\n" << std::flush;

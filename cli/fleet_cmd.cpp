@@ -488,9 +488,9 @@ void report(const std::vector<Target>& targets, std::vector<Outcome>& outcomes, 
                            targets[i].plant.leftJustified(wPlant);
             for (qsizetype c = 0; c < rest[i].size(); ++c) {
                 const bool last = c + 1 == rest[i].size();
-                line += QStringLiteral("  ") +
-                        (last ? rest[i][c]
-                              : rest[i][c].leftJustified(widths[static_cast<size_t>(c)]));
+                line +=
+                    QStringLiteral("  ") +
+                    (last ? rest[i][c] : rest[i][c].leftJustified(widths[static_cast<size_t>(c)]));
             }
             io.out << line.toStdString() << "\n";
         }
@@ -564,9 +564,8 @@ int runFleet(const QStringList& argsIn, Streams io) {
         return usage(io, QStringLiteral("unknown fleet sub-command \"%1\"").arg(command));
     }
     if (args.contains(QStringLiteral("--password")) ||
-        std::any_of(args.begin(), args.end(), [](const QString& a) {
-            return a.startsWith(QLatin1String("--password="));
-        }))
+        std::any_of(args.begin(), args.end(),
+                    [](const QString& a) { return a.startsWith(QLatin1String("--password=")); }))
         return usage(io, QStringLiteral("passwords are never taken from the command line: "
                                         "give --passwords FILE"));
     std::optional<QString> targetsFile, passwordsFile, discover, plant, jobsText;
@@ -585,8 +584,9 @@ int runFleet(const QStringList& argsIn, Streams io) {
         job.dryRun = args.removeAll(QStringLiteral("--dry-run")) > 0;
     if (job.action != Action::Status) {
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
-            return usage(io, job.action == Action::Backup ? QStringLiteral("fleet backup needs DIR")
-                                                          : QStringLiteral("fleet apply needs FILE"));
+            return usage(io, job.action == Action::Backup
+                                 ? QStringLiteral("fleet backup needs DIR")
+                                 : QStringLiteral("fleet apply needs FILE"));
         (job.action == Action::Backup ? job.dir : job.file) = args.takeFirst();
     }
     if (!args.isEmpty())
@@ -595,7 +595,8 @@ int runFleet(const QStringList& argsIn, Streams io) {
     if (jobsText) {
         const auto n = wholeIn(*jobsText, 1, kMaxJobs);
         if (!n)
-            return usage(io, QStringLiteral("--jobs wants a whole number from 1 to %1").arg(kMaxJobs));
+            return usage(io,
+                         QStringLiteral("--jobs wants a whole number from 1 to %1").arg(kMaxJobs));
         jobs = *n;
     }
     if (!passwordsFile)
@@ -632,8 +633,8 @@ int runFleet(const QStringList& argsIn, Streams io) {
         if (const auto error = readTargets(*targetsFile, targets))
             return usage(io, *error);
     } else if (!job.passwords.count(*plant)) {
-        return usage(io, QStringLiteral("%1 has no password for plant \"%2\"")
-                             .arg(*passwordsFile, *plant));
+        return usage(
+            io, QStringLiteral("%1 has no password for plant \"%2\"").arg(*passwordsFile, *plant));
     }
     for (const Target& t : targets)
         if (!job.passwords.count(t.plant))

@@ -177,8 +177,8 @@ public:
             return m_error;
         }
         const bool ok =
-            only(doc, "", {"plant", "plant_file", "cloud", "controllers", "network", "modbus",
-                           "clock"}) &&
+            only(doc, "",
+                 {"plant", "plant_file", "cloud", "controllers", "network", "modbus", "clock"}) &&
             (!doc.contains("plant") || plant(doc["plant"])) &&
             (!doc.contains("plant_file") || plantFile(doc["plant_file"])) &&
             (!doc.contains("cloud") || cloud(doc["cloud"])) &&
@@ -271,9 +271,10 @@ private:
     }
     bool number(const ojson& object, const char* key, const QString& path, const Range& range,
                 long long& field) {
-        return present(object, key, path, field, [this, &range](const ojson& v, const QString& where) {
-            return ranged(v, where, range);
-        });
+        return present(object, key, path, field,
+                       [this, &range](const ojson& v, const QString& where) {
+                           return ranged(v, where, range);
+                       });
     }
 
     bool plant(const ojson& p) {
@@ -339,7 +340,8 @@ private:
         return true;
     }
 
-    bool controller(const ojson& c, const QString& path, std::set<std::pair<int, long long>>& seen) {
+    bool controller(const ojson& c, const QString& path,
+                    std::set<std::pair<int, long long>>& seen) {
         if (!only(c, path,
                   {"group", "position", "name", "serial_number", "virtual", "custom", "address",
                    "port", "info"}) ||
@@ -366,13 +368,15 @@ private:
         auto& rows = m_plan.rows[static_cast<size_t>(g)];
         if (*position > static_cast<long long>(group.size()) ||
             *position > static_cast<long long>(rows.size()))
-            return fail(at(path, "position"), QStringLiteral("the gateway has no controller %1 in %2")
-                                                  .arg(*position)
-                                                  .arg(*groupKey));
+            return fail(at(path, "position"),
+                        QStringLiteral("the gateway has no controller %1 in %2")
+                            .arg(*position)
+                            .arg(*groupKey));
         if (!seen.insert({g, *position}).second)
             return fail(at(path, "position"), QStringLiteral("controller listed twice"));
         const ojson& entry =
-            m_snap.Jcmd11Full.entries[static_cast<size_t>(group[static_cast<size_t>(*position - 1)])];
+            m_snap.Jcmd11Full
+                .entries[static_cast<size_t>(group[static_cast<size_t>(*position - 1)])];
         ControllerEdit& row = rows[static_cast<size_t>(*position - 1)];
         for (const char* key : {"name", "serial_number"}) {
             if (!c.contains(key))
@@ -500,8 +504,7 @@ private:
         }
         // Switching the TCP server on brings back the gateway's mode; off means Cloud.
         long long mode =
-            s.tcpEnable == 1 && integerMember(*m_modbus, "operation_mode").value_or(0) != 2 ? 0
-                                                                                            : 2;
+            s.tcpEnable == 1 && integerMember(*m_modbus, "operation_mode").value_or(0) != 2 ? 0 : 2;
         if (m.contains("operation_mode")) {
             const auto text = string(m["operation_mode"], at(path, "operation_mode"));
             if (!text)
@@ -556,7 +559,8 @@ private:
         for (size_t i = 0; i < list.size(); ++i) {
             const QString ppath = QStringLiteral("%1[%2]").arg(path).arg(i);
             const ojson& p = list[i];
-            if (!only(p, ppath, {"port", "baud_rate", "parity", "stop_bits", "timeout", "idle_time"}))
+            if (!only(p, ppath,
+                      {"port", "baud_rate", "parity", "stop_bits", "timeout", "idle_time"}))
                 return false;
             int position = -1;
             if (p.contains("port") && !p["port"].is_null()) {
@@ -686,8 +690,7 @@ SettingsFileRead readSettingsFile(const QString& path) {
 }
 
 std::optional<SettingsFileError> overlaySettingsFile(const DeviceSnapshot& snapshot,
-                                                     GatewaySettings& settings,
-                                                     const ojson& doc) {
+                                                     GatewaySettings& settings, const ojson& doc) {
     ApplyPlan& plan = settings.plan;
     if (auto error = Overlay(snapshot, settings.modbus, plan).apply(doc))
         return error;
@@ -718,7 +721,8 @@ SettingsApplyResult applySettingsFile(Link& link, const ojson& doc, bool dryRun,
     return result;
 }
 
-std::optional<QString> writeSettingsDocument(const QString& path, const QByteArray& text, bool secrets) {
+std::optional<QString> writeSettingsDocument(const QString& path, const QByteArray& text,
+                                             bool secrets) {
     const QFileInfo info(path);
     QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
                                         info.fileName() + QStringLiteral(".XXXXXX"));

@@ -58,7 +58,9 @@ protected:
         QString passwords;
         for (int k = 1; k <= kGateways; ++k) {
             const auto member = zelvo::sim::fleetMember(k);
-            targets += QStringLiteral("127.0.0.1:%1\t%2\n").arg(gateways[k - 1]->wsPort()).arg(member.plant);
+            targets += QStringLiteral("127.0.0.1:%1\t%2\n")
+                           .arg(gateways[k - 1]->wsPort())
+                           .arg(member.plant);
             if (k == 2)
                 targets += QStringLiteral("127.0.0.1:%1\tPlant 1\n").arg(closedPort());
             passwords += member.plant + QLatin1Char('\t') +
@@ -85,8 +87,8 @@ protected:
     }
 
     CliResult fleet(const QStringList& args) {
-        const CliResult r = runCli(QStringList{QStringLiteral("fleet")} + args,
-                                   cliEnvironment(kTimingScale));
+        const CliResult r =
+            runCli(QStringList{QStringLiteral("fleet")} + args, cliEnvironment(kTimingScale));
         for (const auto& g : gateways)
             EXPECT_TRUE(g->waitUntilBack(std::chrono::seconds(10)));
         return r;
@@ -148,9 +150,8 @@ protected:
 };
 
 TEST_F(FleetCli, StatusReportsEveryTargetInOrderAndNamesBothFailures) {
-    const ojson report = checkedReport(fleet(QStringList{QStringLiteral("status"),
-                                                         QStringLiteral("--json")} +
-                                             targetArgs()));
+    const ojson report = checkedReport(
+        fleet(QStringList{QStringLiteral("status"), QStringLiteral("--json")} + targetArgs()));
     ASSERT_EQ(report.size(), 5u);
     EXPECT_EQ(report[0]["device_name"], "Gateway 1");
     EXPECT_EQ(report[4]["device_name"], "Gateway 4");
@@ -160,9 +161,9 @@ TEST_F(FleetCli, StatusReportsEveryTargetInOrderAndNamesBothFailures) {
     EXPECT_EQ(report[1]["on_line"], 10);
 
     // The text report: one line per target, in order, the failures on theirs.
-    const CliResult text = fleet(QStringList{QStringLiteral("status"), QStringLiteral("--jobs"),
-                                             QStringLiteral("2")} +
-                                 targetArgs());
+    const CliResult text =
+        fleet(QStringList{QStringLiteral("status"), QStringLiteral("--jobs"), QStringLiteral("2")} +
+              targetArgs());
     EXPECT_EQ(text.status, 1);
     const QStringList lines = QString::fromStdString(text.out).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5) << text.out;
@@ -181,7 +182,8 @@ TEST_F(FleetCli, ApplyWritesEveryReachableGatewayAndDryRunWritesNothing) {
                                QStringLiteral(R"({"clock": {"daylight_saving": "USA"}})"));
     const QStringList apply{QStringLiteral("apply"), file, QStringLiteral("--json")};
 
-    const ojson dry = checkedReport(fleet(apply + QStringList{QStringLiteral("--dry-run")} + targetArgs()));
+    const ojson dry =
+        checkedReport(fleet(apply + QStringList{QStringLiteral("--dry-run")} + targetArgs()));
     for (const auto& cmds : commands())
         EXPECT_FALSE(wrote(cmds));
     ASSERT_EQ(dry.size(), 5u);
@@ -230,10 +232,10 @@ TEST_F(FleetCli, AGatewayThatFallsSilentMidApplyIsPartlyWritten) {
 
 TEST_F(FleetCli, BackupWritesOneDocumentPerGatewayPrivateWithSecrets) {
     const QString out = dir.filePath(QStringLiteral("backups/new"));
-    const CliResult r = fleet(QStringList{QStringLiteral("backup"), out,
-                                          QStringLiteral("--include-secrets"),
-                                          QStringLiteral("--json")} +
-                              targetArgs());
+    const CliResult r =
+        fleet(QStringList{QStringLiteral("backup"), out, QStringLiteral("--include-secrets"),
+                          QStringLiteral("--json")} +
+              targetArgs());
     checkedReport(r);
     const QStringList files = QDir(out).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
@@ -267,8 +269,8 @@ TEST_P(FleetRefusal, NothingIsContacted) {
     const Refusal& c = GetParam();
     if (c.targets)
         write(QStringLiteral("targets"),
-              QString::fromUtf8(c.targets)
-                  .replace(QStringLiteral("PORT"), QString::number(gateways[0]->wsPort())));
+              QString::fromUtf8(c.targets).replace(QStringLiteral("PORT"),
+                                                   QString::number(gateways[0]->wsPort())));
     if (c.passwords)
         write(QStringLiteral("passwords"), QString::fromUtf8(c.passwords), c.passwordsMode);
     else
@@ -284,17 +286,21 @@ TEST_P(FleetRefusal, NothingIsContacted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FleetRefusal,
-    ::testing::Values(
-        Refusal{"PasswordsReadableByOthers", nullptr, nullptr, 0644, "may be read by others (mode 0644)"},
-        Refusal{"PasswordsReadableByGroup", nullptr, nullptr, 0640, "may be read by others (mode 0640)"},
-        Refusal{"MalformedTargetLine", "127.0.0.1:PORT\tPlant 1\n\n# note\n127.0.0.1:PORT Plant 2\n",
-                nullptr, 0600, "targets:4: wants HOST[:PORT]<TAB>PLANT NAME"},
-        Refusal{"BadAddress", "127.0.0.1:PORT\tPlant 1\nhost:99999\tPlant 2\n", nullptr, 0600,
-                "targets:2: \"host:99999\" is not HOST[:PORT]"},
-        Refusal{"PlantWithoutPassword", "127.0.0.1:PORT\tPlant 1\n127.0.0.1:1\tPlant 9\n",
-                nullptr, 0600, "no password for plant \"Plant 9\""},
-        Refusal{"MalformedPasswordLine", nullptr, "Plant 1\tsecret-1\nPlant 2 secret-2\n", 0600,
-                "passwords:2: wants PLANT NAME<TAB>PASSWORD"}),
+    ::testing::Values(Refusal{"PasswordsReadableByOthers", nullptr, nullptr, 0644,
+                              "may be read by others (mode 0644)"},
+                      Refusal{"PasswordsReadableByGroup", nullptr, nullptr, 0640,
+                              "may be read by others (mode 0640)"},
+                      Refusal{"MalformedTargetLine",
+                              "127.0.0.1:PORT\tPlant 1\n\n# note\n127.0.0.1:PORT Plant 2\n",
+                              nullptr, 0600, "targets:4: wants HOST[:PORT]<TAB>PLANT NAME"},
+                      Refusal{"BadAddress", "127.0.0.1:PORT\tPlant 1\nhost:99999\tPlant 2\n",
+                              nullptr, 0600, "targets:2: \"host:99999\" is not HOST[:PORT]"},
+                      Refusal{"PlantWithoutPassword",
+                              "127.0.0.1:PORT\tPlant 1\n127.0.0.1:1\tPlant 9\n", nullptr, 0600,
+                              "no password for plant \"Plant 9\""},
+                      Refusal{"MalformedPasswordLine", nullptr,
+                              "Plant 1\tsecret-1\nPlant 2 secret-2\n", 0600,
+                              "passwords:2: wants PLANT NAME<TAB>PASSWORD"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(FleetCli, CtrlCStartsNoFurtherGatewayAndEndsTheOneUnderWayAfterItsExchange) {
