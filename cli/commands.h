@@ -31,4 +31,8 @@ extern const char* const kProfileUsage;
 int runDiscover(const QStringList& args, Streams io);
 extern const char* const kDiscoverUsage;
 
+// zelvo-cli fleet status | backup | apply ... TARGETS
+int runFleet(const QStringList& args, Streams io);
+extern const char* const kFleetUsage;
+
 } // namespace zelvo::cli

@@ -87,6 +87,14 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
     ApplyResult result;
     DeviceSnapshot& snap = link.snapshot();
 
+    // True (and the sequence ended) when the caller wants no further exchange.
+    const auto interrupted = [&] {
+        if (!hooks.keepGoing || hooks.keepGoing())
+            return false;
+        result.end = ApplyEnd::Stopped;
+        result.interrupted = true;
+        return true;
+    };
     const auto stop = [&](const StepReport& report) {
         if (hooks.step)
             hooks.step(report);
@@ -97,6 +105,8 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
         return true;
     };
     if (plan.plantFile) {
+        if (interrupted())
+            return result;
         StepReport report{ApplyStep::PlantFile, -1, {}, {}, StepOutcome::Unconfirmed, {}};
         report.authStatus = uploadPlantFile(link, plan.plantFile->plantName,
                                             plan.plantFile->plantPassword, plan.plantFile->bytes);
@@ -109,14 +119,20 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
         // "Save Config." with these values: both requests are made of the records as read.
         const QByteArray cloudRequest = cloudWrite(*plan.cloud, snap.Jcmd26);
         const QByteArray plantRequest = plantWrite(*plan.plant, snap.Jcmd19);
+        if (interrupted())
+            return result;
         StepReport plant{ApplyStep::Plant, -1, plantRequest, link.WriteCmd(plantRequest), {}, {}};
         plant.outcome = statusOutcome(plant.reply);
         if (stop(plant))
             return result;
         keepCloud(snap.Jcmd26, *plan.cloud);
+        if (interrupted())
+            return result;
         StepReport cloud{ApplyStep::Cloud, -1, cloudRequest, link.WriteCmd(cloudRequest), {}, {}};
         cloud.outcome = statusOutcome(cloud.reply);
         if (stop(cloud))
+            return result;
+        if (interrupted())
             return result;
         StepReport read{ApplyStep::PlantRead, -1, fixedRequest(19), {}, {}, {}};
         read.reply = link.WriteCmd(read.request);
@@ -136,6 +152,8 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
     // Sends one request; returns false when the sequence must stop.
     const auto exchange = [&](ApplyStep step, int index, const QByteArray& request,
                               bool statusRead) {
+        if (interrupted())
+            return false;
         StepReport report{step, index, request, link.WriteCmd(request), StepOutcome::NotRead, {}};
         if (statusRead)
             report.outcome = statusOutcome(report.reply);
@@ -160,7 +178,9 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
 
     snap.deltatime = 0; // the gateway is given the computer's time
     const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
-    exchange(ApplyStep::Clock, -1, clockWrite(plan.clock, now.toLocalTime()), false);
+    if (!exchange(ApplyStep::Clock, -1, clockWrite(plan.clock, now.toLocalTime()), false) &&
+        result.interrupted)
+        return result;
 
     if (!exchange(ApplyStep::Network, -1, ConfigureIP(plan.network), true))
         return result;
@@ -169,8 +189,10 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
         result.end = ApplyEnd::Done;
         return result;
     }
-    exchange(ApplyStep::Restart, -1,
-             wireBytes(makeCommand(31, ojson{{"emulate_hard_reset", true}})), false);
+    if (!exchange(ApplyStep::Restart, -1,
+                  wireBytes(makeCommand(31, ojson{{"emulate_hard_reset", true}})), false) &&
+        result.interrupted)
+        return result;
     result.end = ApplyEnd::Restarted;
     return result;
 }

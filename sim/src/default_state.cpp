@@ -1,3 +1,4 @@
+// The built-in gateway state, and the plant names and passwords of a simulated fleet.
 #include "zelvo/sim/gateway.h"
 
 #include <QByteArray>
@@ -138,6 +139,20 @@ ojson SimulatedGateway::defaultState() {
     s["controllers"] = controllers();
     s["received_tables"] = ojson::array();
     return s;
+}
+
+FleetMember fleetMember(int number) {
+    return {QStringLiteral("Plant %1").arg(number), QStringLiteral("secret-%1").arg(number),
+            QStringLiteral("Gateway %1").arg(number)};
+}
+
+ojson fleetMemberState(ojson base, int number) {
+    const FleetMember m = fleetMember(number);
+    ojson& plant = base["plant"];
+    plant["plant_name"] = m.plant.toStdString();
+    plant["plant_password"] = m.password.toStdString();
+    plant["unit_name"] = m.deviceName.toStdString();
+    return base;
 }
 
 } // namespace zelvo::sim

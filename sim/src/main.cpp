@@ -5,7 +5,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <csignal>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +17,9 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+
+// Each member of a fleet has its own thread and endpoint.
+constexpr int kMaxFleet = 500;
 
 void onSignal(int) {
     const char byte = 1;
@@ -84,8 +91,15 @@ int main(int argc, char** argv) {
         QStringLiteral("Announce the WebSocket endpoint by mDNS as instance NAME (sends "
                        "multicast: run it only inside a private network namespace)."),
         QStringLiteral("NAME"));
+    const QCommandLineOption fleetOpt(
+        QStringLiteral("fleet"),
+        QStringLiteral("Run N gateways, WebSocket only, on consecutive ports from --ws-port (or "
+                       "any free ports), gateway K with plant \"Plant K\", password "
+                       "\"secret-K\" and device name \"Gateway K\"; --mdns NAME announces "
+                       "each as NAME-K. Prints \"fleet K: ADDRESS<TAB>PLANT<TAB>PASSWORD\"."),
+        QStringLiteral("N"));
     cli.addOptions({stateOpt, dumpOpt, logOpt, scenarioOpt, ptyLinkOpt, wsPortOpt, wsAddressOpt,
-                    restartOpt, noSerialOpt, noWsOpt, mdnsOpt});
+                    restartOpt, noSerialOpt, noWsOpt, mdnsOpt, fleetOpt});
     cli.process(app);
 
     if (cli.isSet(dumpOpt)) {
@@ -135,33 +149,76 @@ int main(int argc, char** argv) {
         app.quit();
     });
 
-    SimulatedGateway gateway(options);
-    QString error;
-    if (!gateway.start(&error)) {
-        fail(error);
-        return 1;
-    }
-    if (options.serial) {
-        std::printf("pty: %s\n", qPrintable(gateway.ptyPath()));
-    }
-    if (options.websocket) {
-        std::printf("ws: %s\n", qPrintable(gateway.wsUrl()));
-    }
-    zelvo::sim::MdnsResponder responder;
-    if (cli.isSet(mdnsOpt)) {
-        if (!options.websocket || options.wsAddress.protocol() != QAbstractSocket::IPv4Protocol) {
-            fail(QStringLiteral("--mdns needs the WebSocket endpoint on an IPv4 address"));
+    int fleet = 0;
+    if (cli.isSet(fleetOpt)) {
+        fleet = cli.value(fleetOpt).toInt(&ok);
+        if (!ok || fleet < 1 || fleet > kMaxFleet) {
+            fail(QStringLiteral("bad --fleet: %1 (1 to %2)").arg(cli.value(fleetOpt)).arg(kMaxFleet));
             return 2;
         }
-        zelvo::sim::Announcement announcement;
-        announcement.instance = cli.value(mdnsOpt);
-        announcement.address = options.wsAddress;
-        announcement.port = gateway.wsPort();
-        if (!responder.start(announcement, &error)) {
-            fail(QStringLiteral("mDNS: %1").arg(error));
+        if (cli.isSet(ptyLinkOpt) || cli.isSet(noWsOpt)) {
+            fail(QStringLiteral("--fleet runs WebSocket endpoints only"));
+            return 2;
+        }
+        if (options.wsPort != 0 && options.wsPort + fleet - 1 > 65535) {
+            fail(QStringLiteral("--fleet %1 from --ws-port %2 runs past port 65535")
+                     .arg(fleet)
+                     .arg(options.wsPort));
+            return 2;
+        }
+        options.serial = false;
+    }
+    if (cli.isSet(mdnsOpt) &&
+        (!options.websocket || options.wsAddress.protocol() != QAbstractSocket::IPv4Protocol)) {
+        fail(QStringLiteral("--mdns needs the WebSocket endpoint on an IPv4 address"));
+        return 2;
+    }
+
+    // One gateway, or the members of a fleet, each with its own thread and endpoint.
+    std::vector<std::unique_ptr<SimulatedGateway>> gateways;
+    std::vector<std::unique_ptr<zelvo::sim::MdnsResponder>> responders;
+    QString error;
+    std::optional<zelvo::sim::ojson> base;
+    for (int k = 1; k <= std::max(fleet, 1); ++k) {
+        zelvo::sim::Options o = options;
+        if (fleet > 0 && options.wsPort != 0)
+            o.wsPort = static_cast<quint16>(options.wsPort + k - 1);
+        auto gateway = std::make_unique<SimulatedGateway>(o);
+        if (!gateway->start(&error)) {
+            fail(error);
             return 1;
         }
-        std::printf("mdns: %s\n", qPrintable(announcement.instanceName()));
+        if (fleet > 0) {
+            if (!base)
+                base = gateway->state();
+            gateway->setState(zelvo::sim::fleetMemberState(*base, k));
+            const zelvo::sim::FleetMember member = zelvo::sim::fleetMember(k);
+            std::printf("fleet %d: %s:%u\t%s\t%s\n", k, qPrintable(o.wsAddress.toString()),
+                        gateway->wsPort(), qPrintable(member.plant),
+                        qPrintable(member.password));
+        } else {
+            if (options.serial) {
+                std::printf("pty: %s\n", qPrintable(gateway->ptyPath()));
+            }
+            if (options.websocket) {
+                std::printf("ws: %s\n", qPrintable(gateway->wsUrl()));
+            }
+        }
+        if (cli.isSet(mdnsOpt)) {
+            zelvo::sim::Announcement announcement;
+            announcement.instance = fleet > 0 ? QStringLiteral("%1-%2").arg(cli.value(mdnsOpt)).arg(k)
+                                              : cli.value(mdnsOpt);
+            announcement.address = options.wsAddress;
+            announcement.port = gateway->wsPort();
+            auto responder = std::make_unique<zelvo::sim::MdnsResponder>();
+            if (!responder->start(announcement, &error)) {
+                fail(QStringLiteral("mDNS: %1").arg(error));
+                return 1;
+            }
+            std::printf("mdns: %s\n", qPrintable(announcement.instanceName()));
+            responders.push_back(std::move(responder));
+        }
+        gateways.push_back(std::move(gateway));
     }
     std::fflush(stdout);
 
@@ -180,12 +237,14 @@ int main(int argc, char** argv) {
             const QString line = QString::fromUtf8(input.left(eol)).trimmed();
             input.remove(0, eol + 1);
             if (line == QLatin1String("clear")) {
-                gateway.clearScenario();
+                for (auto& gateway : gateways)
+                    gateway->clearScenario();
                 std::printf("scenarios cleared\n");
             } else if (line.startsWith(QLatin1String("scenario "))) {
                 const auto s = zelvo::sim::parseScenario(line.mid(9));
                 if (s) {
-                    gateway.addScenario(*s);
+                    for (auto& gateway : gateways)
+                        gateway->addScenario(*s);
                     std::printf("scenario %s\n", qPrintable(zelvo::sim::toText(*s)));
                 } else {
                     std::printf("unknown scenario: %s\n", qPrintable(line.mid(9)));
@@ -198,7 +257,9 @@ int main(int argc, char** argv) {
     });
 
     const int rc = app.exec();
-    responder.stop();
-    gateway.stop();
+    for (auto& responder : responders)
+        responder->stop();
+    for (auto& gateway : gateways)
+        gateway->stop();
     return rc;
 }

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QFile>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -196,4 +199,57 @@ TEST(DiscoverCommand, OneLinePerGatewayAndANoteWhenThereIsNone) {
 
 } // namespace
 } // namespace zelvo
+
+#ifdef ZELVO_SIM_PATH
+namespace zelvo {
+namespace {
+
+// A simulated fleet announced by mDNS, each member under its own name and plant: fleet
+// --discover takes every listed gateway, all logged in to the one plant given.
+TEST(FleetCommand, DiscoverTakesEveryListedGatewayWithTheOnePlant) {
+    QProcess sim;
+    sim.setProgram(QStringLiteral(ZELVO_SIM_PATH));
+    sim.setArguments({QStringLiteral("--fleet"), QStringLiteral("3"), QStringLiteral("--mdns"),
+                      QStringLiteral("ZELVO-FLEET")});
+    sim.start();
+    ASSERT_TRUE(sim.waitForStarted(kLimitMs));
+    QByteArray printed;
+    ASSERT_TRUE(waitFor([&] {
+        sim.waitForReadyRead(50);
+        printed += sim.readAllStandardOutput();
+        return printed.count("mdns: ") == 3;
+    })) << printed.toStdString();
+
+    QTemporaryDir dir;
+    const QString passwords = dir.filePath(QStringLiteral("passwords"));
+    QFile f(passwords);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    f.write("Plant 2\tsecret-2\n");
+    f.close();
+
+    QProcess p;
+    p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
+    p.setArguments({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--discover"),
+                    QStringLiteral("3"), QStringLiteral("--plant"), QStringLiteral("Plant 2"),
+                    QStringLiteral("--passwords"), passwords, QStringLiteral("--json")});
+    p.start();
+    EXPECT_TRUE(p.waitForFinished(kLimitMs));
+    sim.terminate();
+    sim.waitForFinished(kLimitMs);
+    EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+    const auto report = nlohmann::ordered_json::parse(p.readAllStandardOutput().toStdString(),
+                                                      nullptr, false);
+    ASSERT_TRUE(report.is_array() && report.size() == 3) << report.dump();
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(report[i]["name"], "ZELVO-FLEET-" + std::to_string(i + 1));
+        EXPECT_EQ(report[i]["plant"], "Plant 2");
+        EXPECT_EQ(report[i]["ok"], i == 1) << report[i].dump();
+    }
+    EXPECT_EQ(report[1]["device_name"], "Gateway 2");
+}
+
+} // namespace
+} // namespace zelvo
+#endif
 #endif

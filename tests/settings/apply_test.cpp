@@ -111,6 +111,25 @@ TEST_F(ApplyTest, WithModbusEveryControllerThenModbusClockNetworkRestart) {
     EXPECT_EQ(s_link->snapshot().deltatime, 0);
 }
 
+// Asked before each exchange: a "no" ends the sequence there, after the exchange under way,
+// wherever it comes (the clock and the restart, whose replies are not read, too).
+TEST_F(ApplyTest, KeepGoingSaysNoAndNothingFurtherIsSent) {
+    for (const size_t exchanges : {size_t(0), size_t(3), size_t(14), size_t(15), size_t(17)}) {
+        useState(sim::SimulatedGateway::defaultState());
+        reports.clear();
+        ApplyHooks hooks;
+        hooks.step = [this](const StepReport& r) { reports.push_back(r); };
+        hooks.keepGoing = [this, exchanges] { return reports.size() < exchanges; };
+        const ApplyResult result = apply(*s_link, untouched(), hooks);
+        EXPECT_EQ(result.end, ApplyEnd::Stopped) << exchanges;
+        EXPECT_TRUE(result.interrupted);
+        EXPECT_FALSE(result.stoppedAt);
+        std::vector<int> all = expected({37, 14, 22, 31});
+        all.resize(exchanges);
+        EXPECT_EQ(commands(), all) << exchanges;
+    }
+}
+
 TEST_F(ApplyTest, WithoutModbusNoRestartAndDone) {
     s_link->snapshot().deltatime = 120;
     const ApplyResult result = run(untouched(false));

@@ -72,6 +72,7 @@ struct ApplyResult {
     ApplyEnd end = ApplyEnd::Done;
     std::optional<StepReport> stoppedAt;
     std::vector<int> invalidComPorts; // list indices whose custom port was refused
+    bool interrupted = false; // Stopped because `keepGoing` said no; `stoppedAt` is empty
     // "Done!", "Application restart!", or the stopping step's warning.
     QString message() const;
 };
@@ -83,6 +84,9 @@ struct ApplyHooks {
     // After each exchange.
     std::function<void(const StepReport&)> step;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Asked before each exchange; false ends the sequence there (the command line's Ctrl-C).
+    // Unset: the sequence always runs to its end.
+    std::function<bool()> keepGoing;
 };
 
 // Runs the sequence over `link`, editing the snapshot's controller entries in place and

@@ -116,4 +116,15 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Gateway `number` (from 1) of a simulated fleet: its own plant name, password and device name,
+// so that a run over the fleet tells its gateways apart.
+struct FleetMember {
+    QString plant;      // "Plant N"
+    QString password;   // "secret-N"
+    QString deviceName; // "Gateway N"
+};
+FleetMember fleetMember(int number);
+// `base` (a whole gateway state) with the member's plant name, password and device name.
+ojson fleetMemberState(ojson base, int number);
+
 } // namespace zelvo::sim

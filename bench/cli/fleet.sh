@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Fleet against one gateway: `fleet status` and `fleet apply` over N simulated gateways (one
+# process, 127.0.0.1 ports) timed against the same command over one of them, as a ratio
+# (fleet time / one gateway's time; the goal is at most 4 for 50 gateways on two cores).
+# Usage: fleet.sh <build folder> [gateways] [runs]
+set -euo pipefail
+build=${1:?build folder}
+count=${2:-50}
+runs=${3:-5}
+cli="$build/cli/zelvo-cli"
+sim="$build/sim/zelvo-gateway-sim"
+for f in "$cli" "$sim"; do [ -x "$f" ] || { echo "missing $f (build it first)" >&2; exit 1; }; done
+
+work=$(mktemp -d)
+sim_pid=
+cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+"$sim" --fleet "$count" --restart-ms 1 >"$work/sim.out" 2>"$work/sim.err" </dev/null &
+sim_pid=$!
+for _ in $(seq 200); do
+  [ "$(grep -c '^fleet ' "$work/sim.out" || true)" -ge "$count" ] && break
+  sleep 0.05
+done
+[ "$(grep -c '^fleet ' "$work/sim.out" || true)" -ge "$count" ] || { echo "the fleet did not start" >&2; exit 1; }
+sed -n 's/^fleet [0-9]*: \([^\t]*\)\t\([^\t]*\)\t.*/\1\t\2/p' "$work/sim.out" >"$work/targets"
+head -n 1 "$work/targets" >"$work/one"
+( umask 077; sed -n 's/^fleet [0-9]*: [^\t]*\t\(.*\)/\1/p' "$work/sim.out" >"$work/passwords" )
+echo '{}' >"$work/settings.json"
+
+# Median wall time in ms of `zelvo-cli fleet ARGS` over $runs runs, then the client's own CPU
+# time (user + system) in ms of the last run; every run must succeed.
+median_ms() {
+  local times=() start end cpu
+  for _ in $(seq "$runs"); do
+    start=$(date +%s%N)
+    /usr/bin/time -f '%U %S' -o "$work/time" "$cli" fleet "$@" >/dev/null 2>"$work/err" ||
+      { cat "$work/err" >&2; exit 1; }
+    end=$(date +%s%N)
+    times+=($(( (end - start) / 1000000 )))
+  done
+  cpu=$(awk '{ printf "%d", ($1 + $2) * 1000 }' "$work/time")
+  echo "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p") $cpu"
+}
+
+for action in status apply; do
+  extra=()
+  [ "$action" = apply ] && extra=("$work/settings.json")
+  read -r one one_cpu < <(median_ms "$action" "${extra[@]}" --targets "$work/one" --passwords "$work/passwords")
+  read -r all all_cpu < <(median_ms "$action" "${extra[@]}" --targets "$work/targets" --passwords "$work/passwords")
+  awk -v a="$action" -v n="$count" -v one="$one" -v all="$all" -v oc="$one_cpu" -v ac="$all_cpu" 'BEGIN {
+    printf "fleet %s: one gateway %d ms, %d gateways %d ms, ratio %.2f (goal <= 4); client CPU %d ms and %d ms\n",
+           a, one, n, all, all / (one > 0 ? one : 1), oc, ac }'
+done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (the fleet and the client share them)"

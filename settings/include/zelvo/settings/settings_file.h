@@ -1,0 +1,74 @@
+#pragma once
+// The whole-gateway settings document: built from a gateway, read from a file, laid over a
+// gateway and written through the apply sequence; and the document's file writer.
+#include "zelvo/link/link.h"
+#include "zelvo/settings/apply.h"
+#include "zelvo/settings/values.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace zelvo::settings {
+
+// What a gateway holds, as an untouched wizard would write it back.
+struct GatewaySettings {
+    std::optional<ojson> modbus; // the Modbus record, when the gateway has Modbus settings
+    ApplyPlan plan;              // plant and cloud only when the plant record is a valid one
+};
+
+// Reads the Modbus record over `link` and builds the plan from the link's snapshot.
+GatewaySettings readGatewaySettings(Link& link);
+
+// The document of `config get`: the plant password and the plant file only with `secrets`.
+// Empty when `secrets` is asked and the plant file could not be read.
+std::optional<ojson> gatewayDocument(Link& link, bool secrets);
+// The reason given when the plant file for a document with secrets could not be read.
+QString plantFileNotRead();
+
+// A settings file (or its member) refused: the member and what is wrong with it.
+struct SettingsFileError {
+    QString member;
+    QString reason;
+};
+
+// A settings file read from disk: its JSON, or a one-line reason naming the file.
+struct SettingsFileRead {
+    std::optional<ojson> document;
+    QString error;
+};
+SettingsFileRead readSettingsFile(const QString& path);
+
+// Lays `document` over `settings` for the gateway whose snapshot is `snapshot`. The first
+// refusal ends the reading and is the result; a plant file takes the plant name and password
+// the document brings.
+std::optional<SettingsFileError> overlaySettingsFile(const DeviceSnapshot& snapshot,
+                                                     GatewaySettings& settings,
+                                                     const ojson& document);
+
+struct SettingsApplyHooks {
+    // The review list, once the file was laid over the gateway and before anything is written.
+    std::function<void(const QStringList& review)> reviewed;
+    ApplyHooks apply; // each step of the apply sequence
+};
+
+struct SettingsApplyResult {
+    std::optional<SettingsFileError> refused; // the file does not fit: nothing was written
+    QStringList review;
+    std::optional<ApplyResult> applied; // empty when refused or on a dry run
+};
+
+// `config apply`: reads the gateway afresh, lays `document` over it, reviews and, unless
+// `dryRun`, runs the apply sequence.
+SettingsApplyResult applySettingsFile(Link& link, const ojson& document, bool dryRun,
+                                      const SettingsApplyHooks& hooks = {});
+
+// Writes `text` to `path` through a new file in the same folder, renamed over `path` once
+// complete. The new file is created with the final mode, never a wider one: 0600 when it holds
+// secrets, else what the umask leaves of 0666. Returns the system's reason when it could not.
+std::optional<QString> writeSettingsDocument(const QString& path, const QByteArray& text,
+                                             bool secrets);
+
+} // namespace zelvo::settings
