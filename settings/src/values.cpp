@@ -172,6 +172,19 @@ QString groupName(int group) {
     }
 }
 
+QString groupKey(int group) {
+    switch (group) {
+    case 0:
+        return QStringLiteral("internal");
+    case 1:
+    case 2:
+    case 3:
+        return QStringLiteral("com%1").arg(group);
+    default:
+        return QStringLiteral("devices");
+    }
+}
+
 // --- network ---
 
 NetworkSettings networkFromRecord(const ojson& jcmd21) {

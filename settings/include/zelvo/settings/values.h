@@ -59,6 +59,10 @@ std::vector<int> copyRows(ControllerList& list, const RowEdits& rows);
 
 // Group names as the controllers page's menu shows them, group 4 as "Devices".
 QString groupName(int group);
+// Group keys as the settings file and the command-line client's listing name them:
+// "internal", "com1" to "com3", "devices". Positions in a group go with them from 1, as the
+// page's "Addr. N" counts.
+QString groupKey(int group);
 
 // A controller's virtual-device state from its entry: 2 a real device, 1 a virtual device
 // enabled (on line), 0 a virtual device disabled.
