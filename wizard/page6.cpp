@@ -91,8 +91,11 @@ void Page6::configure() {
         m_ctx.dialogs->information(QString(), m_result.message());
         return;
     case settings::ApplyEnd::Stopped:
-        // Also a write the gateway did not confirm: it never ends as if it had succeeded.
-        m_ctx.dialogs->warning(QString(), m_result.message());
+        // Also a write the gateway did not confirm: it never ends as if it had succeeded. The
+        // step and why it stopped go beneath the message.
+        m_ctx.dialogs->detailedWarning(
+            QString(), m_result.message(),
+            m_result.stoppedAt ? settings::describe(*m_result.stoppedAt) : QString());
         return;
     }
 }

@@ -104,6 +104,27 @@ bool refreshFailuresFatal(int failures) {
     return failures > 3;
 }
 
+void noteRefresh(ListStaleness& list, const QDateTime& now, const std::optional<QString>& failure) {
+    if (!failure) {
+        list = {};
+        return;
+    }
+    if (!list.stale())
+        list.since = now;
+    list.reason = *failure;
+}
+
+QString refreshFailureReason(const Reply& reply) {
+    return reply ? QStringLiteral("the list does not decode") : toText(reply.failure());
+}
+
+QString staleListText(const ListStaleness& list) {
+    if (!list.stale())
+        return {};
+    return QStringLiteral("Not current: no usable list from the gateway since %1 (%2).")
+        .arg(list.since.toString(QStringLiteral("HH:mm:ss")), list.reason);
+}
+
 RowEdits rowsFromList(const ControllerList& list) {
     RowEdits rows;
     for (int g = 0; g < 5; ++g) {

@@ -348,6 +348,51 @@ TEST_F(Page3Test, FailedRefreshesAreCountedAndTheFourthInARowEndsTheTool) {
     }
 }
 
+TEST_F(Page3Test, AListThatIsNotCurrentSaysSinceWhenAndGreysItsStatuses) {
+    QDateTime now(QDate(2024, 3, 5), QTime(10, 0, 0));
+    ctx.now = [&now] { return now; };
+    Page3 page(ctx, area);
+    page.show();
+    ControllerRow& main = *page.statusdev[0][0];
+    const auto current = [&] {
+        EXPECT_TRUE(page.staleLine->isHidden());
+        EXPECT_EQ(main.label->text(), "<span style=\"color:green\">On Line</span>");
+    };
+    current();
+    struct Step {
+        int atSecond;
+        bool good;
+        const char* line; // while not current
+    } steps[] = {
+        {5, false,
+         "Not current: no usable list from the gateway since 10:00:05 (the list does not decode)."},
+        {10, false,
+         "Not current: no usable list from the gateway since 10:00:05 (the list does not decode)."},
+        {15, true, nullptr},
+        {20, false,
+         "Not current: no usable list from the gateway since 10:00:20 (the list does not decode)."},
+        {25, true, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.atSecond);
+        now = QDateTime(QDate(2024, 3, 5), QTime(10, 0, step.atSecond));
+        if (step.good)
+            s_gateway->clearScenario();
+        else
+            s_gateway->setScenario({sim::Fault::NotJson, 11});
+        ASSERT_TRUE(tickPoll());
+        if (step.good) {
+            current();
+            continue;
+        }
+        EXPECT_FALSE(page.staleLine->isHidden());
+        EXPECT_EQ(page.staleLine->text(), step.line);
+        EXPECT_EQ(main.label->text(), "<span style=\"color:grey\">On Line</span>");
+        EXPECT_EQ(main.status, "On Line") << "the last good list stays shown";
+    }
+    s_gateway->clearScenario();
+}
+
 TEST_F(Page3Test, AGatewayWithoutControllersIsAGoodRefresh) {
     Page3 page(ctx, area);
     page.show();

@@ -83,6 +83,22 @@ std::optional<QByteArray> autoAddressRequest(const ControllerList& list, int gro
 int countRefresh(int failures, bool good);
 bool refreshFailuresFatal(int failures);
 
+// Whether the controller list on show is current. A failed refresh makes it stale from that
+// moment until a good refresh; failures that follow keep the first moment and give the latest
+// reason.
+struct ListStaleness {
+    QDateTime since; // the first failed refresh since the last good one; invalid while current
+    QString reason;  // why the latest refresh failed
+    bool stale() const { return since.isValid(); }
+};
+// Takes one refresh: a good one (`failure` empty) or a failed one with its reason, at `now`.
+void noteRefresh(ListStaleness& list, const QDateTime& now, const std::optional<QString>& failure);
+// Why a refresh failed: the link's reason when no reply came, else that the list does not
+// decode.
+QString refreshFailureReason(const Reply& reply);
+// The line above the rows while the list is stale ("Not current: ..."); empty while current.
+QString staleListText(const ListStaleness& list);
+
 // --- network ---
 
 struct NetworkSettings {
