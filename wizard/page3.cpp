@@ -281,6 +281,17 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     r->virtBox->setChecked(r->virt == 1);
     connect(r->virtBox, &QCheckBox::toggled, this, [r](bool on) { r->virt = on ? 1 : 0; });
     connect(r->customBox, &QCheckBox::toggled, this, [r](bool on) { r->customenab = on ? 1 : 0; });
+    // A custom device's address and port are marked as typed when the gateway cannot take them
+    // as they are (what the apply then writes is the settings layer's rule).
+    const auto markAs = [](QLineEdit* e, bool (*accepted)(const QString&)) {
+        connect(e, &QLineEdit::textChanged, e, [e, accepted](const QString& text) {
+            const Look look = accepted(text) ? Look::Standard : Look::Invalid;
+            if (lookOf(e) != look) // restyling re-polishes: only on a change
+                applyLook(e, look);
+        });
+    };
+    markAs(r->Add, &settings::customAddressAccepted);
+    markAs(r->com_port, &settings::customPortAccepted);
     connect(r->MyButton, &QPushButton::clicked, this, [this, r] {
         LoadProfile({r->ordinal, r->Profile});
     });

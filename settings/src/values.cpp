@@ -142,6 +142,14 @@ RowEdits rowsFromList(const ControllerList& list) {
     return rows;
 }
 
+bool customAddressAccepted(const QString& text) {
+    return wholeNumber(text).has_value();
+}
+
+bool customPortAccepted(const QString& text) {
+    return customPortValue(text).has_value();
+}
+
 std::vector<int> copyRows(ControllerList& list, const RowEdits& rows) {
     std::vector<int> invalid;
     for (int g = 0; g < 5; ++g) {
@@ -204,6 +212,16 @@ QString groupKey(int group) {
     default:
         return QStringLiteral("devices");
     }
+}
+
+QString controllerCaption(const ControllerList& list, int index) {
+    for (const PlacedController& at : placeControllers(list))
+        if (at.index == index)
+            return QStringLiteral("%1 Addr. %2 \"%3\"")
+                .arg(groupName(at.group))
+                .arg(at.position + 1)
+                .arg(textOf(list.entries[static_cast<size_t>(index)], "unit_name"));
+    return {};
 }
 
 // --- network ---

@@ -1,6 +1,7 @@
 // The controllers page against the simulated gateway: menu, rows, refreshes, the poll,
 // automatic addressing and the two pop-ups.
 #include "page12_fixture.h"
+#include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/transfer_progress.h"
 
@@ -181,6 +182,47 @@ TEST_F(Page3Test, CustomPortFieldsFromThePortCode) {
         EXPECT_TRUE(row.com_port->isVisible());
         EXPECT_EQ(row.LabProfile->text(), "boiler_v2");
     }
+}
+
+TEST_F(Page3Test, CustomFieldsTheGatewayCannotTakeAsTypedAreMarked) {
+    useControllers(ojson::array({controller("Chiller", 2, 1, true), custom("Boiler", 12, 17)}));
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Custom");
+    ControllerRow& row = *page.statusdev[4][0];
+    EXPECT_EQ(lookOf(row.Add), Look::Standard);
+    EXPECT_EQ(lookOf(row.com_port), Look::Standard);
+    struct Case {
+        QLineEdit* field;
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {row.Add, "x7", false},
+        {row.Add, "", false},
+        {row.Add, "7.5", false},
+        {row.Add, "-3", false},
+        {row.Add, "247", true},
+        {row.com_port, "bus9", false},
+        {row.com_port, "0.0.0.0", false},
+        {row.com_port, "192.168.1.300", false},
+        {row.com_port, "4294967296", false},
+        {row.com_port, "3", true},
+        {row.com_port, "192.168.1.20", true},
+        {row.com_port, "4294967295", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.field->clear();
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.field->text(), c.typed);
+        EXPECT_EQ(lookOf(c.field), c.accepted ? Look::Standard : Look::Invalid);
+    }
+    // An emptied port is the gateway's again at the next refresh, and so no longer marked.
+    row.com_port->clear();
+    EXPECT_EQ(lookOf(row.com_port), Look::Invalid);
+    refresh(page);
+    EXPECT_EQ(row.com_port->text(), "2");
+    EXPECT_EQ(lookOf(row.com_port), Look::Standard);
 }
 
 TEST_F(Page3Test, CustomLayoutOfAVirtualDeviceIsOneLine) {

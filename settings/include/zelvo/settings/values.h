@@ -53,6 +53,12 @@ RowEdits rowsFromList(const ControllerList& list);
 // The custom-device fields a row takes from its entry (for an entry with a profile).
 void fillCustomFields(ControllerEdit& row, const ojson& entry);
 
+// Whether a custom device's typed field can go to the gateway as typed: the address a whole
+// number; the port a number (a bus 0..3 among them) or a dotted IPv4 address. A refused address
+// is written as 0, a refused port not at all (the entry keeps its port).
+bool customAddressAccepted(const QString& text);
+bool customPortAccepted(const QString& text);
+
 // Copies the rows into the controller entries. Returns the indices (into the list) of the
 // custom devices whose port is neither a dotted address nor a number: those keep their port.
 std::vector<int> copyRows(ControllerList& list, const RowEdits& rows);
@@ -63,6 +69,9 @@ QString groupName(int group);
 // "internal", "com1" to "com3", "devices". Positions in a group go with them from 1, as the
 // page's "Addr. N" counts.
 QString groupKey(int group);
+// A controller as the review names it: `Devices Addr. 2 "Custom RTU"` (group name, position
+// from 1, the gateway's name for it); empty for an index the list does not place.
+QString controllerCaption(const ControllerList& list, int index);
 
 // A controller's virtual-device state from its entry: 2 a real device, 1 a virtual device
 // enabled (on line), 0 a virtual device disabled.
