@@ -416,9 +416,9 @@ void Page1::hidewin() {
     // Said once the pop-up is closed.
     PageAction action(m_ctx, popup->uploadButton->text());
     if (popup->fileChosen) {
-        const std::optional<long long> authStatus = settings::uploadPlantFile(
-            action.run(), popup->entryplant->text(), popup->entrypassword->text(),
-            popup->fileBytes);
+        const std::optional<long long> authStatus =
+            settings::uploadPlantFile(action.run(), popup->entryplant->text(),
+                                      popup->entrypassword->text(), popup->fileBytes);
         if (authStatus && *authStatus == 0) {
             if (readPlantRecord(action.run())) {
                 plantname->clear();

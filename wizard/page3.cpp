@@ -308,8 +308,8 @@ void Page3::setStatus(ControllerRow& row, const QString& text, bool green) {
     row.m_statusColour = colour;
     // The colour travels in the text: restyling a label re-polishes it, which costs far
     // more than a refresh may spend when many controllers change state at once.
-    row.label->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
-                           .arg(colour, text.toHtmlEscaped()));
+    row.label->setText(
+        QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour, text.toHtmlEscaped()));
 }
 
 void Page3::fillRow(ControllerRow& row, const ojson& e) {

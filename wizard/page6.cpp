@@ -96,9 +96,9 @@ void Page6::configure() {
     case settings::ApplyEnd::Stopped:
         // Also a write the gateway did not confirm: it never ends as if it had succeeded. The
         // step and why it stopped go beneath the message.
-        m_ctx.dialogs->detailedWarning(
-            QString(), m_result.message(),
-            m_result.stoppedAt ? settings::describe(*m_result.stoppedAt) : QString());
+        m_ctx.dialogs->detailedWarning(QString(), m_result.message(),
+                                       m_result.stoppedAt ? settings::describe(*m_result.stoppedAt)
+                                                          : QString());
         return;
     }
 }

@@ -80,7 +80,8 @@ QString describe(const StepReport& report) {
     QString outcome = toText(report.outcome);
     // No reply at all: the link's reason says why, which a missing status cannot.
     if (report.outcome == StepOutcome::Unconfirmed && !report.reply)
-        outcome = QStringLiteral("not confirmed (no reply: %1)").arg(toText(report.reply.failure()));
+        outcome =
+            QStringLiteral("not confirmed (no reply: %1)").arg(toText(report.reply.failure()));
     if (report.authStatus)
         outcome += QStringLiteral(", auth_status %1").arg(*report.authStatus);
     return step + QLatin1Char(' ') + outcome;

@@ -542,7 +542,8 @@ TEST_F(CliAgainstGateway, ControllersNumberEachRowAsTheSettingsFileDoes) {
     const QStringList serial{QStringLiteral("--serial"), gateway.ptyPath()};
     const CliResult listed = cli(serial + QStringList{QStringLiteral("controllers")});
     ASSERT_EQ(listed.status, 0) << describe(listed);
-    const CliResult got = cli(serial + QStringList{QStringLiteral("config"), QStringLiteral("get")});
+    const CliResult got =
+        cli(serial + QStringList{QStringLiteral("config"), QStringLiteral("get")});
     ASSERT_EQ(got.status, 0) << describe(got);
     const ojson rows = ojson::parse(listed.out)["controllers"];
     const ojson file = ojson::parse(got.out)["controllers"];

@@ -152,7 +152,8 @@ TEST_F(Page6Test, WarningsNameTheDeviceOrTheStepBeneathTheirText) {
     EXPECT_EQ(dialogs.calls[0].detail, R"(Devices Addr. 3 "Custom TCP")");
     EXPECT_EQ(dialogs.calls[1].kind, "warning");
     EXPECT_EQ(dialogs.calls[1].text, "Error writing device configuration");
-    EXPECT_EQ(dialogs.calls[1].detail, "network write (command 22) not confirmed (no status reply)");
+    EXPECT_EQ(dialogs.calls[1].detail,
+              "network write (command 22) not confirmed (no status reply)");
 }
 
 TEST_F(Page6Test, UntouchedConfigureSendsWhatTheSettingsLayerSends) {

@@ -77,7 +77,7 @@ struct ControllerRow {
 private:
     friend class Page3;
     std::vector<QPointer<QWidget>> m_widgets; // everything the row made
-    QString m_statusColour;                    // the colour `label` shows its status in
+    QString m_statusColour;                   // the colour `label` shows its status in
 };
 
 class Page3 : public Page {
