@@ -6,6 +6,7 @@
 #include "zelvo/wizard/page.h"
 
 #include <QString>
+#include <utility>
 
 namespace zelvo::wizard {
 
