@@ -290,6 +290,11 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
         return kExitOk;
     }
     printError(err, toSentence(road, fault, SentenceStyle::Line));
+    if (fault.link == LinkFailure::LoginRefused && options.plant.isEmpty()) {
+        // A gateway's plant has a name: without one the login cannot succeed.
+        printError(err, QStringLiteral("the gateway's plant needs --plant NAME and its password "
+                                       "(ZELVO_PASSWORD or the prompt)"));
+    }
     return fault.link == LinkFailure::LoginRefused ? kExitRefused : kExitLink;
 }
 

@@ -8,6 +8,7 @@
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/trace.h"
 #include "zelvo/link/wire.h"
+#include "zelvo/settings/values.h"
 
 #include <cerrno>
 #include <cstring>
@@ -51,18 +52,18 @@ namespace {
 // A flag of the CONNECTION options: the trace keeps the plant file.
 constexpr const char* kTracePlantFile = "--trace-plant-file";
 
-// The controller list as the controllers page sees it: per controller its port group,
-// position in the group, running ordinal, name, status text, serial code and, for a
-// controller that can be a custom device, its profile, port, address and whether enabled.
+// The controller list as the controllers page sees it: per controller its port group and
+// position in the group as a settings file names them (a row copies across as it is), its
+// running ordinal (what "profile upload --row" takes), name, status text, serial code and, for
+// a controller that can be a custom device, its profile, port, address and whether enabled.
 ojson controllersJson(const ControllerList& list) {
     ojson rows = ojson::array();
     for (const PlacedController& at : placeControllers(list)) {
         const ojson& e = list.entries[size_t(at.index)];
         ojson row = ojson::object();
-        row["group"] = at.group;
-        row["position"] = at.position;
+        row["group"] = settings::groupKey(at.group).toStdString();
+        row["position"] = at.position + 1;
         row["ordinal"] = at.ordinal;
-        row["index"] = at.index;
         row["name"] = e.value("unit_name", ojson(""));
         row["status"] = controllerStatusText(e).toStdString();
         if (e.contains("serial_number"))

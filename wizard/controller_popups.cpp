@@ -3,6 +3,7 @@
 
 #include "zelvo/link/wire.h"
 #include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
 
 #include <QButtonGroup>
@@ -200,8 +201,9 @@ void CreateEraserWin::Erase() {
         const int index = controllerIndex();
         if (index >= 0) {
             const ControllerList& list = m_ctx.link->snapshot().Jcmd11Full;
-            m_ctx.link->WriteCmd(wireBytes(UpdateDevice(list, index, section, 0)));
-            if (m_name)
+            PageAction action(m_ctx, m_erase->text());
+            action.run().write(wireBytes(UpdateDevice(list, index, section, 0)));
+            if (m_name && !action.stopped())
                 m_name->clear(); // the next refresh brings the gateway's name back
         }
     }

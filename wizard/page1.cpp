@@ -3,6 +3,7 @@
 
 #include "zelvo/settings/plant.h"
 #include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
 
 #include <QCheckBox>
@@ -282,10 +283,9 @@ void Page1::foo() {
 }
 
 void Page1::showStatus(const Reply& reply) {
-    if (const auto code = settings::decodeStatusReply(reply))
-        cmd30 = code;
-    // Before any code was decoded the status is unknown, shown as any unknown code is.
-    const settings::InternetStatus status = settings::internetStatusFor(cmd30.value_or(INT_MIN));
+    // Before any code was decoded the status is unknown, shown as any unknown code is; a step
+    // without a reply says that the gateway does not answer rather than repeat an old code.
+    const settings::InternetStatus status = settings::statusLineFor(reply, cmd30);
     labserv->setText(status.text);
     if (m_statusRed != status.red) { // restyling costs a re-polish: only on a change
         m_statusRed = status.red;
@@ -296,8 +296,8 @@ void Page1::showStatus(const Reply& reply) {
 
 // --- actions -------------------------------------------------------------------------------
 
-std::optional<ojson> Page1::readPlantRecord() {
-    return settings::readPlantRecord(*m_ctx.link);
+std::optional<ojson> Page1::readPlantRecord(settings::ActionRun& run) {
+    return settings::readPlantRecord(run);
 }
 
 void Page1::SaveConfig() {
@@ -313,7 +313,8 @@ void Page1::SaveConfig() {
     if (!check.ok())
         return;
 
-    const settings::PlantSave save = settings::savePlant(*m_ctx.link, plant, cloud);
+    PageAction action(m_ctx, saveButton->text());
+    const settings::PlantSave save = settings::savePlant(action.run(), plant, cloud);
     if (!save.recordRead)
         return;
     plantname->clear();
@@ -337,8 +338,9 @@ void Page1::Erase() {
     if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
                                  QStringLiteral("The plant data will be erased")))
         return;
-    m_ctx.link->WriteCmd(wireBytes(UpdateDevice(s.Jcmd11Full, 0, kErasePlantData, 0)));
-    if (!readPlantRecord())
+    PageAction action(m_ctx, eraseButton->text());
+    action.run().write(wireBytes(UpdateDevice(s.Jcmd11Full, 0, kErasePlantData, 0)));
+    if (!readPlantRecord(action.run()))
         return;
     for (QLineEdit* e : {plantname, password, PlantCategory, devicename, serialcode})
         e->clear();
@@ -353,7 +355,11 @@ void Page1::SaveFileConf() {
         m_ctx.dialogs->warning(QString(), QStringLiteral("Save configuration befor exporting"));
         return;
     }
-    const std::optional<QByteArray> decoded = settings::exportPlantFile(*m_ctx.link);
+    std::optional<QByteArray> decoded;
+    {
+        PageAction action(m_ctx, exportButton->text());
+        decoded = settings::exportPlantFile(action.run());
+    }
     if (!decoded)
         return;
 
@@ -407,12 +413,14 @@ void Page1::hidewin() {
     if (!m_popup)
         return;
     QPointer<UploadPopup> popup = m_popup;
+    // Said once the pop-up is closed.
+    PageAction action(m_ctx, popup->uploadButton->text());
     if (popup->fileChosen) {
-        const std::optional<long long> authStatus = settings::uploadPlantFile(
-            *m_ctx.link, popup->entryplant->text(), popup->entrypassword->text(),
-            popup->fileBytes);
+        const std::optional<long long> authStatus =
+            settings::uploadPlantFile(action.run(), popup->entryplant->text(),
+                                      popup->entrypassword->text(), popup->fileBytes);
         if (authStatus && *authStatus == 0) {
-            if (readPlantRecord()) {
+            if (readPlantRecord(action.run())) {
                 plantname->clear();
                 password->clear();
                 PlantCategory->clear();

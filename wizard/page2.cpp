@@ -1,6 +1,7 @@
 #include "zelvo/wizard/page2.h"
 
 #include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
 
 #include <QCheckBox>
@@ -184,7 +185,8 @@ settings::ClockChoice Page2::clockChoice() const {
 
 void Page2::configure() {
     m_ctx.link->snapshot().deltatime = 0; // the clock line shows what the gateway is being given
-    m_ctx.link->WriteCmd(settings::clockWrite(clockChoice(), m_ctx.now().toLocalTime()));
+    PageAction action(m_ctx, setButton->text());
+    action.run().write(settings::clockWrite(clockChoice(), m_ctx.now().toLocalTime()));
 }
 
 } // namespace zelvo::wizard

@@ -6,6 +6,7 @@
 #include "zelvo/link/hand_off.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
 #include "zelvo/wizard/transfer_progress.h"
 
@@ -89,6 +90,11 @@ Page3::Page3(WizardContext& ctx, QWidget* pageArea)
     grid->addWidget(autoButton, 2, 1, Qt::AlignRight);
     autoButton->hide();
     grid->setRowMinimumHeight(3, colpady);
+    staleLine = fieldLabel(QString(), host);
+    staleLine->setWordWrap(true);
+    staleLine->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    grid->addWidget(staleLine, 3, 0, 1, 2);
+    staleLine->hide();
 
     m_scroll = new QScrollArea(host);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -151,6 +157,8 @@ std::chrono::milliseconds Page3::stopPolls() {
 }
 
 void Page3::Clean() {
+    m_listAge = {};
+    staleLine->hide();
     m_placedRows.clear();
     for (auto& rows : statusdev)
         rows.clear();
@@ -185,7 +193,9 @@ void Page3::_reset_option_menu(const QStringList& texts, std::optional<int> posi
 
 void Page3::tickNow(PagePoll::Generation generation) {
     const Reply reply = m_ctx.link->readControllers();
-    takeRefresh(reply ? decodeControllerRead(*reply) : std::nullopt, generation);
+    std::optional<ControllerList> list = reply ? decodeControllerRead(*reply) : std::nullopt;
+    const QString failure = list ? QString() : settings::refreshFailureReason(reply);
+    takeRefresh(std::move(list), failure, generation);
 }
 
 void Page3::foo() {
@@ -200,16 +210,24 @@ void Page3::foo() {
         runOnPool([self, reply, generation] {
             std::optional<ControllerList> list =
                 reply ? decodeControllerRead(*reply) : std::nullopt;
-            postTo(qApp, [self, list = std::move(list), generation]() mutable {
+            QString failure = list ? QString() : settings::refreshFailureReason(reply);
+            postTo(qApp, [self, list = std::move(list), failure, generation]() mutable {
                 if (self && self->m_poll.current(generation))
-                    self->takeRefresh(std::move(list), generation);
+                    self->takeRefresh(std::move(list), failure, generation);
             });
         });
     });
 }
 
-void Page3::takeRefresh(std::optional<ControllerList> list, PagePoll::Generation generation) {
+void Page3::takeRefresh(std::optional<ControllerList> list, const QString& failure,
+                        PagePoll::Generation generation) {
     ++m_refreshes;
+    // Until a refresh succeeds, the rows show what the gateway said last: the line above them
+    // says since when, and the statuses are greyed.
+    settings::noteRefresh(m_listAge, m_ctx.now(),
+                          list ? std::nullopt : std::optional<QString>(failure));
+    staleLine->setText(settings::staleListText(m_listAge));
+    staleLine->setVisible(m_listAge.stale());
     if (list) {
         // Freeing the previous list's few thousand members is left to a worker too.
         auto previous = std::make_shared<ControllerList>(
@@ -263,6 +281,17 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     r->virtBox->setChecked(r->virt == 1);
     connect(r->virtBox, &QCheckBox::toggled, this, [r](bool on) { r->virt = on ? 1 : 0; });
     connect(r->customBox, &QCheckBox::toggled, this, [r](bool on) { r->customenab = on ? 1 : 0; });
+    // A custom device's address and port are marked as typed when the gateway cannot take them
+    // as they are (what the apply then writes is the settings layer's rule).
+    const auto markAs = [](QLineEdit* e, bool (*accepted)(const QString&)) {
+        connect(e, &QLineEdit::textChanged, e, [e, accepted](const QString& text) {
+            const Look look = accepted(text) ? Look::Standard : Look::Invalid;
+            if (lookOf(e) != look) // restyling re-polishes: only on a change
+                applyLook(e, look);
+        });
+    };
+    markAs(r->Add, &settings::customAddressAccepted);
+    markAs(r->com_port, &settings::customPortAccepted);
     connect(r->MyButton, &QPushButton::clicked, this, [this, r] {
         LoadProfile({r->ordinal, r->Profile});
     });
@@ -272,13 +301,15 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
 }
 
 void Page3::setStatus(ControllerRow& row, const QString& text, bool green) {
-    if (row.status == text)
+    const QString colour = QLatin1String(m_listAge.stale() ? "grey" : green ? "green" : "red");
+    if (row.status == text && row.m_statusColour == colour)
         return;
     row.status = text;
+    row.m_statusColour = colour;
     // The colour travels in the text: restyling a label re-polishes it, which costs far
     // more than a refresh may spend when many controllers change state at once.
-    row.label->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
-                           .arg(QLatin1String(green ? "green" : "red"), text.toHtmlEscaped()));
+    row.label->setText(
+        QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour, text.toHtmlEscaped()));
 }
 
 void Page3::fillRow(ControllerRow& row, const ojson& e) {
@@ -453,7 +484,10 @@ void Page3::AutoAdress() {
         m_ctx.dialogs->error(QString(), QStringLiteral("Autoaddress not allowed!"));
         return;
     }
-    if (responseCode(m_ctx.link->WriteCmd(*request)) != 0)
+    PageAction action(m_ctx, autoButton->text());
+    const Reply reply = action.run().write(*request);
+    // A reply that is not there or not JSON has the action's own warning, which says why.
+    if (!action.stopped() && responseCode(reply) != 0)
         m_ctx.dialogs->error(QString(), QStringLiteral("Error writing command!"));
 }
 

@@ -78,8 +78,11 @@ bool Page6::hide(Direction) {
 
 void Page6::configure() {
     settings::ApplyHooks hooks;
-    hooks.invalidComPort = [this](int) {
-        m_ctx.dialogs->warning(QString(), QStringLiteral("Invalid com port in custom device"));
+    hooks.invalidComPort = [this](int index) {
+        // The device is named beneath, as the review names it.
+        m_ctx.dialogs->detailedWarning(
+            QString(), QStringLiteral("Invalid com port in custom device"),
+            settings::controllerCaption(m_ctx.link->snapshot().Jcmd11Full, index));
     };
     hooks.now = m_ctx.now;
     m_result = settings::apply(*m_ctx.link, plan(), hooks);
@@ -91,8 +94,11 @@ void Page6::configure() {
         m_ctx.dialogs->information(QString(), m_result.message());
         return;
     case settings::ApplyEnd::Stopped:
-        // Also a write the gateway did not confirm: it never ends as if it had succeeded.
-        m_ctx.dialogs->warning(QString(), m_result.message());
+        // Also a write the gateway did not confirm: it never ends as if it had succeeded. The
+        // step and why it stopped go beneath the message.
+        m_ctx.dialogs->detailedWarning(QString(), m_result.message(),
+                                       m_result.stoppedAt ? settings::describe(*m_result.stoppedAt)
+                                                          : QString());
         return;
     }
 }

@@ -78,6 +78,10 @@ QString describe(const StepReport& report) {
     if (report.step == ApplyStep::Controller)
         step += QStringLiteral(" for controller %1").arg(report.index + 1);
     QString outcome = toText(report.outcome);
+    // No reply at all: the link's reason says why, which a missing status cannot.
+    if (report.outcome == StepOutcome::Unconfirmed && !report.reply)
+        outcome =
+            QStringLiteral("not confirmed (no reply: %1)").arg(toText(report.reply.failure()));
     if (report.authStatus)
         outcome += QStringLiteral(", auth_status %1").arg(*report.authStatus);
     return step + QLatin1Char(' ') + outcome;

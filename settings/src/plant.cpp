@@ -86,23 +86,28 @@ void keepCloud(ojson& j26, const CloudSettings& c) {
     j26["use_default_broker"] = c.useDefaultBroker;
 }
 
-std::optional<ojson> readPlantRecord(Link& link) {
-    auto record = recordOf(link.WriteCmd(fixedRequest(19)));
+std::optional<ojson> readPlantRecord(ActionRun& run) {
+    auto record = recordOf(run.read(fixedRequest(19)));
     if (record)
-        link.snapshot().Jcmd19 = *record;
+        run.link().snapshot().Jcmd19 = *record;
     return record;
 }
 
-PlantSave savePlant(Link& link, const PlantIdentity& plant, const CloudSettings& cloud) {
-    DeviceSnapshot& s = link.snapshot();
+std::optional<ojson> readPlantRecord(Link& link) {
+    ActionRun run(link);
+    return readPlantRecord(run);
+}
+
+PlantSave savePlant(ActionRun& run, const PlantIdentity& plant, const CloudSettings& cloud) {
+    DeviceSnapshot& s = run.link().snapshot();
     PlantSave save;
     // Both requests are built before either is sent: each is made of the records as read.
     const QByteArray cloudRequest = cloudWrite(cloud, s.Jcmd26);
     keepCloud(s.Jcmd26, cloud);
     save.newPlant = makesNewPlant(s.Jcmd19, plant);
-    save.plantReply = link.WriteCmd(plantWrite(plant, s.Jcmd19));
-    save.cloudReply = link.WriteCmd(cloudRequest);
-    save.recordRead = readPlantRecord(link).has_value();
+    save.plantReply = run.write(plantWrite(plant, s.Jcmd19));
+    save.cloudReply = run.write(cloudRequest);
+    save.recordRead = readPlantRecord(run).has_value();
     return save;
 }
 
@@ -129,6 +134,15 @@ std::optional<int> decodeStatusReply(const Reply& reply) {
     return static_cast<int>(std::clamp<long long>(*code, INT_MIN, INT_MAX));
 }
 
+InternetStatus statusLineFor(const Reply& reply, std::optional<int>& kept) {
+    if (!reply)
+        return {QStringLiteral("The gateway does not answer (%1)").arg(toText(reply.failure())),
+                true};
+    if (const auto code = decodeStatusReply(reply))
+        kept = code;
+    return internetStatusFor(kept.value_or(INT_MIN));
+}
+
 QString proposedExportName(const QString& unitName) {
     QString safe = unitName;
     for (QChar& c : safe)
@@ -138,7 +152,12 @@ QString proposedExportName(const QString& unitName) {
 }
 
 std::optional<QByteArray> exportPlantFile(Link& link) {
-    const auto record = recordOf(link.WriteCmd(fixedRequest(35)));
+    ActionRun run(link);
+    return exportPlantFile(run);
+}
+
+std::optional<QByteArray> exportPlantFile(ActionRun& run) {
+    const auto record = recordOf(run.read(fixedRequest(35)));
     if (!record)
         return std::nullopt;
     const auto it = record->find("plant_file");
@@ -156,11 +175,19 @@ std::optional<QByteArray> exportPlantFile(Link& link) {
 std::optional<long long> uploadPlantFile(Link& link, const QString& plantName,
                                          const QString& plantPassword,
                                          const QByteArray& fileBytes) {
+    ActionRun run(link);
+    return uploadPlantFile(run, plantName, plantPassword, fileBytes);
+}
+
+std::optional<long long> uploadPlantFile(ActionRun& run, const QString& plantName,
+                                         const QString& plantPassword,
+                                         const QByteArray& fileBytes) {
     ojson arg = ojson::object();
     arg["plant_name"] = utf8(plantName);
     arg["plant_password"] = utf8(plantPassword);
     arg["plant_file"] = fileBytes.toBase64().toStdString();
-    const Reply reply = link.WriteCmd(wireBytes(makeCommand(34, arg)));
+    // Its reply is looked into: one that does not hold `auth_status` is the caller's to judge.
+    const Reply reply = run.read(wireBytes(makeCommand(34, arg)));
     if (!reply)
         return std::nullopt;
     const std::optional<ojson> value = readJson(*reply).value;

@@ -59,11 +59,21 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
                 if (wasCustom != isCustom)
                     changes << QStringLiteral("custom device ") +
                                    arrow(onOff(wasCustom), onOff(isCustom));
-                if (isCustom && (!wasCustom || oldAddr != newAddr))
+                // A refused address is written as 0: the review says so with what was typed.
+                const QString refusedAddress =
+                    isCustom && !customAddressAccepted(row.address)
+                        ? QStringLiteral(" (%1 is not a whole number)").arg(quoted(row.address))
+                        : QString();
+                if (isCustom && (!wasCustom || oldAddr != newAddr || !refusedAddress.isEmpty()))
                     changes << QStringLiteral("address ") +
                                    (wasCustom
                                         ? arrow(QString::number(oldAddr), QString::number(newAddr))
-                                        : QString::number(newAddr));
+                                        : QString::number(newAddr)) +
+                                   refusedAddress;
+                // A refused port is not written as typed; the port line says what is.
+                if (isCustom && !customPortAccepted(row.port))
+                    changes << QStringLiteral("Invalid com port in custom device: %1")
+                                   .arg(quoted(row.port));
                 if (isCustom && (!wasCustom || oldPort != newPort))
                     changes << QStringLiteral("port ") +
                                    (wasCustom ? arrow(customPortText(oldPort), customPortText(newPort))
@@ -72,10 +82,8 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
             if (changes.isEmpty())
                 continue;
             ++changed;
-            out << QStringLiteral("%1 Addr. %2 %3: %4")
-                       .arg(groupName(g))
-                       .arg(d + 1)
-                       .arg(quoted(textOf(before, "unit_name")), changes.join(QStringLiteral(", ")));
+            out << controllerCaption(snapshot.Jcmd11Full, group[d]) + QStringLiteral(": ") +
+                       changes.join(QStringLiteral(", "));
         }
     }
     if (changed == 0)

@@ -104,6 +104,27 @@ bool refreshFailuresFatal(int failures) {
     return failures > 3;
 }
 
+void noteRefresh(ListStaleness& list, const QDateTime& now, const std::optional<QString>& failure) {
+    if (!failure) {
+        list = {};
+        return;
+    }
+    if (!list.stale())
+        list.since = now;
+    list.reason = *failure;
+}
+
+QString refreshFailureReason(const Reply& reply) {
+    return reply ? QStringLiteral("the list does not decode") : toText(reply.failure());
+}
+
+QString staleListText(const ListStaleness& list) {
+    if (!list.stale())
+        return {};
+    return QStringLiteral("Not current: no usable list from the gateway since %1 (%2).")
+        .arg(list.since.toString(QStringLiteral("HH:mm:ss")), list.reason);
+}
+
 RowEdits rowsFromList(const ControllerList& list) {
     RowEdits rows;
     for (int g = 0; g < 5; ++g) {
@@ -119,6 +140,14 @@ RowEdits rowsFromList(const ControllerList& list) {
         }
     }
     return rows;
+}
+
+bool customAddressAccepted(const QString& text) {
+    return wholeNumber(text).has_value();
+}
+
+bool customPortAccepted(const QString& text) {
+    return customPortValue(text).has_value();
 }
 
 std::vector<int> copyRows(ControllerList& list, const RowEdits& rows) {
@@ -170,6 +199,29 @@ QString groupName(int group) {
     default:
         return QStringLiteral("Devices");
     }
+}
+
+QString groupKey(int group) {
+    switch (group) {
+    case 0:
+        return QStringLiteral("internal");
+    case 1:
+    case 2:
+    case 3:
+        return QStringLiteral("com%1").arg(group);
+    default:
+        return QStringLiteral("devices");
+    }
+}
+
+QString controllerCaption(const ControllerList& list, int index) {
+    for (const PlacedController& at : placeControllers(list))
+        if (at.index == index)
+            return QStringLiteral("%1 Addr. %2 \"%3\"")
+                .arg(groupName(at.group))
+                .arg(at.position + 1)
+                .arg(textOf(list.entries[static_cast<size_t>(index)], "unit_name"));
+    return {};
 }
 
 // --- network ---

@@ -20,6 +20,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -508,10 +509,9 @@ TEST_F(CliAgainstGateway, ControllersPrintsTheListAsThePageSeesItOverEitherLink)
         const ojson out = ojson::parse(r.out);
         const ojson& rows = out["controllers"];
         ASSERT_EQ(rows.size(), gateway.state()["controllers"].size());
-        EXPECT_EQ(rows[0], (ojson{{"group", 0},
-                                  {"position", 0},
+        EXPECT_EQ(rows[0], (ojson{{"group", "internal"},
+                                  {"position", 1},
                                   {"ordinal", 1},
-                                  {"index", 0},
                                   {"name", "Main board"},
                                   {"status", "On Line"},
                                   {"serial_number", "ZB-1001"}}));
@@ -519,11 +519,11 @@ TEST_F(CliAgainstGateway, ControllersPrintsTheListAsThePageSeesItOverEitherLink)
         EXPECT_EQ(rows[1]["name"], "Display");
         EXPECT_FALSE(rows[1].contains("serial_number")) << "the display reports none";
         EXPECT_EQ(rows[2]["name"], "Pump A");
-        EXPECT_EQ(rows[2]["group"], 1);
-        EXPECT_EQ(rows[2]["index"], 1);
+        EXPECT_EQ(rows[2]["group"], "com1");
+        EXPECT_EQ(rows[2]["position"], 1);
         EXPECT_EQ(rows[3]["status"], "Off Line");
         EXPECT_EQ(rows[8]["status"], "Address conflict?");
-        EXPECT_EQ(rows[8]["position"], 1);
+        EXPECT_EQ(rows[8]["position"], 2);
         // Custom-capable controllers: bus 1; 192.168.1.10 sent as a signed number; no port.
         EXPECT_EQ(
             rows[10]["custom"],
@@ -533,6 +533,29 @@ TEST_F(CliAgainstGateway, ControllersPrintsTheListAsThePageSeesItOverEitherLink)
         EXPECT_EQ(rows[13]["ordinal"], 14);
         EXPECT_FALSE(rows[12].contains("custom")) << "a virtual device";
         EXPECT_EQ(commands(name).back(), 11);
+    }
+}
+
+TEST_F(CliAgainstGateway, ControllersNumberEachRowAsTheSettingsFileDoes) {
+    // A row's group and position copied from the listing into a settings file must name the
+    // same controller there.
+    const QStringList serial{QStringLiteral("--serial"), gateway.ptyPath()};
+    const CliResult listed = cli(serial + QStringList{QStringLiteral("controllers")});
+    ASSERT_EQ(listed.status, 0) << describe(listed);
+    const CliResult got =
+        cli(serial + QStringList{QStringLiteral("config"), QStringLiteral("get")});
+    ASSERT_EQ(got.status, 0) << describe(got);
+    const ojson rows = ojson::parse(listed.out)["controllers"];
+    const ojson file = ojson::parse(got.out)["controllers"];
+    ASSERT_EQ(rows.size(), file.size());
+    for (const ojson& row : rows) {
+        SCOPED_TRACE(row.dump());
+        const auto same = std::find_if(file.begin(), file.end(), [&](const ojson& c) {
+            return c["group"] == row["group"] && c["position"] == row["position"];
+        });
+        ASSERT_NE(same, file.end());
+        const ojson& name = same->contains("info") ? (*same)["info"]["name"] : (*same)["name"];
+        EXPECT_EQ(name, row["name"]);
     }
 }
 
@@ -700,6 +723,25 @@ TEST_F(CliAgainstGateway, RefusedLoginExitsOneWithNothingOnStdout) {
     EXPECT_FALSE(contains(r.err, "not-the-password"));
     // Nothing follows a refused login.
     EXPECT_EQ(commands("ws"), (std::vector<int>{33}));
+}
+
+TEST_F(CliAgainstGateway, RefusedLoginWithoutPlantNamesTheMissingOption) {
+    struct Case {
+        const char* what;
+        bool withPlant;
+        bool hint;
+    };
+    for (const Case& c : {Case{"no --plant", false, true}, Case{"wrong password", true, false}}) {
+        SCOPED_TRACE(c.what);
+        QStringList args{QStringLiteral("--ws"), wsHost()};
+        if (c.withPlant)
+            args << QStringLiteral("--plant") << plantName();
+        const CliResult r = cli(args + QStringList{QStringLiteral("snapshot")},
+                                {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("wrong")}});
+        EXPECT_EQ(r.status, 1) << describe(r);
+        EXPECT_TRUE(contains(r.err, "login refused")) << r.err;
+        EXPECT_EQ(contains(r.err, "needs --plant NAME and its password"), c.hint) << r.err;
+    }
 }
 
 struct UsageCase {

@@ -340,5 +340,17 @@ TEST_F(ApplyTest, ReviewListsOnlyWhatChanges) {
     EXPECT_TRUE(sent().empty()); // the review sends nothing
 }
 
+TEST_F(ApplyTest, ReviewNamesTheCustomDeviceWhoseFieldsCannotBeWrittenAsTyped) {
+    ApplyPlan plan = untouched(false);
+    plan.rows[4][1].address = QStringLiteral("x7");
+    plan.rows[4][1].port = QStringLiteral("bus9");
+    const QStringList lines = review(s_link->snapshot(), plan, modbus);
+    const QString line = lines.filter(QStringLiteral("Custom RTU")).value(0);
+    EXPECT_TRUE(line.startsWith(
+        R"(Devices Addr. 2 "Custom RTU": address 17 → 0 ("x7" is not a whole number), )"
+        R"(Invalid com port in custom device: "bus9")"))
+        << lines.join('\n').toStdString();
+}
+
 } // namespace
 } // namespace zelvo::settings

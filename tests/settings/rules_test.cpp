@@ -1,6 +1,7 @@
 // The rules the pages and the command-line client share: plant identity and cloud requests,
 // the custom device's port codec, Autoaddress, refresh counting, status texts, which
-// controllers take a profile.
+// controllers take a profile, the words for an action that stopped.
+#include "zelvo/settings/action.h"
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/profile_upload.h"
 #include "zelvo/settings/values.h"
@@ -268,6 +269,62 @@ TEST(RecordAccessors, OneReadingOfEachKind) {
     // A reply nested beyond the reader's bound is no record.
     const std::string deep = "{\"arg\":" + std::string(200, '[') + std::string(200, ']') + "}";
     EXPECT_FALSE(recordOf(QString::fromStdString(deep)).has_value());
+}
+
+TEST(ActionRules, AStoppedActionSaysWhichStepGotWhatAndWhatToCheck) {
+    const QString check =
+        QStringLiteral(" Check the network between this computer and the gateway.");
+    struct Case {
+        ActionStop stop;
+        QString text;
+    };
+    const Case cases[] = {
+        {{20, LinkFailure::TimeOut, false},
+         "Save Config. failed: the plant write (command 20) got no reply (time-out)." + check},
+        {{27, LinkFailure::ConnectionRefused, false},
+         "Save Config. failed: the cloud write (command 27) got no reply (connection refused)." +
+             check},
+        {{19, LinkFailure::NotJson, false},
+         "Save Config. failed: the plant record read (command 19) got a reply it cannot use "
+         "(reply not JSON)."},
+        {{35, LinkFailure::TooLarge, false},
+         "Save Config. failed: the plant file export (command 35) got a reply it cannot use "
+         "(reply larger than 4 MiB)."},
+        {{14, LinkFailure::LinkClosed, false},
+         "Save Config. failed: the clock write (command 14) got no reply (link closed)."},
+        {{99, LinkFailure::TimeOut, false},
+         "Save Config. failed: the request (command 99) got no reply (time-out)." + check},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(actionStopText(QStringLiteral("Save Config."), c.stop), c.text);
+}
+
+TEST(PlantRules, StatusLineOfAStepWithoutReplySaysSoAndKeepsTheCode) {
+    std::optional<int> kept = -2;
+    const InternetStatus none = statusLineFor(Reply(LinkFailure::TimeOut), kept);
+    EXPECT_EQ(none.text, "The gateway does not answer (time-out)");
+    EXPECT_TRUE(none.red);
+    EXPECT_EQ(kept, -2);
+    EXPECT_EQ(statusLineFor(Reply(QStringLiteral("garbage")), kept).text,
+              "Ethernet cable not connected");
+    EXPECT_EQ(statusLineFor(Reply(QStringLiteral("{\"response\": 0}")), kept).text,
+              "Internet Status: Connected to Zelvo");
+    EXPECT_EQ(kept, 0);
+}
+
+TEST(RefreshRules, AListIsNotCurrentFromTheFirstFailureUntilAGoodRefresh) {
+    const QDate day(2024, 3, 5);
+    ListStaleness list;
+    EXPECT_EQ(staleListText(list), "");
+    noteRefresh(list, QDateTime(day, QTime(9, 0, 5)),
+                refreshFailureReason(Reply(QStringLiteral("x"))));
+    noteRefresh(list, QDateTime(day, QTime(9, 0, 10)),
+                refreshFailureReason(Reply(LinkFailure::TimeOut)));
+    EXPECT_EQ(staleListText(list),
+              "Not current: no usable list from the gateway since 09:00:05 (time-out).");
+    noteRefresh(list, QDateTime(day, QTime(9, 0, 15)), std::nullopt);
+    EXPECT_FALSE(list.stale());
+    EXPECT_EQ(staleListText(list), "");
 }
 
 } // namespace

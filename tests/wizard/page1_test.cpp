@@ -159,6 +159,24 @@ TEST_F(Page1Test, SaveTwiceLeavesOnePoll) {
     }
 }
 
+TEST_F(Page1Test, ASerialFaultDuringSaveIsLeftToTheFatalBox) {
+    Page1 page(ctx, area);
+    page.show();
+    page.PlantCategory->setText("Cheese");
+    s_gateway->clearRequests();
+    s_gateway->setScenario({sim::Fault::Silent, 20});
+    page.SaveConfig();
+    s_gateway->clearScenario();
+    // The serial link ends the tool with its own box: the action adds none, sends no more.
+    EXPECT_EQ(s_fatal, std::vector<QString>{"Fatal Error 1"});
+    s_fatal.clear();
+    EXPECT_TRUE(dialogs.calls.empty());
+    ASSERT_FALSE(sentCommands().empty());
+    for (int cmd : sentCommands())
+        EXPECT_EQ(cmd, 20);
+    EXPECT_EQ(page.PlantCategory->text(), "Cheese");
+}
+
 TEST_F(Page1Test, PlantNameValidation) {
     struct Case {
         QString name;

@@ -1,6 +1,7 @@
 // The controllers page against the simulated gateway: menu, rows, refreshes, the poll,
 // automatic addressing and the two pop-ups.
 #include "page12_fixture.h"
+#include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/transfer_progress.h"
 
@@ -183,6 +184,47 @@ TEST_F(Page3Test, CustomPortFieldsFromThePortCode) {
     }
 }
 
+TEST_F(Page3Test, CustomFieldsTheGatewayCannotTakeAsTypedAreMarked) {
+    useControllers(ojson::array({controller("Chiller", 2, 1, true), custom("Boiler", 12, 17)}));
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Custom");
+    ControllerRow& row = *page.statusdev[4][0];
+    EXPECT_EQ(lookOf(row.Add), Look::Standard);
+    EXPECT_EQ(lookOf(row.com_port), Look::Standard);
+    struct Case {
+        QLineEdit* field;
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {row.Add, "x7", false},
+        {row.Add, "", false},
+        {row.Add, "7.5", false},
+        {row.Add, "-3", false},
+        {row.Add, "247", true},
+        {row.com_port, "bus9", false},
+        {row.com_port, "0.0.0.0", false},
+        {row.com_port, "192.168.1.300", false},
+        {row.com_port, "4294967296", false},
+        {row.com_port, "3", true},
+        {row.com_port, "192.168.1.20", true},
+        {row.com_port, "4294967295", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.field->clear();
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.field->text(), c.typed);
+        EXPECT_EQ(lookOf(c.field), c.accepted ? Look::Standard : Look::Invalid);
+    }
+    // An emptied port is the gateway's again at the next refresh, and so no longer marked.
+    row.com_port->clear();
+    EXPECT_EQ(lookOf(row.com_port), Look::Invalid);
+    refresh(page);
+    EXPECT_EQ(row.com_port->text(), "2");
+    EXPECT_EQ(lookOf(row.com_port), Look::Standard);
+}
+
 TEST_F(Page3Test, CustomLayoutOfAVirtualDeviceIsOneLine) {
     ojson virt = custom("Meter", 255, 0);
     virt["emulated"] = true;
@@ -346,6 +388,51 @@ TEST_F(Page3Test, FailedRefreshesAreCountedAndTheFourthInARowEndsTheTool) {
         EXPECT_EQ(page.statusdev[0].size(), 2u) << "the last good list stays shown";
         EXPECT_EQ(page.pollScheduled(), !c.ends);
     }
+}
+
+TEST_F(Page3Test, AListThatIsNotCurrentSaysSinceWhenAndGreysItsStatuses) {
+    QDateTime now(QDate(2024, 3, 5), QTime(10, 0, 0));
+    ctx.now = [&now] { return now; };
+    Page3 page(ctx, area);
+    page.show();
+    ControllerRow& main = *page.statusdev[0][0];
+    const auto current = [&] {
+        EXPECT_TRUE(page.staleLine->isHidden());
+        EXPECT_EQ(main.label->text(), "<span style=\"color:green\">On Line</span>");
+    };
+    current();
+    struct Step {
+        int atSecond;
+        bool good;
+        const char* line; // while not current
+    } steps[] = {
+        {5, false,
+         "Not current: no usable list from the gateway since 10:00:05 (the list does not decode)."},
+        {10, false,
+         "Not current: no usable list from the gateway since 10:00:05 (the list does not decode)."},
+        {15, true, nullptr},
+        {20, false,
+         "Not current: no usable list from the gateway since 10:00:20 (the list does not decode)."},
+        {25, true, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.atSecond);
+        now = QDateTime(QDate(2024, 3, 5), QTime(10, 0, step.atSecond));
+        if (step.good)
+            s_gateway->clearScenario();
+        else
+            s_gateway->setScenario({sim::Fault::NotJson, 11});
+        ASSERT_TRUE(tickPoll());
+        if (step.good) {
+            current();
+            continue;
+        }
+        EXPECT_FALSE(page.staleLine->isHidden());
+        EXPECT_EQ(page.staleLine->text(), step.line);
+        EXPECT_EQ(main.label->text(), "<span style=\"color:grey\">On Line</span>");
+        EXPECT_EQ(main.status, "On Line") << "the last good list stays shown";
+    }
+    s_gateway->clearScenario();
 }
 
 TEST_F(Page3Test, AGatewayWithoutControllersIsAGoodRefresh) {

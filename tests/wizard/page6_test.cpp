@@ -136,6 +136,26 @@ TEST_F(Page6Test, AnInvalidCustomPortWarnsAndTheSequenceGoesOn) {
         }
 }
 
+TEST_F(Page6Test, WarningsNameTheDeviceOrTheStepBeneathTheirText) {
+    ApplySources sources;
+    sources.rows = [this] {
+        settings::RowEdits rows = settings::rowsFromList(snapshot().Jcmd11Full);
+        rows[4][2].port = QStringLiteral("bus9"); // Custom TCP
+        return rows;
+    };
+    build(sources);
+    s_gateway->setScenario({sim::Fault::NotJson, 22});
+    p6->configure();
+    s_gateway->clearScenario();
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[0].text, "Invalid com port in custom device");
+    EXPECT_EQ(dialogs.calls[0].detail, R"(Devices Addr. 3 "Custom TCP")");
+    EXPECT_EQ(dialogs.calls[1].kind, "warning");
+    EXPECT_EQ(dialogs.calls[1].text, "Error writing device configuration");
+    EXPECT_EQ(dialogs.calls[1].detail,
+              "network write (command 22) not confirmed (no status reply)");
+}
+
 TEST_F(Page6Test, UntouchedConfigureSendsWhatTheSettingsLayerSends) {
     build();
     p6->configure();

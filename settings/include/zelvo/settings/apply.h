@@ -101,7 +101,8 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks = {
 QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
                    const ojson& modbusRecord);
 
-// The step's words for a message: its name, the controller's number, its outcome.
+// The step's words for a message: its name, the controller's number, its outcome (with the
+// link's reason when no reply came).
 QString describe(const StepReport& report);
 
 } // namespace zelvo::settings

@@ -4,6 +4,7 @@
 // export (35) and upload (34). Shared by the plant page and the command-line client.
 #include "zelvo/link/link.h"
 #include "zelvo/link/wire.h"
+#include "zelvo/settings/action.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,17 +58,19 @@ QByteArray cloudWrite(const CloudSettings& cloud, const ojson& jcmd26);
 // The edited cloud members as the record keeps them once written.
 void keepCloud(ojson& jcmd26, const CloudSettings& cloud);
 
-// The plant record (command 19); replaces the snapshot's Jcmd19 when it decodes.
+// The plant record (command 19); replaces the snapshot's Jcmd19 when it decodes. Within an
+// action it is not read once the action has stopped.
+std::optional<ojson> readPlantRecord(ActionRun& run);
 std::optional<ojson> readPlantRecord(Link& link);
 
 // "Save Config." once its fields were accepted: the plant write, the cloud write, the plant
-// record read again.
+// record read again; what follows a write without a usable reply is not sent.
 struct PlantSave {
     bool newPlant = false;   // the plant id was given up for a new one
     bool recordRead = false; // the plant record read back decoded
     Reply plantReply, cloudReply;
 };
-PlantSave savePlant(Link& link, const PlantIdentity& plant, const CloudSettings& cloud);
+PlantSave savePlant(ActionRun& run, const PlantIdentity& plant, const CloudSettings& cloud);
 
 // The status line for one internet status code (command 30).
 struct InternetStatus {
@@ -77,6 +80,10 @@ struct InternetStatus {
 InternetStatus internetStatusFor(int code);
 // The code carried by a status reply, or nothing when it does not decode.
 std::optional<int> decodeStatusReply(const Reply& reply);
+// The status line after one status request. A reply's code is kept in `kept` and shown; a reply
+// that does not decode shows the code kept before (an unknown code when none was); no reply at
+// all shows that the gateway does not answer, and why, in red, keeping the code for later.
+InternetStatus statusLineFor(const Reply& reply, std::optional<int>& kept);
 
 // The file name proposed when exporting: "Zelvo <unit name> config.bin", with any path
 // separator or control character of the unit name replaced so it stays one file name.
@@ -84,10 +91,13 @@ QString proposedExportName(const QString& unitName);
 
 // The gateway's plant file (command 35), decoded from its Base64; nothing when the reply does
 // not hold one.
+std::optional<QByteArray> exportPlantFile(ActionRun& run);
 std::optional<QByteArray> exportPlantFile(Link& link);
 
 // The plant file upload (command 34): the gateway's `auth_status`, 0 accepted; nothing when
 // the reply holds none.
+std::optional<long long> uploadPlantFile(ActionRun& run, const QString& plantName,
+                                         const QString& plantPassword, const QByteArray& fileBytes);
 std::optional<long long> uploadPlantFile(Link& link, const QString& plantName,
                                          const QString& plantPassword, const QByteArray& fileBytes);
 

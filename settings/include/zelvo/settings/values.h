@@ -53,12 +53,25 @@ RowEdits rowsFromList(const ControllerList& list);
 // The custom-device fields a row takes from its entry (for an entry with a profile).
 void fillCustomFields(ControllerEdit& row, const ojson& entry);
 
+// Whether a custom device's typed field can go to the gateway as typed: the address a whole
+// number; the port a number (a bus 0..3 among them) or a dotted IPv4 address. A refused address
+// is written as 0, a refused port not at all (the entry keeps its port).
+bool customAddressAccepted(const QString& text);
+bool customPortAccepted(const QString& text);
+
 // Copies the rows into the controller entries. Returns the indices (into the list) of the
 // custom devices whose port is neither a dotted address nor a number: those keep their port.
 std::vector<int> copyRows(ControllerList& list, const RowEdits& rows);
 
 // Group names as the controllers page's menu shows them, group 4 as "Devices".
 QString groupName(int group);
+// Group keys as the settings file and the command-line client's listing name them:
+// "internal", "com1" to "com3", "devices". Positions in a group go with them from 1, as the
+// page's "Addr. N" counts.
+QString groupKey(int group);
+// A controller as the review names it: `Devices Addr. 2 "Custom RTU"` (group name, position
+// from 1, the gateway's name for it); empty for an index the list does not place.
+QString controllerCaption(const ControllerList& list, int index);
 
 // A controller's virtual-device state from its entry: 2 a real device, 1 a virtual device
 // enabled (on line), 0 a virtual device disabled.
@@ -78,6 +91,22 @@ std::optional<QByteArray> autoAddressRequest(const ControllerList& list, int gro
 // back, a failed one adds one. The fourth failure in a row ends the tool.
 int countRefresh(int failures, bool good);
 bool refreshFailuresFatal(int failures);
+
+// Whether the controller list on show is current. A failed refresh makes it stale from that
+// moment until a good refresh; failures that follow keep the first moment and give the latest
+// reason.
+struct ListStaleness {
+    QDateTime since; // the first failed refresh since the last good one; invalid while current
+    QString reason;  // why the latest refresh failed
+    bool stale() const { return since.isValid(); }
+};
+// Takes one refresh: a good one (`failure` empty) or a failed one with its reason, at `now`.
+void noteRefresh(ListStaleness& list, const QDateTime& now, const std::optional<QString>& failure);
+// Why a refresh failed: the link's reason when no reply came, else that the list does not
+// decode.
+QString refreshFailureReason(const Reply& reply);
+// The line above the rows while the list is stale ("Not current: ..."); empty while current.
+QString staleListText(const ListStaleness& list);
 
 // --- network ---
 

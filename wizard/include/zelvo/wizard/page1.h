@@ -94,7 +94,8 @@ public:
 private:
     void startPoll();
     void stopPoll();
-    std::optional<ojson> readPlantRecord(); // command 19, replaces Jcmd19 when it decodes
+    // Command 19 within an action; replaces Jcmd19 when it decodes.
+    std::optional<ojson> readPlantRecord(settings::ActionRun& run);
     bool differsFromRecord(bool withUnitAndSerial) const;
     settings::PlantIdentity plantFields() const;
     settings::CloudSettings cloudFields() const;

@@ -2,6 +2,7 @@
 // The controllers page (page 3): the controllers of one port group at a time with their
 // live status, the fields the apply page and the profile transfer read, the five-second
 // controller list poll and automatic addressing.
+#include "zelvo/settings/values.h"
 #include "zelvo/wizard/controller_popups.h"
 #include "zelvo/wizard/page.h"
 #include "zelvo/wizard/page_poll.h"
@@ -72,6 +73,7 @@ struct ControllerRow {
 private:
     friend class Page3;
     std::vector<QPointer<QWidget>> m_widgets; // everything the row made
+    QString m_statusColour;                   // the colour `label` shows its status in
 };
 
 class Page3 : public Page {
@@ -122,6 +124,9 @@ public:
 
     QComboBox* menu = nullptr;
     QPushButton* autoButton = nullptr;
+    // Above the rows, shown only while the list is not current: since when and why.
+    QLabel* staleLine = nullptr;
+    const settings::ListStaleness& listStaleness() const { return m_listAge; }
     int choicePosition() const; // of the chosen text in the full list; -1 for none
     bool pollScheduled() const { return m_poll.scheduled(); }
     int refreshes() const { return m_refreshes; } // poll ticks ended so far, good or failed
@@ -144,7 +149,9 @@ private:
     void placeCustomRow(ControllerRow& row, int r);
     QWidget* transient(QWidget* widget);
     void tickNow(PagePoll::Generation generation);
-    void takeRefresh(std::optional<ControllerList> list, PagePoll::Generation generation);
+    // One refresh's end: the list read, or why none came.
+    void takeRefresh(std::optional<ControllerList> list, const QString& failure,
+                     PagePoll::Generation generation);
 
     ControllerRow* rowOfOrdinal(int ordinal) const;
 
@@ -157,6 +164,7 @@ private:
     std::vector<QPointer<QWidget>> m_transient; // captions and separators of the layout
     bool m_fillingMenu = false;
     int m_refreshes = 0;
+    settings::ListStaleness m_listAge;
 };
 
 } // namespace zelvo::wizard

@@ -1,0 +1,253 @@
+// Button actions of the pages over the network against a gateway that stops answering or
+// answers nonsense: one warning per action naming it and the reason, nothing sent after the
+// exchange that failed, and the status line saying that the gateway does not answer.
+#include "page12_fixture.h"
+#include "zelvo/link/address.h"
+#include "zelvo/wizard/page1.h"
+#include "zelvo/wizard/page2.h"
+#include "zelvo/wizard/page3.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace zelvo::wizard::testing {
+namespace {
+
+class NetworkActionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sim::Options options;
+        options.serial = false;
+        options.websocket = true;
+        s_gateway = std::make_unique<sim::SimulatedGateway>(options);
+        QString error;
+        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
+        Timing timing;
+        // A gateway that does not answer is given up after this long.
+        timing.wsReplyTimeout = std::chrono::milliseconds(300);
+        s_link = std::make_unique<Link>(timing);
+        s_link->setFatalHandler([](FatalFault f) { s_fatal.push_back(toText(f)); });
+        s_link->setConsole([](const QString&) {});
+    }
+    static void TearDownTestSuite() {
+        s_link.reset();
+        s_gateway.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_link);
+        s_fatal.clear();
+        logIn();
+        window = std::make_unique<QWidget>();
+        area = new QWidget(window.get());
+        ctx.link = s_link.get();
+        ctx.dialogs = &dialogs;
+        ctx.pollTimers = pollTimers.factory();
+        ctx.CloseForFatal = [this](FatalFault fault) { closedFor.push_back(toText(fault)); };
+    }
+    void TearDown() override {
+        s_gateway->clearScenario();
+        // A poll exchange still under way ends within this test.
+        s_link->setTrace(nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(s_fatal.empty());
+        EXPECT_TRUE(closedFor.empty());
+    }
+
+    // A fresh gateway, logged in to with its snapshot read.
+    static void logIn() {
+        s_gateway->clearScenario();
+        s_gateway->setState(sim::SimulatedGateway::defaultState());
+        const auto uri = gatewayUri(QStringLiteral("127.0.0.1:%1").arg(s_gateway->wsPort()));
+        ASSERT_TRUE(uri);
+        ASSERT_EQ(s_link->login(*uri, QStringLiteral("Demo plant"), QStringLiteral("demo1234")),
+                  LinkFailure::None);
+        ASSERT_EQ(s_link->ReadDevice(), LinkFailure::None);
+    }
+    static void scenario(const char* text) {
+        s_gateway->setScenario(*sim::parseScenario(QString::fromLatin1(text)));
+    }
+    // The commands the gateway received since the last clear, the status requests left out.
+    static std::vector<int> sentCommands() {
+        std::vector<int> out;
+        for (const ojson& entry : s_gateway->requests()) {
+            const ojson& r = entry["request"];
+            const int cmd = r.is_object() ? r.value("cmd", -1) : -1;
+            if (cmd != 30 && cmd != 33)
+                out.push_back(cmd);
+        }
+        return out;
+    }
+    std::vector<QString> warnings() const {
+        std::vector<QString> out;
+        for (const auto& call : dialogs.calls)
+            if (call.kind == "warning")
+                out.push_back(call.title + QStringLiteral(" | ") + call.text);
+        return out;
+    }
+
+public: // (the cases' presses reach the page's surroundings)
+    static inline std::unique_ptr<sim::SimulatedGateway> s_gateway;
+    static inline std::unique_ptr<Link> s_link;
+    static inline std::vector<QString> s_fatal;
+
+    ScriptedDialogs dialogs;
+    ManualPollTimers pollTimers;
+    WizardContext ctx;
+    std::unique_ptr<QWidget> window;
+    QWidget* area = nullptr;
+    std::vector<QString> closedFor;
+};
+
+const QString kCheckNetwork =
+    QStringLiteral(" Check the network between this computer and the gateway.");
+
+TEST_F(NetworkActionTest, SaveConfigStopsAtTheFirstWriteWithoutAUsableReplyAndSaysSoOnce) {
+    struct Case {
+        const char* scenario;
+        std::vector<int> sent;
+        QString warning; // empty: none
+    };
+    const Case cases[] = {
+        {"silent@20",
+         {20},
+         "Save Config. failed: the plant write (command 20) got no reply (time-out)." +
+             kCheckNetwork},
+        {"drop-connection@20",
+         {20},
+         "Save Config. failed: the plant write (command 20) got no reply (connection dropped)." +
+             kCheckNetwork},
+        {"not-json@27",
+         {20, 27},
+         "Save Config. failed: the cloud write (command 27) got a reply it cannot use (reply "
+         "not JSON)."},
+        {"silent@19",
+         {20, 27, 19},
+         "Save Config. failed: the plant record read (command 19) got no reply (time-out)." +
+             kCheckNetwork},
+        {"no-status@20", {20, 27, 19}, {}}, // a JSON reply: the write's reply is not looked into
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        logIn();
+        dialogs.calls.clear();
+        Page1 page(ctx, area);
+        page.show();
+        page.PlantCategory->setText(QStringLiteral("Cheese"));
+        s_gateway->clearRequests();
+        scenario(c.scenario);
+        page.saveButton->click();
+        s_gateway->clearScenario();
+        EXPECT_EQ(sentCommands(), c.sent);
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(warnings().empty());
+            EXPECT_EQ(page.PlantCategory->text(), "Dairy") << "refilled from the record read back";
+        } else {
+            EXPECT_EQ(warnings(), std::vector<QString>{"Warning | " + c.warning});
+            EXPECT_EQ(dialogs.calls.size(), 1u) << "one box per action";
+            EXPECT_EQ(page.PlantCategory->text(), "Cheese") << "the edit stays as typed";
+        }
+        page.hide(Direction::Back);
+    }
+}
+
+TEST_F(NetworkActionTest, EveryWritingButtonNamesItselfWhenTheGatewayIsSilent) {
+    struct Case {
+        const char* action;
+        const char* scenario;
+        std::function<void(NetworkActionTest&)> press;
+        std::vector<int> sent;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"Erase Config.",
+         "silent@12",
+         [](NetworkActionTest& t) {
+             Page1 page(t.ctx, t.area);
+             page.show();
+             t.s_gateway->clearRequests();
+             page.eraseButton->click();
+             EXPECT_EQ(page.plantname->text(), "Demo plant") << "nothing was erased";
+             page.hide(Direction::Back);
+         },
+         {12},
+         "controller write (command 12)"},
+        {"Export plant file",
+         "silent@35",
+         [](NetworkActionTest& t) {
+             Page1 page(t.ctx, t.area);
+             page.show();
+             t.s_gateway->clearRequests();
+             page.exportButton->click();
+             page.hide(Direction::Back);
+         },
+         {35},
+         "plant file export (command 35)"},
+        {"Set time settings",
+         "silent@14",
+         [](NetworkActionTest& t) {
+             Page2 page(t.ctx, t.area);
+             page.show();
+             t.s_gateway->clearRequests();
+             page.setButton->click();
+             page.hide();
+         },
+         {14},
+         "clock write (command 14)"},
+        {"Autoaddress",
+         "silent@12",
+         [](NetworkActionTest& t) {
+             Page3 page(t.ctx, t.area);
+             page.show();
+             page.menu->setCurrentIndex(page.menu->findText(QStringLiteral("Com 1")));
+             t.s_gateway->clearRequests();
+             page.autoButton->click();
+             page.hide();
+         },
+         {12},
+         "controller write (command 12)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        dialogs.calls.clear();
+        scenario(c.scenario);
+        c.press(*this);
+        s_gateway->clearScenario();
+        EXPECT_EQ(sentCommands(), c.sent);
+        EXPECT_EQ(warnings(),
+                  std::vector<QString>{QStringLiteral("Warning | %1 failed: the %2 got "
+                                                      "no reply (time-out).")
+                                           .arg(QLatin1String(c.action), QLatin1String(c.step)) +
+                                       kCheckNetwork});
+        EXPECT_EQ(std::ranges::count_if(dialogs.calls,
+                                        [](const auto& call) { return call.kind != "okCancel"; }),
+                  1)
+            << "one box per action, nothing else";
+    }
+}
+
+TEST_F(NetworkActionTest, StatusLineSaysTheGatewayDoesNotAnswerUntilItDoesAgain) {
+    Page1 page(ctx, area);
+    page.show();
+    ASSERT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo");
+    const auto tick = [&] {
+        return pollTimers.fire() == 1 && waitUntil([&] { return pollTimers.armed() == 1; });
+    };
+    scenario("silent@30");
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(page.labserv->text(), "The gateway does not answer (time-out)");
+    EXPECT_EQ(page.labserv->styleSheet(), "QLabel { color: red; }");
+    EXPECT_EQ(page.cmd30, 0) << "the last code is kept for later";
+    s_gateway->clearScenario();
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo");
+    EXPECT_EQ(page.labserv->styleSheet(), "QLabel { color: black; }");
+    EXPECT_TRUE(dialogs.calls.empty()) << "a poll never opens a box";
+    page.hide(Direction::Back);
+}
+
+} // namespace
+} // namespace zelvo::wizard::testing
