@@ -19,8 +19,6 @@ namespace zelvo::settings {
 
 namespace {
 
-const char* const kGroupKeys[5] = {"internal", "com1", "com2", "com3", "devices"};
-
 // A settings file with a plant file is a few hundred kB at most.
 constexpr qsizetype kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
@@ -91,7 +89,7 @@ ojson document(const DeviceSnapshot& snap, const ApplyPlan& plan,
             const ojson& entry = snap.Jcmd11Full.entries[static_cast<size_t>(group[d])];
             const ControllerEdit& row = plan.rows[static_cast<size_t>(g)][d];
             ojson c = ojson::object();
-            c["group"] = kGroupKeys[g];
+            c["group"] = settings::groupKey(g).toStdString();
             c["position"] = d + 1;
             if (g == 0) {
                 // The internal bus's names are the gateway's own: information only.
@@ -354,7 +352,7 @@ private:
             return false;
         int g = -1;
         for (int k = 0; k < 5; ++k)
-            if (*groupKey == QLatin1String(kGroupKeys[k]))
+            if (*groupKey == settings::groupKey(k))
                 g = k;
         if (g < 0)
             return fail(at(path, "group"),
