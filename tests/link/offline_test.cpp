@@ -159,11 +159,6 @@ TEST(Offline, CallsFromOtherThreadsAndAsyncCallsComeBack) {
 }
 
 TEST(Offline, AsyncCallFromAnotherThreadAnswersOnTheContextsThread) {
-#if defined(__SANITIZE_THREAD__)
-    // The answer crosses threads in Qt's event queue, which an uninstrumented Qt hides
-    // from ThreadSanitizer.
-    GTEST_SKIP() << "queued calls are opaque to ThreadSanitizer";
-#endif
     Link link(fastNet());
     QObject context; // lives on this (the event) thread
     std::atomic<bool> called{false};
