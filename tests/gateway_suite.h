@@ -1,6 +1,7 @@
 #pragma once
-// One simulated gateway on a pseudo-terminal and one serial link to it for a whole test suite.
-// The gateway answers at once, so the waits are shrunk; a fatal link fault is collected rather
+// One simulated gateway and one link to it for a whole test suite: on a pseudo-terminal with the
+// serial port opened, or on its WebSocket endpoint. The gateway answers at once, so the waits
+// are shrunk; a fatal link fault is collected rather
 // than ending the program, and a test that leaves one behind fails.
 #include "zelvo/link/link.h"
 #include "zelvo/link/ports.h"
@@ -27,17 +28,14 @@ protected:
     static void startSuite(sim::Options options, Open open,
                            std::optional<std::chrono::milliseconds> silence = {}) {
         options.websocket = false;
-        s_gateway = std::make_unique<sim::SimulatedGateway>(options);
-        QString error;
-        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
         Timing timing;
         timing.serialReadTimeout = std::chrono::milliseconds(400);
         timing.serialPause = std::chrono::milliseconds(1);
         if (silence)
             timing.serialSilence = *silence;
-        s_link = std::make_unique<Link>(timing);
-        s_link->setFatalHandler([](FatalFault f) { s_fatal.push_back(toText(f)); });
-        s_link->setConsole([](const QString&) {});
+        startGatewayAndLink(options, timing);
+        if (::testing::Test::HasFatalFailure())
+            return;
         if (open == Open::AsTheWindow) {
             const FixedPortEnumerator ports(
                 {{QStringLiteral("ttyACM0"), QString(), QStringLiteral("USB VID:PID=0483:5740"),
@@ -46,6 +44,13 @@ protected:
         } else {
             ASSERT_FALSE(s_link->openSerialPath(s_gateway->ptyPath()).failed());
         }
+    }
+    // Call from SetUpTestSuite: the gateway on its WebSocket endpoint only, and a link that is
+    // not logged in yet.
+    static void startNetworkSuite(sim::Options options, const Timing& timing) {
+        options.serial = false;
+        options.websocket = true;
+        startGatewayAndLink(options, timing);
     }
     static void TearDownTestSuite() {
         s_link.reset();
@@ -64,6 +69,15 @@ protected:
         for (const char* t : texts)
             list.push_back(*sim::parseScenario(QString::fromLatin1(t)));
         s_gateway->setScenarios(list);
+    }
+
+    static void startGatewayAndLink(const sim::Options& options, const Timing& timing) {
+        s_gateway = std::make_unique<sim::SimulatedGateway>(options);
+        QString error;
+        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
+        s_link = std::make_unique<Link>(timing);
+        s_link->setFatalHandler([](FatalFault f) { s_fatal.push_back(toText(f)); });
+        s_link->setConsole([](const QString&) {});
     }
 
     static inline std::unique_ptr<sim::SimulatedGateway> s_gateway;

@@ -16,30 +16,19 @@
 namespace zelvo::wizard::testing {
 namespace {
 
-class NetworkActionTest : public ::testing::Test {
+class NetworkActionTest : public zelvo::testing::GatewaySuite {
 protected:
     static void SetUpTestSuite() {
-        sim::Options options;
-        options.serial = false;
-        options.websocket = true;
-        s_gateway = std::make_unique<sim::SimulatedGateway>(options);
-        QString error;
-        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
         Timing timing;
         // A gateway that does not answer is given up after this long.
         timing.wsReplyTimeout = std::chrono::milliseconds(300);
-        s_link = std::make_unique<Link>(timing);
-        s_link->setFatalHandler([](FatalFault f) { s_fatal.push_back(toText(f)); });
-        s_link->setConsole([](const QString&) {});
-    }
-    static void TearDownTestSuite() {
-        s_link.reset();
-        s_gateway.reset();
+        startNetworkSuite(sim::Options(), timing);
     }
 
     void SetUp() override {
-        ASSERT_TRUE(s_link);
-        s_fatal.clear();
+        GatewaySuite::SetUp();
+        if (HasFatalFailure())
+            return;
         logIn();
         window = std::make_unique<QWidget>();
         area = new QWidget(window.get());
@@ -53,7 +42,7 @@ protected:
         // A poll exchange still under way ends within this test.
         s_link->setTrace(nullptr);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(s_fatal.empty());
+        GatewaySuite::TearDown();
         EXPECT_TRUE(closedFor.empty());
     }
 
@@ -90,9 +79,8 @@ protected:
     }
 
 public: // (the cases' presses reach the page's surroundings)
-    static inline std::unique_ptr<sim::SimulatedGateway> s_gateway;
-    static inline std::unique_ptr<Link> s_link;
-    static inline std::vector<QString> s_fatal;
+    using GatewaySuite::s_gateway;
+    using GatewaySuite::s_link;
 
     ScriptedDialogs dialogs;
     ManualPollTimers pollTimers;
