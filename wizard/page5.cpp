@@ -92,8 +92,8 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     for (const settings::ModbusField& f : settings::modbusTcpFields()) {
         QWidget* field = f.form == settings::FieldForm::Number
                              ? static_cast<QWidget*>(entry(host))
-                             : menu(host, {settings::fieldText(f.form, 0),
-                                           settings::fieldText(f.form, 1)});
+                             : menu(host, {settings::fieldText(f, 0LL),
+                                           settings::fieldText(f, 1LL)});
         row(r++, f.caption, field);
         m_tcpFields.push_back(field);
     }
@@ -302,11 +302,11 @@ settings::ModbusSettings Page5::modbusSettings() {
     for (size_t i = 0; i < m_tcpFields.size(); ++i) {
         const settings::ModbusField& f = settings::modbusTcpFields()[i];
         if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
-            s.*f.member = wholeNumber(e->text()).value_or(stored.*f.member);
+            f.set(s, wholeNumber(e->text()).value_or(std::get<long long>(f.get(stored))));
         else if (auto* m = qobject_cast<QComboBox*>(m_tcpFields[i]))
             // An empty choice (a value the menu has no entry for) sends the stored one back.
-            s.*f.member = m->currentIndex() >= 0 ? m->currentIndex()
-                                                 : integerMember(tcp, f.wireKey).value_or(0);
+            f.set(s, m->currentIndex() >= 0 ? static_cast<long long>(m->currentIndex())
+                                            : integerMember(tcp, f.wireKey).value_or(0));
     }
     return s;
 }

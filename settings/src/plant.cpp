@@ -24,14 +24,56 @@ std::string utf8(const QString& text) {
 
 } // namespace
 
+namespace {
+bool filled(const QString& text) {
+    return !text.isEmpty();
+}
+} // namespace
+
+const FieldTable<PlantIdentity>& plantFields() {
+    static const FieldTable<PlantIdentity> fields = [] {
+        Field<PlantIdentity> password =
+            textField<PlantIdentity>("password", "Password", "plant_password",
+                                     &PlantIdentity::password, filled, "must not be empty");
+        password.secret = true;
+        return FieldTable<PlantIdentity>{
+            textField<PlantIdentity>("name", "Plant Name", "plant_name", &PlantIdentity::name,
+                                     plantNameAccepted,
+                                     "must be 1 to 20 bytes without # / \" or '"),
+            password,
+            textField<PlantIdentity>("category", "Plant Category", "plant_cat",
+                                     &PlantIdentity::category),
+            textField<PlantIdentity>("device_name", "Device Name", "unit_name",
+                                     &PlantIdentity::unitName, filled, "must not be empty"),
+            textField<PlantIdentity>("serial_code", "Serial Code", "plant_part_num",
+                                     &PlantIdentity::serialCode),
+        };
+    }();
+    return fields;
+}
+
+const FieldTable<CloudSettings>& cloudFields() {
+    static const FieldTable<CloudSettings> fields = {
+        flagField<CloudSettings>("default_broker", "Default brocker", "use_default_broker",
+                                 &CloudSettings::useDefaultBroker),
+        textField<CloudSettings>("custom_broker", "Custom broker", "custom_broker",
+                                 &CloudSettings::customBroker),
+        flagField<CloudSettings>("send_all_registers", "Sync server data", "mqtt_send_all_reg",
+                                 &CloudSettings::sendAllRegisters),
+    };
+    return fields;
+}
+
 PlantIdentity plantFromRecord(const ojson& j19) {
-    return {textOf(j19, "plant_name"), textOf(j19, "plant_password"), textOf(j19, "plant_cat"),
-            textOf(j19, "unit_name"), textOf(j19, "plant_part_num")};
+    PlantIdentity plant;
+    readRecord(plantFields(), j19, plant);
+    return plant;
 }
 
 CloudSettings cloudFromRecord(const ojson& j26) {
-    return {flagMember(j26, "use_default_broker"), textOf(j26, "custom_broker"),
-            flagMember(j26, "mqtt_send_all_reg")};
+    CloudSettings cloud;
+    readRecord(cloudFields(), j26, cloud);
+    return cloud;
 }
 
 bool plantNameAccepted(const QString& name) {
@@ -44,7 +86,7 @@ bool plantNameAccepted(const QString& name) {
 }
 
 PlantCheck checkPlant(const PlantIdentity& plant) {
-    return {plantNameAccepted(plant.name), !plant.password.isEmpty(), !plant.unitName.isEmpty()};
+    return {plantNameAccepted(plant.name), filled(plant.password), filled(plant.unitName)};
 }
 
 bool makesNewPlant(const ojson& j19, const PlantIdentity& plant) {

@@ -97,79 +97,22 @@ void plantLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStringLi
                    .arg(quoted(plan.plantFile->plantName));
     if (!plan.plant || !plan.cloud)
         return;
-    const PlantIdentity before = plantFromRecord(snapshot.Jcmd19);
-    const PlantIdentity& after = *plan.plant;
     QStringList lines;
-    const auto text = [&](const char* caption, const QString& from, const QString& to) {
-        if (from != to)
-            lines << QString::fromLatin1(caption) + QStringLiteral(": ") +
-                         arrow(quoted(from), quoted(to));
-    };
-    text("Plant Name", before.name, after.name);
-    // The password itself is never shown.
-    if (before.password != after.password)
-        lines << QStringLiteral("Password: changed");
-    text("Plant Category", before.category, after.category);
-    text("Device Name", before.unitName, after.unitName);
-    text("Serial Code", before.serialCode, after.serialCode);
-    if (makesNewPlant(snapshot.Jcmd19, after))
+    reviewFields(plantFields(), plantFromRecord(snapshot.Jcmd19), *plan.plant, {}, lines);
+    if (makesNewPlant(snapshot.Jcmd19, *plan.plant))
         lines << QStringLiteral("Plant ID: the gateway gives the plant a new one");
     out << (lines.isEmpty() ? QStringList{QStringLiteral("Plant: no change")} : lines);
 
-    const CloudSettings was = cloudFromRecord(snapshot.Jcmd26);
-    const CloudSettings& now = *plan.cloud;
     lines.clear();
-    if (was.useDefaultBroker != now.useDefaultBroker)
-        lines << QStringLiteral("Default brocker: ") +
-                     arrow(onOff(was.useDefaultBroker), onOff(now.useDefaultBroker));
-    text("Custom broker", was.customBroker, now.customBroker);
-    if (was.sendAllRegisters != now.sendAllRegisters)
-        lines << QStringLiteral("Sync server data: ") +
-                     arrow(onOff(was.sendAllRegisters), onOff(now.sendAllRegisters));
+    reviewFields(cloudFields(), cloudFromRecord(snapshot.Jcmd26), *plan.cloud, {}, lines);
     out << (lines.isEmpty() ? QStringList{QStringLiteral("Cloud: no change")} : lines);
-}
-
-QString noYes(long long v) {
-    return fieldText(FieldForm::NoYes, v);
-}
-QString mode(long long v) {
-    return v == 2   ? QStringLiteral("Cloud")
-           : v == 0 ? QStringLiteral("Raw bridge")
-                    : QStringLiteral("Raw bridge (%1)").arg(v);
-}
-QString parity(long long v) {
-    return v >= 0 && v < kParities.size() ? kParities.at(static_cast<int>(v)) : QString::number(v);
-}
-QString stopBits(long long v) {
-    return v == 20 ? QStringLiteral("2") : v == 10 ? QStringLiteral("1") : QString::number(v);
-}
-QString plain(long long v) {
-    return QString::number(v);
-}
-
-void compare(QStringList& out, const QString& label, long long before, long long after,
-             QString (*show)(long long)) {
-    if (before != after)
-        out << label + QStringLiteral(": ") + arrow(show(before), show(after));
-}
-
-void rtuLines(QStringList& out, const QString& prefix, const RtuValues& before,
-              const RtuValues& after) {
-    compare(out, prefix + QStringLiteral("Baud rate"), before.baudRate, after.baudRate, plain);
-    compare(out, prefix + QStringLiteral("Parity"), before.parity, after.parity, parity);
-    compare(out, prefix + QStringLiteral("Stop bits"), before.stopBits, after.stopBits, stopBits);
-    compare(out, prefix + QStringLiteral("Timeout"), before.timeout, after.timeout, plain);
-    compare(out, prefix + QStringLiteral("Idle time"), before.idleTime, after.idleTime, plain);
 }
 
 void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out) {
     QStringList lines;
-    compare(lines, QStringLiteral("Enable modbus-tcp"), integer(record, "tcp_enable", 0),
-            s.tcpEnable, noYes);
-    compare(lines, QStringLiteral("Operation mode"), integer(record, "operation_mode", 0),
-            s.operationMode, mode);
-    compare(lines, QStringLiteral("Delay after boot"), integer(record, "boot_delay", 0),
-            s.bootDelay, plain);
+    ModbusSettings before;
+    readRecord(modbusFields(), record, before);
+    reviewFields(modbusFields(), before, s, {}, lines);
     const ojson rtu = record.is_object() ? record.value("modbus_rtu", ojson::object()) : ojson();
     if (s.portsRtu && record.is_object() && record.contains("ports_rtu")) {
         const ojson& ports = record["ports_rtu"];
@@ -178,23 +121,29 @@ void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out)
             const QString prefix = QStringLiteral("com%1 ").arg(
                 names[i].is_number_integer() ? QString::number(names[i].get<long long>())
                                              : QString::number(i + 1));
-            rtuLines(lines, prefix, rtuAt(ports, static_cast<int>(i)),
-                     rtuAt(*s.portsRtu, static_cast<int>(i)));
+            reviewFields(rtuFields(), rtuAt(ports, static_cast<int>(i)),
+                         rtuAt(*s.portsRtu, static_cast<int>(i)), prefix, lines);
         }
     } else {
-        rtuLines(lines, QStringLiteral("Modbus RTU "), rtuOfRecord(rtu), s.rtu);
+        reviewFields(rtuFields(), rtuOfRecord(rtu), s.rtu, QStringLiteral("Modbus RTU "), lines);
     }
     const ojson tcp = record.is_object() ? record.value("modbus_tcp", ojson::object()) : ojson();
-    for (const ModbusField& f : modbusTcpFields()) {
-        const long long before = integer(tcp, f.wireKey, 0);
-        if (before != s.*f.member)
-            lines << QString::fromLatin1(f.caption) + QStringLiteral(": ") +
-                         arrow(fieldText(f.form, before), fieldText(f.form, s.*f.member));
-    }
+    readRecord(modbusTcpFields(), tcp, before);
+    reviewFields(modbusTcpFields(), before, s, {}, lines);
     if (lines.isEmpty())
         out << QStringLiteral("Modbus: no change");
     for (const QString& line : lines)
         out << QStringLiteral("Modbus ") + line;
+}
+
+// One line for the clock: it is always written, with the computer's time.
+QString clockLine(const ClockChoice& clock) {
+    QString line = QStringLiteral("Clock: the computer's time");
+    for (const Field<ClockChoice>& f : clockFields())
+        if (&f == &clockFields().front() || clock.timeZone)
+            line += QStringLiteral(", %1 %2").arg(QString::fromLatin1(f.caption),
+                                                  fieldText(f, f.get(clock)));
+    return line;
 }
 
 } // namespace
@@ -212,14 +161,7 @@ QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
     else
         out << QStringLiteral("IP address: Static %1, netmask %2, gateway %3, Dns %4, %5")
                    .arg(n.ip, n.netmask, n.gateway, n.dns1, n.dns2);
-    QString clock = QStringLiteral("Clock: the computer's time, daylight saving %1")
-                        .arg(plan.clock.rtcDst >= 0 && plan.clock.rtcDst < option_list.size()
-                                 ? option_list.at(static_cast<int>(plan.clock.rtcDst))
-                                 : QString::number(plan.clock.rtcDst));
-    if (plan.clock.timeZone)
-        clock += QStringLiteral(", time zone %1, sync with cloud %2")
-                     .arg(offsetText(*plan.clock.timeZone), onOff(plan.clock.syncWithCloud));
-    out << clock;
+    out << clockLine(plan.clock);
     if (plan.modbus)
         out << QStringLiteral("Then the gateway restarts.");
     return out;

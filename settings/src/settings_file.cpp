@@ -6,6 +6,7 @@
 #include "zelvo/settings/plant.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
@@ -31,18 +32,6 @@ QString portName(const ojson& record, int position) {
     return QStringLiteral("com?");
 }
 
-ojson rtuDocument(const RtuValues& v) {
-    ojson o = ojson::object();
-    o["baud_rate"] = v.baudRate;
-    o["parity"] = v.parity >= 0 && v.parity <= 2
-                      ? ojson(kParities.at(static_cast<int>(v.parity)).toStdString())
-                      : ojson(nullptr);
-    o["stop_bits"] = v.stopBits == 20 ? 2 : 1;
-    o["timeout"] = v.timeout;
-    o["idle_time"] = v.idleTime;
-    return o;
-}
-
 int portCount(const ojson& record) {
     return static_cast<int>(record.value("modbus_rtu", ojson::object())
                                 .value("available_ports", ojson::array())
@@ -66,22 +55,12 @@ ojson document(const DeviceSnapshot& snap, const ApplyPlan& plan,
                const std::optional<ojson>& modbus, const std::optional<QByteArray>& plantFile,
                bool secrets) {
     ojson doc = ojson::object();
-    const PlantIdentity plant = plantFromRecord(snap.Jcmd19);
-    ojson p = ojson::object();
-    p["name"] = plant.name.toStdString();
-    if (secrets)
-        p["password"] = plant.password.toStdString();
-    p["category"] = plant.category.toStdString();
-    p["device_name"] = plant.unitName.toStdString();
-    p["serial_code"] = plant.serialCode.toStdString();
+    ojson p = sectionDocument(plantFields(), plantFromRecord(snap.Jcmd19), secrets);
     p["info"] = plantInfo(snap);
     doc["plant"] = p;
     if (plantFile)
         doc["plant_file"] = plantFile->toBase64().toStdString();
-    const CloudSettings cloud = cloudFromRecord(snap.Jcmd26);
-    doc["cloud"] = ojson{{"default_broker", cloud.useDefaultBroker},
-                         {"custom_broker", cloud.customBroker.toStdString()},
-                         {"send_all_registers", cloud.sendAllRegisters}};
+    doc["cloud"] = sectionDocument(cloudFields(), cloudFromRecord(snap.Jcmd26), false);
     doc["controllers"] = ojson::array();
     for (int g = 0; g < 5; ++g) {
         const auto& group = snap.Jcmd11Full.groups[static_cast<size_t>(g)];
@@ -109,57 +88,36 @@ ojson document(const DeviceSnapshot& snap, const ApplyPlan& plan,
             doc["controllers"].push_back(c);
         }
     }
-    const NetworkSettings& n = plan.network;
-    doc["network"] = ojson{{"dhcp", n.dhcp},
-                           {"ip_addr", n.ip.toStdString()},
-                           {"subnet_mask", n.netmask.toStdString()},
-                           {"gateway", n.gateway.toStdString()},
-                           {"dns", {n.dns1.toStdString(), n.dns2.toStdString()}},
-                           {"current_ip_addr", snap.Jcmd21.value("ip_addr", "")}};
+    doc["network"] = sectionDocument(networkFields(), plan.network, false);
+    doc["network"]["current_ip_addr"] = snap.Jcmd21.value("ip_addr", "");
     if (plan.modbus && modbus) {
         const ModbusSettings& s = *plan.modbus;
-        ojson m = ojson::object();
-        m["tcp_enable"] = s.tcpEnable == 1;
-        m["operation_mode"] = s.operationMode == 2 ? "Cloud" : "Raw bridge";
-        m["boot_delay"] = s.bootDelay;
+        ojson m = sectionDocument(modbusFields(), s, false);
         m["rtu"] = ojson::array();
         if (s.portsRtu) {
             const int n = portCount(*modbus);
             for (int i = 0; i < n; ++i) {
                 ojson p = ojson{{"port", portName(*modbus, i).toStdString()}};
-                p.update(rtuDocument(rtuAt(*s.portsRtu, i)));
+                p.update(sectionDocument(rtuFields(), rtuAt(*s.portsRtu, i), false));
                 m["rtu"].push_back(p);
             }
         } else {
             const auto current = currentPortPosition(*modbus);
             ojson p = ojson{{"port", current ? ojson(portName(*modbus, *current).toStdString())
                                              : ojson(nullptr)}};
-            p.update(rtuDocument(s.rtu));
+            p.update(sectionDocument(rtuFields(), s.rtu, false));
             m["rtu"].push_back(p);
         }
-        m["tcp"] = ojson::object();
-        for (const ModbusField& f : modbusTcpFields())
-            m["tcp"][f.fileKey] = fieldDocument(f.form, s.*f.member);
+        m["tcp"] = sectionDocument(modbusTcpFields(), s, false);
         doc["modbus"] = m;
     }
-    ojson clock = ojson::object();
-    clock["daylight_saving"] =
-        plan.clock.rtcDst >= 0 && plan.clock.rtcDst < option_list.size()
-            ? ojson(option_list.at(static_cast<int>(plan.clock.rtcDst)).toStdString())
-            : ojson(nullptr);
-    if (plan.clock.timeZone) {
-        clock["time_zone"] = offsetText(*plan.clock.timeZone).toStdString();
-        clock["sync_with_cloud"] = plan.clock.syncWithCloud;
+    ojson clock = sectionDocument(clockFields(), plan.clock, false);
+    if (!plan.clock.timeZone) {
+        clock.erase("time_zone");
+        clock.erase("sync_with_cloud");
     }
     doc["clock"] = clock;
     return doc;
-}
-
-const ModbusField* modbusTcpField(const std::string& fileKey) {
-    for (const ModbusField& f : modbusTcpFields())
-        if (fileKey == f.fileKey)
-            return &f;
-    return nullptr;
 }
 
 // Lays a settings file over the plan. Every refusal names the member; the first one ends the
@@ -209,6 +167,32 @@ private:
         }
         return true;
     }
+    // Reads a group's section through its table; the section may also hold `extra` members,
+    // which the caller reads.
+    template <class V>
+    bool section(const ojson& object, const QString& path, const FieldTable<V>& table,
+                 V& values, std::initializer_list<const char*> extra = {}) {
+        if (!object.is_object())
+            return fail(path, QStringLiteral("must be a JSON object"));
+        const std::vector<std::string> keys = fileKeys(table);
+        for (const auto& item : object.items()) {
+            bool known = std::find(keys.begin(), keys.end(), item.key()) != keys.end();
+            for (const char* k : extra)
+                known = known || item.key() == k;
+            if (!known)
+                return fail(at(path, item.key().c_str()), QStringLiteral("unknown member"));
+        }
+        if (auto refused = readSection(table, object, values))
+            return fail(path + QLatin1Char('.') + refused->member, refused->reason);
+        return true;
+    }
+    // The first field of the table whose value cannot be written, named below `path`.
+    template <class V>
+    bool writable(const QString& path, const FieldTable<V>& table, const V& values) {
+        if (auto refused = firstRefusal(table, values))
+            return fail(path + QLatin1Char('.') + refused->member, refused->reason);
+        return true;
+    }
     std::optional<QString> string(const ojson& v, const QString& member) {
         if (!v.is_string()) {
             fail(member, QStringLiteral("must be a text"));
@@ -239,67 +223,20 @@ private:
         }
         return value;
     }
-    std::optional<long long> ranged(const ojson& v, const QString& member, const Range& range) {
-        return integer(v, member, range.low, range.high);
-    }
     // What the tool cannot write travels under "info" and is never looked at.
     bool info(const ojson& section, const QString& path) {
         if (section.contains("info") && !section["info"].is_object())
             return fail(at(path, "info"), QStringLiteral("must be a JSON object"));
         return true;
     }
-    // Sets `field` from member `key` of `object` when present, as `read` takes it; false on a
-    // refusal.
-    template <class T, class Read>
-    bool present(const ojson& object, const char* key, const QString& path, T& field, Read read) {
-        if (!object.contains(key))
-            return true;
-        const auto value = read(object[key], at(path, key));
-        if (value)
-            field = *value;
-        return value.has_value();
-    }
-    bool text(const ojson& object, const char* key, const QString& path, QString& field) {
-        return present(object, key, path, field,
-                       [this](const ojson& v, const QString& where) { return string(v, where); });
-    }
-    bool flag(const ojson& object, const char* key, const QString& path, bool& field) {
-        return present(object, key, path, field,
-                       [this](const ojson& v, const QString& where) { return boolean(v, where); });
-    }
-    bool number(const ojson& object, const char* key, const QString& path, const Range& range,
-                long long& field) {
-        return present(object, key, path, field,
-                       [this, &range](const ojson& v, const QString& where) {
-                           return ranged(v, where, range);
-                       });
-    }
-
     bool plant(const ojson& p) {
         const QString path = QStringLiteral("plant");
-        if (!only(p, path, {"name", "password", "category", "device_name", "serial_code", "info"}))
-            return false;
         if (!m_plan.plant) {
             m_plan.plant = plantFromRecord(m_snap.Jcmd19);
             m_plan.cloud = cloudFromRecord(m_snap.Jcmd26);
         }
-        PlantIdentity& plant = *m_plan.plant;
-        const bool read = text(p, "name", path, plant.name) &&
-                          text(p, "password", path, plant.password) &&
-                          text(p, "category", path, plant.category) &&
-                          text(p, "device_name", path, plant.unitName) &&
-                          text(p, "serial_code", path, plant.serialCode) && info(p, path);
-        if (!read)
-            return false;
-        const PlantCheck check = checkPlant(plant);
-        if (!check.name)
-            return fail(at(path, "name"),
-                        QStringLiteral("must be 1 to 20 bytes without # / \" or '"));
-        if (!check.password)
-            return fail(at(path, "password"), QStringLiteral("must not be empty"));
-        if (!check.unitName)
-            return fail(at(path, "device_name"), QStringLiteral("must not be empty"));
-        return true;
+        return section(p, path, plantFields(), *m_plan.plant, {"info"}) && info(p, path) &&
+               writable(path, plantFields(), *m_plan.plant);
     }
 
     bool plantFile(const ojson& f) {
@@ -317,15 +254,14 @@ private:
 
     bool cloud(const ojson& c) {
         const QString path = QStringLiteral("cloud");
-        if (!only(c, path, {"default_broker", "custom_broker", "send_all_registers"}))
-            return false;
-        if (!m_plan.cloud)
+        if (!m_plan.cloud) {
+            CloudSettings ignored;
+            if (!section(c, path, cloudFields(), ignored))
+                return false;
             return fail(path, QStringLiteral("the gateway has no plant name: the plant section "
                                              "must come with it"));
-        CloudSettings& cloud = *m_plan.cloud;
-        return flag(c, "default_broker", path, cloud.useDefaultBroker) &&
-               text(c, "custom_broker", path, cloud.customBroker) &&
-               flag(c, "send_all_registers", path, cloud.sendAllRegisters);
+        }
+        return section(c, path, cloudFields(), *m_plan.cloud);
     }
 
     bool controllers(const ojson& list) {
@@ -428,123 +364,34 @@ private:
 
     bool network(const ojson& n) {
         const QString path = QStringLiteral("network");
-        if (!only(n, path, {"dhcp", "ip_addr", "subnet_mask", "gateway", "dns", "current_ip_addr"}))
-            return false;
         NetworkSettings& net = m_plan.network;
-        if (!flag(n, "dhcp", path, net.dhcp) || !text(n, "ip_addr", path, net.ip) ||
-            !text(n, "subnet_mask", path, net.netmask) || !text(n, "gateway", path, net.gateway))
+        if (!section(n, path, networkFields(), net, {"current_ip_addr"}))
             return false;
-        if (n.contains("dns")) {
-            if (!n["dns"].is_array() || n["dns"].size() != 2)
-                return fail(at(path, "dns"), QStringLiteral("must be an array of two addresses"));
-            const auto first = string(n["dns"][0], at(path, "dns[0]"));
-            const auto second = first ? string(n["dns"][1], at(path, "dns[1]")) : std::nullopt;
-            if (!second)
-                return false;
-            net.dns1 = *first;
-            net.dns2 = *second;
-        }
-        const QStringList invalid = invalidNetworkFields(net);
-        if (!invalid.isEmpty()) {
-            QString member = invalid.first();
-            if (member == QLatin1String("dns1"))
-                member = QStringLiteral("dns[0]");
-            else if (member == QLatin1String("dns2"))
-                member = QStringLiteral("dns[1]");
-            return fail(path + QLatin1Char('.') + member,
-                        QStringLiteral("not a valid IPv4 address (static addressing)"));
-        }
-        return true;
-    }
-
-    bool rtuPort(const ojson& p, const QString& path, RtuValues& v) {
-        if (p.contains("baud_rate")) {
-            const auto baud = integer(p["baud_rate"], at(path, "baud_rate"), 0, 1LL << 40);
-            if (!baud)
-                return false;
-            if (!kBaudRates.contains(QString::number(*baud)) && *baud != v.baudRate)
-                return fail(
-                    at(path, "baud_rate"),
-                    QStringLiteral("must be one of %1").arg(kBaudRates.join(QStringLiteral(", "))));
-            v.baudRate = *baud;
-        }
-        if (p.contains("parity") && !p["parity"].is_null()) {
-            const auto name = string(p["parity"], at(path, "parity"));
-            if (!name)
-                return false;
-            const int parity = kParities.indexOf(*name);
-            if (parity < 0)
-                return fail(at(path, "parity"), QStringLiteral("must be None, Odd or Even"));
-            v.parity = parity;
-        }
-        if (p.contains("stop_bits")) {
-            const auto bits = integer(p["stop_bits"], at(path, "stop_bits"), 1, 2);
-            if (!bits)
-                return false;
-            v.stopBits = *bits == 2 ? 20 : 10;
-        }
-        return number(p, "timeout", path, kRtuTimeoutRange, v.timeout) &&
-               number(p, "idle_time", path, kIdleTimeRange, v.idleTime);
+        if (net.dhcp)
+            return true; // the addresses are the gateway's to choose
+        return writable(path, networkFields(), net);
     }
 
     bool modbus(const ojson& m) {
         const QString path = QStringLiteral("modbus");
         if (!m_plan.modbus || !m_modbus)
             return fail(path, QStringLiteral("the gateway has no Modbus settings"));
-        if (!only(m, path, {"tcp_enable", "operation_mode", "boot_delay", "rtu", "tcp"}))
-            return false;
         ModbusSettings& s = *m_plan.modbus;
-        if (m.contains("tcp_enable")) {
-            const auto on = boolean(m["tcp_enable"], at(path, "tcp_enable"));
-            if (!on)
-                return false;
-            s.tcpEnable = *on ? 1 : 0;
-        }
-        // Switching the TCP server on brings back the gateway's mode; off means Cloud.
-        long long mode =
-            s.tcpEnable == 1 && integerMember(*m_modbus, "operation_mode").value_or(0) != 2 ? 0 : 2;
-        if (m.contains("operation_mode")) {
-            const auto text = string(m["operation_mode"], at(path, "operation_mode"));
-            if (!text)
-                return false;
-            if (*text != QLatin1String("Cloud") && *text != QLatin1String("Raw bridge"))
-                return fail(at(path, "operation_mode"),
-                            QStringLiteral("must be Cloud or Raw bridge"));
-            mode = *text == QLatin1String("Cloud") ? 2 : 0;
-            if (mode == 0 && s.tcpEnable != 1)
-                return fail(at(path, "operation_mode"),
-                            QStringLiteral("Raw bridge needs tcp_enable true"));
-        }
-        s.operationMode = mode;
-        if (!number(m, "boot_delay", path, kBootDelayRange, s.bootDelay))
+        if (!section(m, path, modbusFields(), s, {"rtu", "tcp"}))
             return false;
+        if (!m.contains("operation_mode") || m["operation_mode"].is_null()) {
+            // Switching the TCP server on brings back the gateway's mode; off means Cloud.
+            s.operationMode =
+                s.tcpEnable == 1 && integerMember(*m_modbus, "operation_mode").value_or(0) != 2
+                    ? 0
+                    : 2;
+        } else if (s.operationMode != 2 && s.tcpEnable != 1) {
+            return fail(at(path, "operation_mode"),
+                        QStringLiteral("Raw bridge needs tcp_enable true"));
+        }
         if (m.contains("rtu") && !rtu(m["rtu"], at(path, "rtu")))
             return false;
-        return !m.contains("tcp") || tcp(m["tcp"], at(path, "tcp"));
-    }
-
-    bool tcp(const ojson& t, const QString& path) {
-        ModbusSettings& s = *m_plan.modbus;
-        if (!t.is_object())
-            return fail(path, QStringLiteral("must be a JSON object"));
-        for (const auto& item : t.items())
-            if (!modbusTcpField(item.key()))
-                return fail(at(path, item.key().c_str()), QStringLiteral("unknown member"));
-        for (const ModbusField& f : modbusTcpFields()) {
-            if (!t.contains(f.fileKey))
-                continue;
-            const ojson& v = t[f.fileKey];
-            if (f.form == FieldForm::Number) {
-                if (!number(t, f.fileKey, path, f.range, s.*f.member))
-                    return false;
-            } else if (!v.is_null()) { // null: the gateway's own code stays
-                const auto on = boolean(v, at(path, f.fileKey));
-                if (!on)
-                    return false;
-                s.*f.member = *on ? 1 : 0;
-            }
-        }
-        return true;
+        return !m.contains("tcp") || section(m["tcp"], at(path, "tcp"), modbusTcpFields(), s);
     }
 
     bool rtu(const ojson& list, const QString& path) {
@@ -557,8 +404,8 @@ private:
         for (size_t i = 0; i < list.size(); ++i) {
             const QString ppath = QStringLiteral("%1[%2]").arg(path).arg(i);
             const ojson& p = list[i];
-            if (!only(p, ppath,
-                      {"port", "baud_rate", "parity", "stop_bits", "timeout", "idle_time"}))
+            RtuValues ignored;
+            if (!section(p, ppath, rtuFields(), ignored, {"port"}))
                 return false;
             int position = -1;
             if (p.contains("port") && !p["port"].is_null()) {
@@ -577,7 +424,7 @@ private:
                 if (list.size() != 1 || (position >= 0 && position != current.value_or(-1)))
                     return fail(ppath, QStringLiteral("this gateway keeps the settings of its "
                                                       "current port only"));
-                if (!rtuPort(p, ppath, s.rtu))
+                if (!section(p, ppath, rtuFields(), s.rtu, {"port"}))
                     return false;
                 continue;
             }
@@ -586,7 +433,7 @@ private:
             if (!seen.insert(position).second)
                 return fail(at(ppath, "port"), QStringLiteral("port listed twice"));
             RtuValues values = rtuAt(*s.portsRtu, position);
-            if (!rtuPort(p, ppath, values))
+            if (!section(p, ppath, rtuFields(), values, {"port"}))
                 return false;
             storeRtu(*s.portsRtu, position, values);
         }
@@ -597,35 +444,13 @@ private:
 
     bool clock(const ojson& c) {
         const QString path = QStringLiteral("clock");
-        if (!only(c, path, {"daylight_saving", "time_zone", "sync_with_cloud"}))
-            return false;
         ClockChoice& clock = m_plan.clock;
-        if (c.contains("daylight_saving") && !c["daylight_saving"].is_null()) {
-            const auto name = string(c["daylight_saving"], at(path, "daylight_saving"));
-            if (!name)
-                return false;
-            const int dst = option_list.indexOf(*name);
-            if (dst < 0)
-                return fail(at(path, "daylight_saving"),
-                            QStringLiteral("must be one of %1")
-                                .arg(option_list.join(QStringLiteral(", "))));
-            clock.rtcDst = dst;
-        }
-        const auto reported = timeZoneOf(m_snap.Jcmd13);
-        for (const char* key : {"time_zone", "sync_with_cloud"})
-            if (c.contains(key) && !reported)
-                return fail(at(path, key), QStringLiteral("the gateway has no time zone setting"));
-        if (c.contains("time_zone")) {
-            const auto label = string(c["time_zone"], at(path, "time_zone"));
-            if (!label)
-                return false;
-            if (const auto minutes = minutesOfLabel(*label))
-                clock.timeZone = *minutes;
-            else if (*label != offsetText(*reported))
-                return fail(at(path, "time_zone"),
-                            QStringLiteral("must be one of the time zones UTC-12:00 to UTC+13:00"));
-        }
-        return flag(c, "sync_with_cloud", path, clock.syncWithCloud);
+        if (!clock.timeZone)
+            for (const char* key : {"time_zone", "sync_with_cloud"})
+                if (c.is_object() && c.contains(key))
+                    return fail(at(path, key),
+                                QStringLiteral("the gateway has no time zone setting"));
+        return section(c, path, clockFields(), clock);
     }
 
     const DeviceSnapshot& m_snap;

@@ -226,19 +226,33 @@ QString controllerCaption(const ControllerList& list, int index) {
 
 // --- network ---
 
+const FieldTable<NetworkSettings>& networkFields() {
+    static const FieldTable<NetworkSettings> fields = [] {
+        const auto address = [](const char* key, const char* caption,
+                                QString NetworkSettings::*member, int element = -1) {
+            Field<NetworkSettings> f = textField<NetworkSettings>(
+                key, caption, key, member, validate_ip,
+                "not a valid IPv4 address (static addressing)");
+            f.element = element;
+            return f;
+        };
+        return FieldTable<NetworkSettings>{
+            flagField<NetworkSettings>("dhcp", "DHCP", "dhcp_enabled", &NetworkSettings::dhcp),
+            address("ip_addr", "IP address", &NetworkSettings::ip),
+            address("subnet_mask", "Netmask", &NetworkSettings::netmask),
+            address("gateway", "Gateway", &NetworkSettings::gateway),
+            address("dns", "Dns", &NetworkSettings::dns1, 0),
+            address("dns", "Dns", &NetworkSettings::dns2, 1),
+        };
+    }();
+    return fields;
+}
+
 NetworkSettings networkFromRecord(const ojson& jcmd21) {
     NetworkSettings net;
-    net.dhcp = flagMember(jcmd21, "dhcp_enabled");
-    net.ip = net.dhcp ? QStringLiteral("0.0.0.0") : textOf(jcmd21, "ip_addr");
-    net.netmask = textOf(jcmd21, "subnet_mask");
-    net.gateway = textOf(jcmd21, "gateway");
-    if (jcmd21.is_object() && jcmd21.contains("dns") && jcmd21["dns"].is_array()) {
-        const ojson& dns = jcmd21["dns"];
-        if (dns.size() > 0 && dns[0].is_string())
-            net.dns1 = QString::fromStdString(dns[0].get<std::string>());
-        if (dns.size() > 1 && dns[1].is_string())
-            net.dns2 = QString::fromStdString(dns[1].get<std::string>());
-    }
+    readRecord(networkFields(), jcmd21, net);
+    if (net.dhcp)
+        net.ip = QStringLiteral("0.0.0.0");
     return net;
 }
 
@@ -260,14 +274,9 @@ QStringList invalidNetworkFields(const NetworkSettings& net) {
     QStringList invalid;
     if (net.dhcp)
         return invalid;
-    const std::pair<const char*, const QString*> fields[] = {{"ip_addr", &net.ip},
-                                                             {"subnet_mask", &net.netmask},
-                                                             {"gateway", &net.gateway},
-                                                             {"dns1", &net.dns1},
-                                                             {"dns2", &net.dns2}};
-    for (const auto& [name, value] : fields)
-        if (!validate_ip(*value))
-            invalid << QString::fromLatin1(name);
+    for (const Field<NetworkSettings>& f : networkFields())
+        if (fieldRefusal(f, f.get(net)))
+            invalid << detail::memberPath(f);
     return invalid;
 }
 
@@ -283,71 +292,75 @@ const Range kBootDelayRange{"Delay after boot", 0, 1700};
 const Range kRtuTimeoutRange{"Timeout", 100, 3000};
 const Range kIdleTimeRange{"Idle time", 0, 255};
 
-const std::vector<ModbusField>& modbusTcpFields() {
-    static const std::vector<ModbusField> fields = {
-        {"port", "Listening port", "port", FieldForm::Number, {"Listening port", 2, 65534},
-         &ModbusSettings::tcpPort},
-        {"conn_timeout", "Connection Timeout", "conn_timeout", FieldForm::Number,
-         {"Connection Timeout", 0, 600}, &ModbusSettings::connTimeout},
-        {"exception_on_timeout", "Exception on timeout", "exception_on_timeout",
-         FieldForm::FalseTrue, {"Exception on timeout", 0, 1},
-         &ModbusSettings::exceptionOnTimeout},
+const FieldTable<ModbusSettings>& modbusFields() {
+    static const QStringList modes = {QStringLiteral("Cloud"), QStringLiteral("Raw bridge")};
+    static const std::vector<long long> modeCodes = {2, 0};
+    static const FieldTable<ModbusSettings> fields = [] {
+        Field<ModbusSettings> mode =
+            codeField<ModbusSettings>(FieldForm::Named, "operation_mode", "Operation mode",
+                                      "operation_mode", &ModbusSettings::operationMode, &modes,
+                                      &modeCodes);
+        mode.otherName = "Raw bridge (%1)"; // any code but Cloud's runs the raw bridge
+        return FieldTable<ModbusSettings>{
+            codeField<ModbusSettings>(FieldForm::NoYes, "tcp_enable", "Enable modbus-tcp",
+                                      "tcp_enable", &ModbusSettings::tcpEnable),
+            mode,
+            numberField<ModbusSettings>("boot_delay", "Delay after boot", "boot_delay",
+                                        kBootDelayRange, &ModbusSettings::bootDelay),
+        };
+    }();
+    return fields;
+}
+
+const FieldTable<RtuValues>& rtuFields() {
+    static const QStringList stopBits = {QStringLiteral("1"), QStringLiteral("2")};
+    static const std::vector<long long> stopBitCodes = {10, 20};
+    static const FieldTable<RtuValues> fields = {
+        codeField<RtuValues>(FieldForm::Listed, "baud_rate", "Baud rate", "baud_rate",
+                             &RtuValues::baudRate, &kBaudRates),
+        codeField<RtuValues>(FieldForm::Named, "parity", "Parity", "parity", &RtuValues::parity,
+                             &kParities),
+        codeField<RtuValues>(FieldForm::Listed, "stop_bits", "Stop bits", "stop_bits",
+                             &RtuValues::stopBits, &stopBits, &stopBitCodes),
+        numberField<RtuValues>("timeout", "Timeout", "timeout", kRtuTimeoutRange,
+                               &RtuValues::timeout),
+        numberField<RtuValues>("idle_time", "Idle time", "idle_time", kIdleTimeRange,
+                               &RtuValues::idleTime),
     };
     return fields;
 }
 
-QString fieldText(FieldForm form, long long v) {
-    switch (form) {
-    case FieldForm::Number:
-        break;
-    case FieldForm::NoYes:
-        if (v == 0 || v == 1)
-            return v == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
-        break;
-    case FieldForm::FalseTrue:
-        if (v == 0 || v == 1)
-            return v == 1 ? QStringLiteral("True") : QStringLiteral("False");
-        break;
-    }
-    return QString::number(v);
-}
-
-ojson fieldDocument(FieldForm form, long long v) {
-    if (form == FieldForm::Number)
-        return v;
-    return v == 0 || v == 1 ? ojson(v == 1) : ojson(nullptr);
-}
-
-bool inRange(long long value, const Range& range) {
-    return value >= range.low && value <= range.high;
+const FieldTable<ModbusSettings>& modbusTcpFields() {
+    static const FieldTable<ModbusSettings> fields = {
+        numberField<ModbusSettings>("port", "Listening port", "port",
+                                    {"Listening port", 2, 65534}, &ModbusSettings::tcpPort),
+        numberField<ModbusSettings>("conn_timeout", "Connection Timeout", "conn_timeout",
+                                    {"Connection Timeout", 0, 600},
+                                    &ModbusSettings::connTimeout),
+        codeField<ModbusSettings>(FieldForm::FalseTrue, "exception_on_timeout",
+                                  "Exception on timeout", "exception_on_timeout",
+                                  &ModbusSettings::exceptionOnTimeout),
+    };
+    return fields;
 }
 
 RtuValues rtuOfRecord(const ojson& rtu) {
     RtuValues v;
-    v.baudRate = integerMember(rtu, "baud_rate").value_or(0);
-    v.parity = integerMember(rtu, "parity").value_or(0);
-    v.stopBits = integerMember(rtu, "stop_bits").value_or(10) == 20 ? 20 : 10;
-    v.timeout = integerMember(rtu, "timeout").value_or(0);
-    v.idleTime = integerMember(rtu, "idle_time").value_or(0);
+    readRecord(rtuFields(), rtu, v);
     return v;
 }
 
 RtuValues rtuAt(const ojson& portsRtu, int position) {
-    RtuValues v;
-    v.baudRate = arrayAt(portsRtu, "baud_rate", position, 0);
-    v.parity = arrayAt(portsRtu, "parity", position, 0);
-    v.stopBits = arrayAt(portsRtu, "stop_bits", position, 10) == 20 ? 20 : 10;
-    v.timeout = arrayAt(portsRtu, "timeout", position, 0);
-    v.idleTime = arrayAt(portsRtu, "idle_time", position, 0);
-    return v;
+    // The position's entry of every array, as one port's record.
+    ojson port = ojson::object();
+    for (const Field<RtuValues>& f : rtuFields())
+        port[f.wireKey] = arrayAt(portsRtu, f.wireKey, position, 0);
+    return rtuOfRecord(port);
 }
 
 void storeRtu(ojson& portsRtu, int position, const RtuValues& v) {
-    setAt(portsRtu, "baud_rate", position, v.baudRate);
-    setAt(portsRtu, "parity", position, v.parity);
-    setAt(portsRtu, "stop_bits", position, v.stopBits);
-    setAt(portsRtu, "timeout", position, v.timeout);
-    setAt(portsRtu, "idle_time", position, v.idleTime);
+    for (const Field<RtuValues>& f : rtuFields())
+        setAt(portsRtu, f.wireKey, position, std::get<long long>(f.get(v)));
 }
 
 std::optional<int> currentPortPosition(const ojson& record) {
@@ -390,22 +403,16 @@ ModbusSettings modbusFromRecord(const ojson& record) {
     }
     const ojson tcpRecord =
         record.is_object() ? record.value("modbus_tcp", ojson::object()) : ojson();
-    for (const ModbusField& f : modbusTcpFields())
-        s.*f.member = integerMember(tcpRecord, f.wireKey).value_or(0);
+    readRecord(modbusTcpFields(), tcpRecord, s);
     return s;
 }
 
 QByteArray configureModbus(const ModbusSettings& s) {
     ojson arg = ojson::object();
-    arg["tcp_enable"] = s.tcpEnable;
-    arg["operation_mode"] = s.operationMode;
-    arg["boot_delay"] = s.bootDelay;
-    arg["modbus_rtu"] = ojson{{"port", 0},
-                              {"baud_rate", s.rtu.baudRate},
-                              {"parity", s.rtu.parity},
-                              {"stop_bits", s.rtu.stopBits},
-                              {"timeout", s.rtu.timeout},
-                              {"idle_time", s.rtu.idleTime}};
+    writeRecord(modbusFields(), s, arg);
+    ojson rtu = ojson{{"port", 0}};
+    writeRecord(rtuFields(), s.rtu, rtu);
+    arg["modbus_rtu"] = rtu;
     if (s.portsRtu) {
         ojson ports = ojson::object();
         for (const char* key :
@@ -415,8 +422,7 @@ QByteArray configureModbus(const ModbusSettings& s) {
         arg["ports_rtu"] = ports;
     }
     ojson tcp = ojson::object();
-    for (const ModbusField& f : modbusTcpFields())
-        tcp[f.wireKey] = s.*f.member;
+    writeRecord(modbusTcpFields(), s, tcp);
     arg["modbus_tcp"] = tcp;
     return wireBytes(makeCommand(37, arg));
 }
@@ -462,25 +468,25 @@ std::optional<int> minutesOfLabel(const QString& label) {
     return std::nullopt;
 }
 
+const FieldTable<ClockChoice>& clockFields() {
+    static const FieldTable<ClockChoice> fields = {
+        codeField<ClockChoice>(FieldForm::Named, "daylight_saving", "daylight saving", "rtc_dst",
+                               &ClockChoice::rtcDst, &option_list),
+        offsetField<ClockChoice>("time_zone", "time zone", "time_zone", &ClockChoice::timeZone),
+        flagField<ClockChoice>("sync_with_cloud", "sync with cloud", "sync_clock_with_cloud",
+                               &ClockChoice::syncWithCloud),
+    };
+    return fields;
+}
+
 std::optional<long long> timeZoneOf(const ojson& clock) {
-    if (!clock.is_object())
-        return std::nullopt;
-    const auto it = clock.find("time_zone");
-    if (it == clock.end() || !it->is_number())
-        return std::nullopt;
-    if (it->is_number_float())
-        return std::llround(it->get<double>());
-    if (it->is_number_unsigned())
-        return static_cast<long long>(std::min<unsigned long long>(
-            it->get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)));
-    return it->get<long long>();
+    return clockFromRecord(clock).timeZone;
 }
 
 ClockChoice clockFromRecord(const ojson& jcmd13) {
     ClockChoice c;
-    c.rtcDst = integerMember(jcmd13, "rtc_dst").value_or(0);
-    c.timeZone = timeZoneOf(jcmd13);
-    c.syncWithCloud = c.timeZone && flagMember(jcmd13, "sync_clock_with_cloud");
+    readRecord(clockFields(), jcmd13, c);
+    c.syncWithCloud = c.timeZone && c.syncWithCloud;
     return c;
 }
 
@@ -489,10 +495,7 @@ QByteArray clockWrite(const ClockChoice& choice, const QDateTime& localNow) {
     arg["rtc_value"] =
         QLocale::c().toString(localNow, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
     arg["rtc_weekday"] = localNow.date().dayOfWeek() - 1; // Monday 0 .. Sunday 6
-    arg["rtc_dst"] = choice.rtcDst;
-    if (choice.timeZone)
-        arg["time_zone"] = *choice.timeZone;
-    arg["sync_clock_with_cloud"] = choice.syncWithCloud;
+    writeRecord(clockFields(), choice, arg); // no time zone member when it keeps none
     return wireBytes(makeCommand(14, arg));
 }
 

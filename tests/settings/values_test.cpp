@@ -94,7 +94,7 @@ TEST(ConfigureIP, MembersInOrderAndExactText) {
               R"({"cmd": 22, "arg": {"wlan_essid": "", "wlan_bssid": "", "wlan_psk": "", )"
               R"("dhcp_enable": false, "ip_addr": "192.168.1.20", "subnet_mask": "255.255.255.0", )"
               R"("gateway": "192.168.1.1", "dns": ["1.1.1.1", ""], "name_server_enable": true}})");
-    EXPECT_EQ(invalidNetworkFields(net), QStringList{"dns2"});
+    EXPECT_EQ(invalidNetworkFields(net), QStringList{"dns[1]"});
     net.dhcp = true;
     EXPECT_TRUE(invalidNetworkFields(net).isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "zelvo/link/link.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/settings/action.h"
+#include "zelvo/settings/fields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,12 @@ struct CloudSettings {
     bool sendAllRegisters = false;
     bool operator==(const CloudSettings&) const = default;
 };
+
+// "plant" in the settings file, the plant record (command 19) on the wire; the password is a
+// secret.
+const FieldTable<PlantIdentity>& plantFields();
+// "cloud" in the settings file, the cloud record (command 26) on the wire.
+const FieldTable<CloudSettings>& cloudFields();
 
 PlantIdentity plantFromRecord(const ojson& jcmd19);
 CloudSettings cloudFromRecord(const ojson& jcmd26);

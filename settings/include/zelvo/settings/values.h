@@ -6,6 +6,7 @@
 #include "zelvo/link/record.h"
 #include "zelvo/link/snapshot.h"
 #include "zelvo/link/wire.h"
+#include "zelvo/settings/fields.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -114,13 +115,16 @@ struct NetworkSettings {
     bool dhcp = false;
     QString ip, netmask, gateway, dns1, dns2;
 };
+// "network" in the settings file: the record's (command 21) members; the addresses are
+// checked only for static addressing.
+const FieldTable<NetworkSettings>& networkFields();
 // What the IP address page starts with: the record's addresses ("0.0.0.0" for the address
 // when DHCP is on), its mode.
 NetworkSettings networkFromRecord(const ojson& jcmd21);
 // The network write (command 22).
 QByteArray ConfigureIP(const NetworkSettings& net);
-// The fields of the static view that validate_ip refuses (names: "ip_addr", "subnet_mask",
-// "gateway", "dns1", "dns2"); none in DHCP mode.
+// The fields of the static view that validate_ip refuses, as the settings file names them
+// ("ip_addr", "subnet_mask", "gateway", "dns[0]", "dns[1]"); none in DHCP mode.
 QStringList invalidNetworkFields(const NetworkSettings& net);
 
 // --- Modbus ---
@@ -164,40 +168,18 @@ ModbusSettings modbusFromRecord(const ojson& record);
 // The Modbus write (command 37).
 QByteArray configureModbus(const ModbusSettings& settings);
 
-// A number within [low, high] for the Modbus page's range checks.
-struct Range {
-    const char* field; // the page's caption
-    long long low, high;
-};
 extern const Range kBootDelayRange, kRtuTimeoutRange, kIdleTimeRange;
-bool inRange(long long value, const Range& range);
 
-// How an integer setting reads on the page, in the settings file and in the review list.
-enum class FieldForm {
-    Number,    // a whole number within the field's range; an entry on the page
-    NoYes,     // 0 or 1: a boolean in the file, "No"/"Yes" on the page and in the review
-    FalseTrue, // 0 or 1: a boolean in the file, "False"/"True" on the page and in the review
-};
-// One integer setting of a group, described once: everything that reads, writes, checks or
-// shows the group goes through its table, in table order.
-template <class Values>
-struct IntField {
-    const char* fileKey; // member of the group's section in the settings file
-    const char* caption; // the page's caption, also the review's
-    const char* wireKey; // member of the group's record on the wire
-    FieldForm form;
-    Range range; // Number: the accepted values
-    long long Values::*member;
-};
-using ModbusField = IntField<ModbusSettings>;
+using ModbusField = Field<ModbusSettings>;
+// The top of the Modbus record: "tcp_enable", "operation_mode" and "boot_delay" in the file and
+// on the wire alike.
+const FieldTable<ModbusSettings>& modbusFields();
+// One RTU port: an entry of "rtu" in the settings file, "modbus_rtu" (or a position of the
+// "ports_rtu" arrays) on the wire.
+const FieldTable<RtuValues>& rtuFields();
 // The Modbus TCP block: "tcp" in the settings file, "modbus_tcp" on the wire, the "Modbus TCP"
 // rows of the Modbus page.
-const std::vector<ModbusField>& modbusTcpFields();
-// The field's value in the review's words ("Yes", "True", the number).
-QString fieldText(FieldForm form, long long value);
-// The field's value in the settings file: a number, or a boolean (null for a code other than
-// 0 or 1, which a file cannot ask for).
-ojson fieldDocument(FieldForm form, long long value);
+const FieldTable<ModbusSettings>& modbusTcpFields();
 
 // --- clock ---
 
@@ -222,6 +204,9 @@ struct ClockChoice {
     std::optional<long long> timeZone; // present only when the clock record holds one
     bool syncWithCloud = false;
 };
+// "clock" in the settings file; the time zone and the cloud sync only where the gateway keeps a
+// time zone.
+const FieldTable<ClockChoice>& clockFields();
 // What the date and time page holds before any edit.
 ClockChoice clockFromRecord(const ojson& jcmd13);
 // The clock write (command 14) giving the gateway `localNow`.

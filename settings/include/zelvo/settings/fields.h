@@ -1,0 +1,251 @@
+#pragma once
+// One description per setting: a group's table of fields (key in the settings file, caption in
+// the review list, check, member of the gateway's record) and what reads, writes, checks and
+// shows a group through its table.
+#include "zelvo/link/wire.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace zelvo::settings {
+
+// A number within [low, high] for the pages' range checks.
+struct Range {
+    const char* field; // the page's caption
+    long long low, high;
+};
+bool inRange(long long value, const Range& range);
+
+// How a setting is held and how it reads on the page, in the settings file and in the review.
+enum class FieldForm {
+    Number,    // a whole number within `range`
+    NoYes,     // 0 or 1: a boolean in the file, "No"/"Yes" on the page and in the review
+    FalseTrue, // 0 or 1: a boolean in the file, "False"/"True" on the page and in the review
+    Named,     // a code named by `names` (the name's position, or its entry of `codes`): the
+               // name in the file, null for a code without a name (it then stays)
+    Listed,    // a number that must be one of `names` (each standing for its entry of `codes`
+               // when there are codes, else for itself) or the code already held
+    Flag,      // a boolean: true/false in the file, "on"/"off" in the review
+    Text,      // a text, accepted by `accepts` when it is set
+    Offset,    // a time zone in minutes, when the gateway keeps one: "UTC+05:45"
+};
+
+// The value of one field, whatever the group's member type.
+using FieldValue = std::variant<long long, bool, QString, std::optional<long long>>;
+
+// Everything about a field but where its group keeps it.
+struct FieldInfo {
+    const char* fileKey = nullptr; // member of the group's section in the settings file
+    const char* caption = nullptr; // the review's caption (also the page's, where it has one)
+    const char* wireKey = nullptr; // member of the group's record as the gateway reports it
+    FieldForm form = FieldForm::Number;
+    Range range{nullptr, 0, 0};                    // Number: the accepted values
+    const QStringList* names = nullptr;            // Named, Listed
+    const std::vector<long long>* codes = nullptr; // Named, Listed: the code each name stands for
+    const char* otherName = nullptr; // Named: how a code without a name reads ("%1": the code)
+    bool (*accepts)(const QString&) = nullptr; // Text
+    const char* refusal = nullptr;             // Text: what `accepts` asks for
+    int element = -1; // the field is this element of an array member ("dns": [first, second])
+    bool secret = false; // never shown; in a settings file only when secrets are asked for
+};
+
+template <class Values>
+struct Field : FieldInfo {
+    std::variant<long long Values::*, bool Values::*, QString Values::*,
+                 std::optional<long long> Values::*>
+        member;
+
+    FieldValue get(const Values& values) const {
+        return std::visit([&](auto m) -> FieldValue { return values.*m; }, member);
+    }
+    void set(Values& values, const FieldValue& value) const {
+        std::visit(
+            [&](auto m) {
+                using T = std::remove_cvref_t<decltype(values.*m)>;
+                values.*m = std::get<T>(value);
+            },
+            member);
+    }
+};
+template <class Values>
+using FieldTable = std::vector<Field<Values>>;
+
+// Table rows, one maker per form.
+template <class V>
+Field<V> numberField(const char* fileKey, const char* caption, const char* wireKey, Range range,
+                     long long V::*member) {
+    Field<V> f;
+    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.range = range;
+    f.member = member;
+    return f;
+}
+template <class V>
+Field<V> codeField(FieldForm form, const char* fileKey, const char* caption, const char* wireKey,
+                   long long V::*member, const QStringList* names = nullptr,
+                   const std::vector<long long>* codes = nullptr) {
+    Field<V> f;
+    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = form;
+    f.names = names, f.codes = codes, f.member = member;
+    return f;
+}
+template <class V>
+Field<V> flagField(const char* fileKey, const char* caption, const char* wireKey,
+                   bool V::*member) {
+    Field<V> f;
+    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = FieldForm::Flag;
+    f.member = member;
+    return f;
+}
+template <class V>
+Field<V> textField(const char* fileKey, const char* caption, const char* wireKey,
+                   QString V::*member, bool (*accepts)(const QString&) = nullptr,
+                   const char* refusal = nullptr) {
+    Field<V> f;
+    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = FieldForm::Text;
+    f.accepts = accepts, f.refusal = refusal, f.member = member;
+    return f;
+}
+template <class V>
+Field<V> offsetField(const char* fileKey, const char* caption, const char* wireKey,
+                     std::optional<long long> V::*member) {
+    Field<V> f;
+    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = FieldForm::Offset;
+    f.member = member;
+    return f;
+}
+
+// --- one field ---
+
+// The value in the review's words ("Yes", "on", "Cloud", a quoted text, the number).
+QString fieldText(const FieldInfo& field, const FieldValue& value);
+// The value in the settings file (null where a file cannot name it).
+ojson fieldDocument(const FieldInfo& field, const FieldValue& value);
+// Takes the file's member `v` into `value`; on a refusal, why (the value is then unchanged).
+std::optional<QString> fieldFromDocument(const FieldInfo& field, const ojson& v,
+                                         FieldValue& value);
+// Why the value cannot be written (out of range, a text `accepts` refuses); nothing when it can.
+std::optional<QString> fieldRefusal(const FieldInfo& field, const FieldValue& value);
+// The value as the gateway's record holds it under `wireKey` (0, false or empty when missing; a
+// Listed code the field does not name reads as its first code).
+FieldValue fieldFromRecord(const FieldInfo& field, const ojson& record);
+// Sets the record's member `wireKey` to the value.
+void fieldToRecord(const FieldInfo& field, const FieldValue& value, ojson& record);
+
+// --- a group ---
+
+// The file keys of a table, for the section's list of known members.
+template <class V>
+std::vector<std::string> fileKeys(const FieldTable<V>& table) {
+    std::vector<std::string> keys;
+    for (const Field<V>& f : table)
+        if (keys.empty() || keys.back() != f.fileKey)
+            keys.push_back(f.fileKey);
+    return keys;
+}
+
+template <class V>
+void readRecord(const FieldTable<V>& table, const ojson& record, V& values) {
+    for (const Field<V>& f : table)
+        f.set(values, fieldFromRecord(f, record));
+}
+
+template <class V>
+void writeRecord(const FieldTable<V>& table, const V& values, ojson& record) {
+    for (const Field<V>& f : table)
+        fieldToRecord(f, f.get(values), record);
+}
+
+// The group's section of a settings file, in table order; secret fields only with `secrets`.
+template <class V>
+ojson sectionDocument(const FieldTable<V>& table, const V& values, bool secrets) {
+    ojson section = ojson::object();
+    for (const Field<V>& f : table) {
+        if (f.secret && !secrets)
+            continue;
+        ojson v = fieldDocument(f, f.get(values));
+        if (f.element < 0) {
+            section[f.fileKey] = std::move(v);
+            continue;
+        }
+        ojson& list = section[f.fileKey];
+        if (!list.is_array())
+            list = ojson::array();
+        while (list.size() <= static_cast<size_t>(f.element))
+            list.push_back(nullptr);
+        list[static_cast<size_t>(f.element)] = std::move(v);
+    }
+    return section;
+}
+
+// A refused member of a section: the member's path below the section ("dns[1]") and why.
+struct FieldRefusal {
+    QString member;
+    QString reason;
+};
+
+namespace detail {
+// How many fields of the table share `key` as elements of one array.
+template <class V>
+size_t elementsOf(const FieldTable<V>& table, const char* key) {
+    size_t n = 0;
+    for (const Field<V>& f : table)
+        n += f.element >= 0 && std::string_view(f.fileKey) == key;
+    return n;
+}
+QString memberPath(const FieldInfo& field);
+std::optional<FieldRefusal> elementArrayRefusal(const FieldInfo& field, const ojson& section,
+                                                size_t elements);
+} // namespace detail
+
+// Takes the members of a file's section that the table knows into `values`; members the file
+// does not hold stay. Other members are the caller's to allow or refuse.
+template <class V>
+std::optional<FieldRefusal> readSection(const FieldTable<V>& table, const ojson& section,
+                                        V& values) {
+    for (const Field<V>& f : table) {
+        if (!section.contains(f.fileKey))
+            continue;
+        const ojson* v = &section[f.fileKey];
+        if (f.element >= 0) {
+            if (auto refused =
+                    detail::elementArrayRefusal(f, section, detail::elementsOf(table, f.fileKey)))
+                return refused;
+            v = &(*v)[static_cast<size_t>(f.element)];
+        }
+        FieldValue value = f.get(values);
+        if (auto why = fieldFromDocument(f, *v, value))
+            return FieldRefusal{detail::memberPath(f), *why};
+        f.set(values, value);
+    }
+    return std::nullopt;
+}
+
+// The first field whose value cannot be written.
+template <class V>
+std::optional<FieldRefusal> firstRefusal(const FieldTable<V>& table, const V& values) {
+    for (const Field<V>& f : table)
+        if (auto why = fieldRefusal(f, f.get(values)))
+            return FieldRefusal{detail::memberPath(f), *why};
+    return std::nullopt;
+}
+
+// "CAPTION: BEFORE → AFTER" for every field that changes, `prefix` before each caption; a secret
+// field says only that it changes.
+template <class V>
+void reviewFields(const FieldTable<V>& table, const V& before, const V& after,
+                  const QString& prefix, QStringList& out) {
+    for (const Field<V>& f : table) {
+        const FieldValue was = f.get(before), now = f.get(after);
+        if (was == now)
+            continue;
+        out << prefix + QString::fromLatin1(f.caption) + QStringLiteral(": ") +
+                   (f.secret ? QStringLiteral("changed")
+                             : fieldText(f, was) + QStringLiteral(" → ") + fieldText(f, now));
+    }
+}
+
+} // namespace zelvo::settings

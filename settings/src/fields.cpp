@@ -1,0 +1,289 @@
+// What one field of a setting group's table reads, writes, checks and shows.
+#include "zelvo/settings/fields.h"
+
+#include "zelvo/link/record.h"
+#include "zelvo/settings/values.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelvo::settings {
+
+namespace {
+
+// The position of `code` among the field's names; -1 when none stands for it.
+int positionOf(const FieldInfo& f, long long code) {
+    if (!f.names)
+        return -1;
+    for (int i = 0; i < f.names->size(); ++i) {
+        const long long named = f.codes ? f.codes->at(static_cast<size_t>(i))
+                                : f.form == FieldForm::Listed ? f.names->at(i).toLongLong()
+                                                              : i;
+        if (named == code)
+            return i;
+    }
+    return -1;
+}
+
+long long codeAt(const FieldInfo& f, int position) {
+    if (f.codes)
+        return f.codes->at(static_cast<size_t>(position));
+    return f.form == FieldForm::Listed ? f.names->at(position).toLongLong() : position;
+}
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// A JSON integer as a long long; an unsigned one beyond any range reads as a huge number.
+long long wholeOf(const ojson& v) {
+    return v.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
+                                        v.get<unsigned long long>(), 1ULL << 62))
+                                  : v.get<long long>();
+}
+
+// The member a field reads in a record: `wireKey`, or its element.
+const ojson* recordMember(const FieldInfo& f, const ojson& record) {
+    if (!f.wireKey || !record.is_object())
+        return nullptr;
+    const auto it = record.find(f.wireKey);
+    if (it == record.end())
+        return nullptr;
+    if (f.element < 0)
+        return &*it;
+    if (!it->is_array() || it->size() <= static_cast<size_t>(f.element))
+        return nullptr;
+    return &(*it)[static_cast<size_t>(f.element)];
+}
+
+} // namespace
+
+bool inRange(long long value, const Range& range) {
+    return value >= range.low && value <= range.high;
+}
+
+QString fieldText(const FieldInfo& f, const FieldValue& value) {
+    switch (f.form) {
+    case FieldForm::Number:
+        break;
+    case FieldForm::NoYes:
+    case FieldForm::FalseTrue: {
+        const long long v = std::get<long long>(value);
+        if (v == 0 || v == 1)
+            return f.form == FieldForm::NoYes
+                       ? (v == 1 ? QStringLiteral("Yes") : QStringLiteral("No"))
+                       : (v == 1 ? QStringLiteral("True") : QStringLiteral("False"));
+        break;
+    }
+    case FieldForm::Named:
+    case FieldForm::Listed: {
+        const long long v = std::get<long long>(value);
+        if (const int i = positionOf(f, v); i >= 0)
+            return f.names->at(i);
+        if (f.otherName)
+            return QString::fromLatin1(f.otherName).arg(v);
+        break;
+    }
+    case FieldForm::Flag:
+        return std::get<bool>(value) ? QStringLiteral("on") : QStringLiteral("off");
+    case FieldForm::Text:
+        return quoted(std::get<QString>(value));
+    case FieldForm::Offset: {
+        const auto minutes = std::get<std::optional<long long>>(value);
+        return minutes ? offsetText(*minutes) : QStringLiteral("none");
+    }
+    }
+    return QString::number(std::get<long long>(value));
+}
+
+ojson fieldDocument(const FieldInfo& f, const FieldValue& value) {
+    switch (f.form) {
+    case FieldForm::Number:
+        return std::get<long long>(value);
+    case FieldForm::NoYes:
+    case FieldForm::FalseTrue: {
+        const long long v = std::get<long long>(value);
+        return v == 0 || v == 1 ? ojson(v == 1) : ojson(nullptr);
+    }
+    case FieldForm::Named: {
+        const int i = positionOf(f, std::get<long long>(value));
+        return i >= 0 ? ojson(f.names->at(i).toStdString()) : ojson(nullptr);
+    }
+    case FieldForm::Listed: {
+        const long long v = std::get<long long>(value);
+        if (!f.codes)
+            return v;
+        const int i = positionOf(f, v);
+        return i >= 0 ? ojson(f.names->at(i).toLongLong()) : ojson(nullptr);
+    }
+    case FieldForm::Flag:
+        return std::get<bool>(value);
+    case FieldForm::Text:
+        return std::get<QString>(value).toStdString();
+    case FieldForm::Offset: {
+        const auto minutes = std::get<std::optional<long long>>(value);
+        return minutes ? ojson(offsetText(*minutes).toStdString()) : ojson(nullptr);
+    }
+    }
+    return nullptr;
+}
+
+std::optional<QString> fieldFromDocument(const FieldInfo& f, const ojson& v, FieldValue& value) {
+    const auto oneOf = [&] {
+        return QStringLiteral("must be one of %1").arg(f.names->join(QStringLiteral(", ")));
+    };
+    switch (f.form) {
+    case FieldForm::Number: {
+        if (!v.is_number_integer())
+            return QStringLiteral("must be a whole number");
+        const long long n = wholeOf(v);
+        if (!inRange(n, f.range))
+            return QStringLiteral("must be from %1 to %2").arg(f.range.low).arg(f.range.high);
+        value = n;
+        return std::nullopt;
+    }
+    case FieldForm::NoYes:
+    case FieldForm::FalseTrue:
+    case FieldForm::Flag:
+        if (v.is_null() && f.form != FieldForm::Flag)
+            return std::nullopt; // a code other than 0 or 1: the gateway's own stays
+        if (!v.is_boolean())
+            return QStringLiteral("must be true or false");
+        if (f.form == FieldForm::Flag)
+            value = v.get<bool>();
+        else
+            value = v.get<bool>() ? 1LL : 0LL;
+        return std::nullopt;
+    case FieldForm::Named: {
+        if (v.is_null())
+            return std::nullopt; // a code without a name stays
+        if (!v.is_string())
+            return QStringLiteral("must be a text");
+        const int i = f.names->indexOf(QString::fromStdString(v.get<std::string>()));
+        if (i < 0)
+            return oneOf();
+        value = codeAt(f, i);
+        return std::nullopt;
+    }
+    case FieldForm::Listed: {
+        if (!v.is_number_integer())
+            return QStringLiteral("must be a whole number");
+        const long long n = wholeOf(v);
+        const int i = f.names->indexOf(QString::number(n));
+        if (i >= 0)
+            value = codeAt(f, i);
+        else if (f.codes || n != std::get<long long>(value))
+            return oneOf(); // without codes, the number held already may stay
+        return std::nullopt;
+    }
+    case FieldForm::Text:
+        if (!v.is_string())
+            return QStringLiteral("must be a text");
+        value = QString::fromStdString(v.get<std::string>());
+        return std::nullopt;
+    case FieldForm::Offset: {
+        if (!v.is_string())
+            return QStringLiteral("must be a text");
+        const QString label = QString::fromStdString(v.get<std::string>());
+        const auto held = std::get<std::optional<long long>>(value);
+        if (const auto minutes = minutesOfLabel(label))
+            value = std::optional<long long>(*minutes);
+        else if (!held || label != offsetText(*held))
+            return QStringLiteral("must be one of the time zones UTC-12:00 to UTC+13:00");
+        return std::nullopt;
+    }
+    }
+    return QStringLiteral("cannot be read");
+}
+
+std::optional<QString> fieldRefusal(const FieldInfo& f, const FieldValue& value) {
+    if (f.form == FieldForm::Number && !inRange(std::get<long long>(value), f.range))
+        return QStringLiteral("must be from %1 to %2").arg(f.range.low).arg(f.range.high);
+    if (f.form == FieldForm::Text && f.accepts && !f.accepts(std::get<QString>(value)))
+        return QString::fromUtf8(f.refusal ? f.refusal : "not accepted");
+    return std::nullopt;
+}
+
+FieldValue fieldFromRecord(const FieldInfo& f, const ojson& record) {
+    // An array element is read as the only member of an object of its own, so that every form
+    // goes through the record's one accessor for its kind.
+    const ojson* object = &record;
+    const char* key = f.wireKey;
+    ojson holder = ojson::object();
+    if (f.element >= 0) {
+        if (const ojson* e = recordMember(f, record))
+            holder["v"] = *e;
+        object = &holder;
+        key = "v";
+    }
+    switch (f.form) {
+    case FieldForm::Flag:
+        return flagMember(*object, key);
+    case FieldForm::Text:
+        return textOf(*object, key);
+    case FieldForm::Offset: {
+        const ojson* v = recordMember(f, record);
+        if (v && v->is_number_float())
+            return std::optional<long long>(std::llround(v->get<double>()));
+        return integerMember(*object, key);
+    }
+    case FieldForm::Number:
+    case FieldForm::NoYes:
+    case FieldForm::FalseTrue:
+    case FieldForm::Named:
+    case FieldForm::Listed:
+        break;
+    }
+    const long long n = integerMember(*object, key).value_or(0);
+    if (f.form == FieldForm::Listed && f.codes && positionOf(f, n) < 0)
+        return f.codes->front();
+    return n;
+}
+
+void fieldToRecord(const FieldInfo& f, const FieldValue& value, ojson& record) {
+    ojson v;
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, QString>)
+                v = x.toStdString();
+            else if constexpr (std::is_same_v<T, std::optional<long long>>)
+                v = x ? ojson(*x) : ojson(nullptr);
+            else
+                v = x;
+        },
+        value);
+    if (f.element < 0) {
+        if (v.is_null())
+            record.erase(f.wireKey);
+        else
+            record[f.wireKey] = std::move(v);
+        return;
+    }
+    ojson& list = record[f.wireKey];
+    if (!list.is_array())
+        list = ojson::array();
+    while (list.size() <= static_cast<size_t>(f.element))
+        list.push_back("");
+    list[static_cast<size_t>(f.element)] = std::move(v);
+}
+
+namespace detail {
+
+QString memberPath(const FieldInfo& f) {
+    return f.element < 0 ? QString::fromLatin1(f.fileKey)
+                         : QStringLiteral("%1[%2]").arg(QString::fromLatin1(f.fileKey)).arg(f.element);
+}
+
+std::optional<FieldRefusal> elementArrayRefusal(const FieldInfo& f, const ojson& section,
+                                                size_t elements) {
+    const ojson& list = section[f.fileKey];
+    if (list.is_array() && list.size() == elements)
+        return std::nullopt;
+    return FieldRefusal{QString::fromLatin1(f.fileKey),
+                        QStringLiteral("must be an array of %1 values").arg(elements)};
+}
+
+} // namespace detail
+
+} // namespace zelvo::settings
