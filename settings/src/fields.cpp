@@ -137,7 +137,9 @@ std::optional<QString> fieldFromDocument(const FieldInfo& f, const ojson& v, Fie
         if (!v.is_number_integer())
             return QStringLiteral("must be a whole number");
         const long long n = wholeOf(v);
-        if (!inRange(n, f.range))
+        // The number the gateway holds may stay even outside the range: a backup of a gateway
+        // with a port never set up must restore.
+        if (!inRange(n, f.range) && n != std::get<long long>(value))
             return QStringLiteral("must be from %1 to %2").arg(f.range.low).arg(f.range.high);
         value = n;
         return std::nullopt;

@@ -6,8 +6,8 @@
 #include "zelvo/settings/plant.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -155,16 +155,12 @@ private:
     static QString at(const QString& path, const char* key) {
         return path.isEmpty() ? QString::fromLatin1(key) : path + QLatin1Char('.') + key;
     }
-    bool only(const ojson& object, const QString& path, std::initializer_list<const char*> keys) {
+    bool only(const ojson& object, const QString& path, const std::vector<std::string>& keys) {
         if (!object.is_object())
             return fail(path, QStringLiteral("must be a JSON object"));
-        for (const auto& item : object.items()) {
-            bool known = false;
-            for (const char* k : keys)
-                known = known || item.key() == k;
-            if (!known)
+        for (const auto& item : object.items())
+            if (std::find(keys.begin(), keys.end(), item.key()) == keys.end())
                 return fail(at(path, item.key().c_str()), QStringLiteral("unknown member"));
-        }
         return true;
     }
     // Reads a group's section through its table; the section may also hold `extra` members,
@@ -172,16 +168,10 @@ private:
     template <class V>
     bool section(const ojson& object, const QString& path, const FieldTable<V>& table,
                  V& values, std::initializer_list<const char*> extra = {}) {
-        if (!object.is_object())
-            return fail(path, QStringLiteral("must be a JSON object"));
-        const std::vector<std::string> keys = fileKeys(table);
-        for (const auto& item : object.items()) {
-            bool known = std::find(keys.begin(), keys.end(), item.key()) != keys.end();
-            for (const char* k : extra)
-                known = known || item.key() == k;
-            if (!known)
-                return fail(at(path, item.key().c_str()), QStringLiteral("unknown member"));
-        }
+        std::vector<std::string> keys = fileKeys(table);
+        keys.insert(keys.end(), extra.begin(), extra.end());
+        if (!only(object, path, keys))
+            return false;
         if (auto refused = readSection(table, object, values))
             return fail(path + QLatin1Char('.') + refused->member, refused->reason);
         return true;

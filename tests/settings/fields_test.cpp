@@ -119,6 +119,11 @@ TEST(FieldTables, ValuesTheGatewayAlreadyHoldsMayStay) {
     RtuValues v{250000, 0, 10, 1000, 10};
     EXPECT_FALSE(readSection(rtuFields(), ojson{{"baud_rate", 250000}}, v));
     EXPECT_TRUE(readSection(rtuFields(), ojson{{"baud_rate", 125000}}, v));
+    // And a number outside the page's range that the gateway holds, as an unused port's.
+    RtuValues unused{9600, 0, 10, 0, 0};
+    EXPECT_FALSE(readSection(rtuFields(), ojson{{"timeout", 0}}, unused));
+    RtuValues used{9600, 0, 10, 500, 0};
+    EXPECT_TRUE(readSection(rtuFields(), ojson{{"timeout", 0}}, used));
     // Likewise a time zone offset outside the menu that the gateway reports.
     ClockChoice c{0, 75, false};
     EXPECT_FALSE(readSection(clockFields(), ojson{{"time_zone", "UTC+01:15"}}, c));

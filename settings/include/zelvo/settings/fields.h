@@ -22,7 +22,7 @@ bool inRange(long long value, const Range& range);
 
 // How a setting is held and how it reads on the page, in the settings file and in the review.
 enum class FieldForm {
-    Number,    // a whole number within `range`
+    Number,    // a whole number within `range` (or the number already held)
     NoYes,     // 0 or 1: a boolean in the file, "No"/"Yes" on the page and in the review
     FalseTrue, // 0 or 1: a boolean in the file, "False"/"True" on the page and in the review
     Named,     // a code named by `names` (the name's position, or its entry of `codes`): the
