@@ -116,8 +116,14 @@ bool Page4::hide(Direction) {
     bool valid = true;
     if (dhcp == 0) {
         // Every field is checked, so that each refused one shows at once.
-        for (QLineEdit* e : {ipaddress, netmask, gateway, dns1, dns2}) {
-            const bool ok = validate_ip(e->text());
+        const QStringList invalid = settings::invalidNetworkFields(networkSettings());
+        const std::pair<QLineEdit*, const char*> fields[] = {{ipaddress, "ip_addr"},
+                                                             {netmask, "subnet_mask"},
+                                                             {gateway, "gateway"},
+                                                             {dns1, "dns[0]"},
+                                                             {dns2, "dns[1]"}};
+        for (const auto& [e, name] : fields) {
+            const bool ok = !invalid.contains(QLatin1String(name));
             applyLook(e, ok ? Look::Standard : Look::Invalid);
             valid = valid && ok;
         }
