@@ -1,3 +1,5 @@
+// The command-line client's road to a gateway: parses the CONNECTION options, takes the
+// password without echo or from the environment, and opens the link as the window does.
 #include "connection.h"
 
 #include "zelvo/link/address.h"

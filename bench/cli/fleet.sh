@@ -24,19 +24,25 @@ sim_pid=
 cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
-# Median wall time in ms of `zelvo-cli fleet ARGS` over $runs runs, then the client's own CPU
-# time (user + system) in ms of the last run; every run must succeed.
+tick_ms=$(( 1000 / $(getconf CLK_TCK) ))
+# CPU time (user + system) the simulated gateways have used so far, in ms.
+fleet_cpu_ms() { awk -v t="$tick_ms" '{ print ($14 + $15) * t }' "/proc/$sim_pid/stat"; }
+
+# Median wall time in ms of `zelvo-cli fleet ARGS` over $runs runs, then the CPU time in ms of the
+# last run: the client's own and the simulated gateways'; every run must succeed.
 median_ms() {
-  local times=() start end cpu
+  local times=() start end cpu sim_before sim_after
   for _ in $(seq "$runs"); do
+    sim_before=$(fleet_cpu_ms)
     start=$(date +%s%N)
     /usr/bin/time -f '%U %S' -o "$work/time" "$cli" fleet "$@" >/dev/null 2>"$work/err" ||
       { cat "$work/err" >&2; exit 1; }
     end=$(date +%s%N)
+    sim_after=$(fleet_cpu_ms)
     times+=($(( (end - start) / 1000000 )))
   done
   cpu=$(awk '{ printf "%d", ($1 + $2) * 1000 }' "$work/time")
-  echo "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p") $cpu"
+  echo "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p") $cpu $(( sim_after - sim_before ))"
 }
 
 # Starts the fleet (answering after $1 ms, 0: at once), times both commands, stops the fleet.
@@ -60,11 +66,13 @@ run_fleet() {
   for action in status apply; do
     extra=()
     [ "$action" = apply ] && extra=("$work/settings.json")
-    read -r one one_cpu < <(median_ms "$action" "${extra[@]}" --targets "$work/one" --passwords "$work/passwords")
-    read -r all all_cpu < <(median_ms "$action" "${extra[@]}" --targets "$work/targets" --passwords "$work/passwords")
-    awk -v w="$what" -v g="$goal" -v a="$action" -v n="$count" -v one="$one" -v all="$all" -v oc="$one_cpu" -v ac="$all_cpu" 'BEGIN {
+    read -r one one_cpu one_sim < <(median_ms "$action" "${extra[@]}" --targets "$work/one" --passwords "$work/passwords")
+    read -r all all_cpu all_sim < <(median_ms "$action" "${extra[@]}" --targets "$work/targets" --passwords "$work/passwords")
+    awk -v w="$what" -v g="$goal" -v a="$action" -v n="$count" -v one="$one" -v all="$all" -v oc="$one_cpu" -v ac="$all_cpu" -v as="$all_sim" -v cores="$(nproc)" 'BEGIN {
       printf "%s, fleet %s: one gateway %d ms, %d gateways %d ms, ratio %.2f (%s); client CPU %d ms and %d ms\n",
-             w, a, one, n, all, all / (one > 0 ? one : 1), g, oc, ac }'
+             w, a, one, n, all, all / (one > 0 ? one : 1), g, oc, ac
+      printf "  CPU of the %d-gateway run: client %d ms + simulated gateways %d ms over %d cores: no run can be shorter than %d ms\n",
+             n, ac, as, cores, (ac + as) / cores }'
   done
   kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null || true; sim_pid=
 }
