@@ -42,6 +42,14 @@ bool check(QLineEdit* e, const Range& range) {
 
 const QString kCloud = QStringLiteral("Cloud");
 
+// The page's rows are the Modbus and RTU tables' fields: captions and ranges come from there.
+const settings::ModbusField& modbusField(std::string_view key) {
+    return settings::fieldOf(settings::modbusFields(), key);
+}
+const settings::Field<settings::RtuValues>& rtuField(std::string_view key) {
+    return settings::fieldOf(settings::rtuFields(), key);
+}
+
 } // namespace
 
 Page5::Page5(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
@@ -75,17 +83,17 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     rtu_timeout = entry(host);
     rtu_idletime = entry(host);
 
-    row(2, "Enable modbus-tcp", tcp_enabled);
-    row(3, "Operation mode", operation);
-    row(4, "Delay after boot", boot_delay);
+    row(2, modbusField("tcp_enable").caption, tcp_enabled);
+    row(3, modbusField("operation_mode").caption, operation);
+    row(4, modbusField("boot_delay").caption, boot_delay);
     grid->addWidget(separator(host), 5, 0, 1, 2);
     header(6, "Modbus RTU");
     row(7, "Port", rtu_port);
-    row(8, "Baud rate", rtu_baud);
-    row(9, "Parity", rtu_parity);
-    row(10, "Stop bits", rtu_stopbit);
-    row(11, "Timeout", rtu_timeout);
-    row(12, "Idle time", rtu_idletime);
+    row(8, rtuField("baud_rate").caption, rtu_baud);
+    row(9, rtuField("parity").caption, rtu_parity);
+    row(10, rtuField("stop_bits").caption, rtu_stopbit);
+    row(11, rtuField("timeout").caption, rtu_timeout);
+    row(12, rtuField("idle_time").caption, rtu_idletime);
     grid->addWidget(separator(host), 13, 0, 1, 2);
     header(14, "Modbus TCP");
     int r = 15;
@@ -254,8 +262,8 @@ void Page5::UpdateComdata() {
         return;
     // The shown port's values must be numbers in range before they are stored; otherwise the
     // switch is refused and the port stays, so nothing typed is lost or stored unchecked.
-    const bool timeoutOk = check(rtu_timeout, settings::kRtuTimeoutRange);
-    const bool idleOk = check(rtu_idletime, settings::kIdleTimeRange);
+    const bool timeoutOk = check(rtu_timeout, rtuField("timeout").range);
+    const bool idleOk = check(rtu_idletime, rtuField("idle_time").range);
     if (!timeoutOk || !idleOk) {
         m_switching = true;
         rtu_port->setCurrentIndex(oldcom);
@@ -274,9 +282,9 @@ void Page5::UpdateComdata() {
 
 bool Page5::hide(Direction) {
     bool valid = true;
-    valid = check(boot_delay, settings::kBootDelayRange) && valid;
-    valid = check(rtu_timeout, settings::kRtuTimeoutRange) && valid;
-    valid = check(rtu_idletime, settings::kIdleTimeRange) && valid;
+    valid = check(boot_delay, modbusField("boot_delay").range) && valid;
+    valid = check(rtu_timeout, rtuField("timeout").range) && valid;
+    valid = check(rtu_idletime, rtuField("idle_time").range) && valid;
     for (size_t i = 0; i < m_tcpFields.size(); ++i)
         if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
             valid = check(e, settings::modbusTcpFields()[i].range) && valid;

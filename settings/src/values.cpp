@@ -288,9 +288,6 @@ const QStringList kBaudRates = {QStringLiteral("1200"),  QStringLiteral("2400"),
 const QStringList kParities = {QStringLiteral("None"), QStringLiteral("Odd"),
                                QStringLiteral("Even")};
 
-const Range kBootDelayRange{"Delay after boot", 0, 1700};
-const Range kRtuTimeoutRange{"Timeout", 100, 3000};
-const Range kIdleTimeRange{"Idle time", 0, 255};
 
 const FieldTable<ModbusSettings>& modbusFields() {
     static const QStringList modes = {QStringLiteral("Cloud"), QStringLiteral("Raw bridge")};
@@ -306,7 +303,7 @@ const FieldTable<ModbusSettings>& modbusFields() {
                                       "tcp_enable", &ModbusSettings::tcpEnable),
             mode,
             numberField<ModbusSettings>("boot_delay", "Delay after boot", "boot_delay",
-                                        kBootDelayRange, &ModbusSettings::bootDelay),
+                                        {0, 1700}, &ModbusSettings::bootDelay),
         };
     }();
     return fields;
@@ -322,9 +319,9 @@ const FieldTable<RtuValues>& rtuFields() {
                              &kParities),
         codeField<RtuValues>(FieldForm::Listed, "stop_bits", "Stop bits", "stop_bits",
                              &RtuValues::stopBits, &stopBits, &stopBitCodes),
-        numberField<RtuValues>("timeout", "Timeout", "timeout", kRtuTimeoutRange,
+        numberField<RtuValues>("timeout", "Timeout", "timeout", {100, 3000},
                                &RtuValues::timeout),
-        numberField<RtuValues>("idle_time", "Idle time", "idle_time", kIdleTimeRange,
+        numberField<RtuValues>("idle_time", "Idle time", "idle_time", {0, 255},
                                &RtuValues::idleTime),
     };
     return fields;
@@ -333,9 +330,9 @@ const FieldTable<RtuValues>& rtuFields() {
 const FieldTable<ModbusSettings>& modbusTcpFields() {
     static const FieldTable<ModbusSettings> fields = {
         numberField<ModbusSettings>("port", "Listening port", "port",
-                                    {"Listening port", 2, 65534}, &ModbusSettings::tcpPort),
+                                    {2, 65534}, &ModbusSettings::tcpPort),
         numberField<ModbusSettings>("conn_timeout", "Connection Timeout", "conn_timeout",
-                                    {"Connection Timeout", 0, 600},
+                                    {0, 600},
                                     &ModbusSettings::connTimeout),
         codeField<ModbusSettings>(FieldForm::FalseTrue, "exception_on_timeout",
                                   "Exception on timeout", "exception_on_timeout",

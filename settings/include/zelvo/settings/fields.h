@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,9 +17,8 @@
 
 namespace zelvo::settings {
 
-// A number within [low, high] for the pages' range checks.
+// The numbers [low, high] a Number field accepts.
 struct Range {
-    const char* field; // the page's caption
     long long low, high;
 };
 bool inRange(long long value, const Range& range);
@@ -46,7 +46,7 @@ struct FieldInfo {
     const char* caption = nullptr; // the review's caption (also the page's, where it has one)
     const char* wireKey = nullptr; // member of the group's record as the gateway reports it
     FieldForm form = FieldForm::Number;
-    Range range{nullptr, 0, 0};                    // Number: the accepted values
+    Range range{0, 0};                             // Number: the accepted values
     const QStringList* names = nullptr;            // Named, Listed
     const std::vector<long long>* codes = nullptr; // Named, Listed: the code each name stands for
     const char* otherName = nullptr; // Named: how a code without a name reads ("%1": the code)
@@ -139,6 +139,16 @@ FieldValue fieldFromRecord(const FieldInfo& field, const ojson& record);
 void fieldToRecord(const FieldInfo& field, const FieldValue& value, ojson& record);
 
 // --- a group ---
+
+// The field with file key `fileKey` (an array's first element); a key the table does not have is
+// a fault of the caller's.
+template <class V>
+const Field<V>& fieldOf(const FieldTable<V>& table, std::string_view fileKey) {
+    for (const Field<V>& f : table)
+        if (fileKey == f.fileKey)
+            return f;
+    throw std::logic_error("no such setting: " + std::string(fileKey));
+}
 
 // The file keys of a table, for the section's list of known members.
 template <class V>

@@ -168,8 +168,6 @@ ModbusSettings modbusFromRecord(const ojson& record);
 // The Modbus write (command 37).
 QByteArray configureModbus(const ModbusSettings& settings);
 
-extern const Range kBootDelayRange, kRtuTimeoutRange, kIdleTimeRange;
-
 using ModbusField = Field<ModbusSettings>;
 // The top of the Modbus record: "tcp_enable", "operation_mode" and "boot_delay" in the file and
 // on the wire alike.
