@@ -22,12 +22,10 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-} // namespace
-
-namespace {
 bool filled(const QString& text) {
     return !text.isEmpty();
 }
+
 } // namespace
 
 const FieldTable<PlantIdentity>& plantFields() {
