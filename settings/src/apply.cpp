@@ -5,28 +5,32 @@
 
 namespace zelvo::settings {
 
-QString toText(ApplyStep step) {
+int commandOf(ApplyStep step) {
     switch (step) {
     case ApplyStep::PlantFile:
-        return QStringLiteral("plant file upload (command 34)");
+        return 34;
     case ApplyStep::Plant:
-        return QStringLiteral("plant write (command 20)");
+        return 20;
     case ApplyStep::Cloud:
-        return QStringLiteral("cloud write (command 27)");
+        return 27;
     case ApplyStep::PlantRead:
-        return QStringLiteral("plant record read (command 19)");
+        return 19;
     case ApplyStep::Controller:
-        return QStringLiteral("controller write (command 12)");
+        return 12;
     case ApplyStep::Modbus:
-        return QStringLiteral("Modbus write (command 37)");
+        return 37;
     case ApplyStep::Clock:
-        return QStringLiteral("clock write (command 14)");
+        return 14;
     case ApplyStep::Network:
-        return QStringLiteral("network write (command 22)");
+        return 22;
     case ApplyStep::Restart:
-        return QStringLiteral("restart (command 31)");
+        return 31;
     }
-    return {};
+    return -1;
+}
+
+QString toText(ApplyStep step) {
+    return commandName(commandOf(step));
 }
 
 QString toText(StepOutcome outcome) {

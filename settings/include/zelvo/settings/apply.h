@@ -3,6 +3,7 @@
 // controller, then the Modbus, clock and network writes and the restart, with its stop rules;
 // and the review list of what it is about to write.
 #include "zelvo/link/link.h"
+#include "zelvo/settings/action.h"
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/values.h"
 
@@ -42,6 +43,8 @@ enum class ApplyStep {
     Network,
     Restart
 };
+// The command a step sends, and the step in the words of an action that stopped at it.
+int commandOf(ApplyStep step);
 QString toText(ApplyStep step);
 
 enum class StepOutcome {
