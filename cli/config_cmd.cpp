@@ -68,7 +68,7 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
             printError(io.err, plantFileNotRead());
             return kExitLink;
         }
-        const std::string text = doc->dump(2, ' ', false, ojson::error_handler_t::replace) + "\n";
+        const std::string text = jsonText(*doc) + "\n";
         if (output.isEmpty()) {
             io.out << text << std::flush;
             return kExitOk;
@@ -89,18 +89,15 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     };
     const SettingsApplyResult result = applySettingsFile(*link, fileDoc, dryRun, hooks);
     if (result.refused) {
-        printError(
-            io.err,
-            QStringLiteral("%1: %2: %3").arg(file, result.refused->member, result.refused->reason));
+        printError(io.err, result.refused->line(file));
         return kExitFailure;
     }
     if (!result.applied) {
-        io.out << "Dry run: nothing was written to the gateway.\n" << std::flush;
+        io.out << dryRunLine().toStdString() << "\n" << std::flush;
         return kExitOk;
     }
     if (result.applied->end == ApplyEnd::Stopped) {
-        printError(io.err, QStringLiteral("%1: %2").arg(result.applied->message(),
-                                                        describe(*result.applied->stoppedAt)));
+        printError(io.err, result.applied->line());
         return kExitFailure;
     }
     io.out << result.applied->message().toStdString() << "\n" << std::flush;

@@ -48,6 +48,10 @@ void printError(std::ostream& err, const QString& message) {
     err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
 }
 
+std::string jsonText(const ojson& value) {
+    return value.dump(2, ' ', false, ojson::error_handler_t::replace);
+}
+
 std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out) {
     std::optional<QString> serial, ws, plant, trace;
     QString error;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace zelvo::cli {
@@ -74,5 +75,9 @@ OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError 
 
 // Prints one line on `err`, prefixed with the program name.
 void printError(std::ostream& err, const QString& message);
+
+// JSON as the client prints and writes it: indented by two, any invalid UTF-8 replaced, with
+// no line end.
+std::string jsonText(const ojson& value);
 
 } // namespace zelvo::cli

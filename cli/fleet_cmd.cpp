@@ -322,7 +322,7 @@ void backup(Link& link, const Target& t, const Job& job, Outcome& o) {
         return;
     }
     const QString path = QDir(job.dir).filePath(backupName(t));
-    const std::string text = doc->dump(2, ' ', false, ojson::error_handler_t::replace) + "\n";
+    const std::string text = jsonText(*doc) + "\n";
     if (const auto error =
             writeSettingsDocument(path, QByteArray::fromStdString(text), job.secrets)) {
         o.error = QStringLiteral("cannot write %1: %2").arg(path, *error);
@@ -345,8 +345,7 @@ void applyFile(Link& link, const Job& job, Outcome& o) {
     hooks.apply.keepGoing = [] { return !g_interrupted.load(); };
     const SettingsApplyResult result = applySettingsFile(link, job.document, job.dryRun, hooks);
     if (result.refused) {
-        o.error = QStringLiteral("%1: %2: %3")
-                      .arg(job.file, result.refused->member, result.refused->reason);
+        o.error = result.refused->line(job.file);
         return;
     }
     o.fields["review"] = ojson::array();
@@ -354,14 +353,13 @@ void applyFile(Link& link, const Job& job, Outcome& o) {
         o.fields["review"].push_back(line.toStdString());
     if (!result.applied) {
         o.ok = true;
-        o.summary = QStringLiteral("Dry run: nothing was written to the gateway.");
+        o.summary = dryRunLine();
         return;
     }
     const ApplyResult& r = *result.applied;
     if (r.end == ApplyEnd::Stopped) {
         o.written = sent ? Written::Partly : Written::Nothing;
-        o.error = r.interrupted ? QStringLiteral("interrupted before the next write")
-                                : QStringLiteral("%1: %2").arg(r.message(), describe(*r.stoppedAt));
+        o.error = r.interrupted ? QStringLiteral("interrupted before the next write") : r.line();
         return;
     }
     o.ok = true;
@@ -459,7 +457,7 @@ void report(const std::vector<Target>& targets, std::vector<Outcome>& outcomes, 
             entry.update(o.fields);
             list.push_back(entry);
         }
-        io.out << list.dump(2, ' ', false, ojson::error_handler_t::replace) << "\n";
+        io.out << jsonText(list) << "\n";
     } else {
         qsizetype wAddress = 0, wPlant = 0;
         for (const Target& t : targets) {

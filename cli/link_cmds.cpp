@@ -338,13 +338,13 @@ int runConnection(const QStringList& argsIn, Streams io) {
         if (!list) {
             return kExitLink;
         }
-        io.out << controllersJson(*list).dump(2, ' ', false, ojson::error_handler_t::replace)
+        io.out << jsonText(controllersJson(*list))
                << "\n"
                << std::flush;
         return kExitOk;
     }
 
-    io.out << snapshotJson(link->snapshot()).dump(2, ' ', false, ojson::error_handler_t::replace)
+    io.out << jsonText(snapshotJson(link->snapshot()))
            << "\n"
            << std::flush;
     return kExitOk;

@@ -65,6 +65,12 @@ QString ApplyResult::message() const {
     return QStringLiteral("Error writing device configuration");
 }
 
+QString ApplyResult::line() const {
+    if (end != ApplyEnd::Stopped || !stoppedAt)
+        return message();
+    return QStringLiteral("%1: %2").arg(message(), describe(*stoppedAt));
+}
+
 namespace {
 
 // A status reply's verdict. Anything that is not a status reply cannot confirm the write.

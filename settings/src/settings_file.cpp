@@ -470,6 +470,14 @@ GatewaySettings readGatewaySettings(Link& link) {
     return s;
 }
 
+QString SettingsFileError::line(const QString& file) const {
+    return QStringLiteral("%1: %2: %3").arg(file, member, reason);
+}
+
+QString dryRunLine() {
+    return QStringLiteral("Dry run: nothing was written to the gateway.");
+}
+
 QString plantFileNotRead() {
     return QStringLiteral("the gateway's plant file (command 35) could not be read");
 }

@@ -78,6 +78,9 @@ struct ApplyResult {
     bool interrupted = false; // Stopped because `keepGoing` said no; `stoppedAt` is empty
     // "Done!", "Application restart!", or the stopping step's warning.
     QString message() const;
+    // One line: the message and, for a stop at a step, that step and why ("Error writing ...:
+    // Modbus write (command 37) refused by the gateway (response -1)").
+    QString line() const;
 };
 
 struct ApplyHooks {

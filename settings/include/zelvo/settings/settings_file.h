@@ -32,6 +32,8 @@ QString plantFileNotRead();
 struct SettingsFileError {
     QString member;
     QString reason;
+    // "FILE: member: reason", the one line that names a refused file.
+    QString line(const QString& file) const;
 };
 
 // A settings file read from disk: its JSON, or a one-line reason naming the file.
@@ -53,6 +55,9 @@ struct SettingsApplyHooks {
     std::function<void(const QStringList& review)> reviewed;
     ApplyHooks apply; // each step of the apply sequence
 };
+
+// What a dry run says after its review.
+QString dryRunLine();
 
 struct SettingsApplyResult {
     std::optional<SettingsFileError> refused; // the file does not fit: nothing was written
