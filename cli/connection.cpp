@@ -21,7 +21,12 @@ namespace {
 
 const QString kProgram = QStringLiteral("zelvo-cli");
 
-// Takes "--name VALUE" or "--name=VALUE" at args[i]; returns false when args[i] is not it.
+} // namespace
+
+void printError(std::ostream& err, const QString& message) {
+    err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
+}
+
 bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optional<QString>& value,
                QString& error) {
     const QString& arg = args[i];
@@ -40,12 +45,6 @@ bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optiona
         return true;
     }
     return false;
-}
-
-} // namespace
-
-void printError(std::ostream& err, const QString& message) {
-    err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
 }
 
 std::string jsonText(const ojson& value) {

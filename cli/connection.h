@@ -76,6 +76,11 @@ OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError 
 // Prints one line on `err`, prefixed with the program name.
 void printError(std::ostream& err, const QString& message);
 
+// Takes "--name VALUE" or "--name=VALUE" at args[i] into `value` (or the reason into `error`
+// when it has no value); returns false when args[i] is not it.
+bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optional<QString>& value,
+               QString& error);
+
 // JSON as the client prints and writes it: indented by two, any invalid UTF-8 replaced, with
 // no line end.
 std::string jsonText(const ojson& value);

@@ -515,23 +515,17 @@ void report(const std::vector<Target>& targets, std::vector<Outcome>& outcomes, 
 // or is given twice.
 std::optional<QString> takeOption(QStringList& args, const QString& name,
                                   std::optional<QString>& value) {
+    QString error;
     for (qsizetype i = 0; i < args.size();) {
-        std::optional<QString> found;
-        if (args[i] == name) {
-            if (i + 1 >= args.size())
-                return name + QStringLiteral(" needs a value");
-            found = args[i + 1];
-            args.remove(i, 2);
-        } else if (args[i].startsWith(name + QLatin1Char('='))) {
-            found = args[i].mid(name.size() + 1);
-            args.remove(i);
-        } else {
+        const bool had = value.has_value();
+        if (!takeValue(args, i, name, value, error)) {
             ++i;
             continue;
         }
-        if (value)
+        if (!error.isEmpty())
+            return error;
+        if (had)
             return name + QStringLiteral(" given twice");
-        value = found;
     }
     return std::nullopt;
 }
