@@ -232,18 +232,18 @@ bool Page1::hide(Direction direction) {
     return true;
 }
 
-settings::PlantIdentity Page1::plantFields() const {
+settings::PlantIdentity Page1::plantOnPage() const {
     return {plantname->text(), password->text(), PlantCategory->text(), devicename->text(),
             serialcode->text()};
 }
 
-settings::CloudSettings Page1::cloudFields() const {
+settings::CloudSettings Page1::cloudOnPage() const {
     return {brocker->isChecked(), brockername->text(), sync->isChecked()};
 }
 
 bool Page1::differsFromRecord(bool withUnitAndSerial) const {
     const ojson& j19 = m_ctx.link->snapshot().Jcmd19;
-    const settings::PlantIdentity fields = plantFields();
+    const settings::PlantIdentity fields = plantOnPage();
     if (settings::makesNewPlant(j19, fields))
         return true;
     if (!withUnitAndSerial)
@@ -296,16 +296,12 @@ void Page1::showStatus(const Reply& reply) {
 
 // --- actions -------------------------------------------------------------------------------
 
-std::optional<ojson> Page1::readPlantRecord(settings::ActionRun& run) {
-    return settings::readPlantRecord(run);
-}
-
 void Page1::SaveConfig() {
     // The check boxes reach the cloud record even when the fields are refused.
-    const settings::CloudSettings cloud = cloudFields();
+    const settings::CloudSettings cloud = cloudOnPage();
     settings::keepCloud(m_ctx.link->snapshot().Jcmd26, cloud);
 
-    const settings::PlantIdentity plant = plantFields();
+    const settings::PlantIdentity plant = plantOnPage();
     const settings::PlantCheck check = settings::checkPlant(plant);
     mark(plantname, check.name);
     mark(password, check.password);
@@ -340,7 +336,7 @@ void Page1::Erase() {
         return;
     PageAction action(m_ctx, eraseButton->text());
     action.run().write(wireBytes(UpdateDevice(s.Jcmd11Full, 0, kErasePlantData, 0)));
-    if (!readPlantRecord(action.run()))
+    if (!settings::readPlantRecord(action.run()))
         return;
     for (QLineEdit* e : {plantname, password, PlantCategory, devicename, serialcode})
         e->clear();
@@ -420,7 +416,7 @@ void Page1::hidewin() {
             settings::uploadPlantFile(action.run(), popup->entryplant->text(),
                                       popup->entrypassword->text(), popup->fileBytes);
         if (authStatus && *authStatus == 0) {
-            if (readPlantRecord(action.run())) {
+            if (settings::readPlantRecord(action.run())) {
                 plantname->clear();
                 password->clear();
                 PlantCategory->clear();

@@ -270,12 +270,12 @@ void fieldToRecord(const FieldInfo& f, const FieldValue& value, ojson& record) {
     list[static_cast<size_t>(f.element)] = std::move(v);
 }
 
-namespace detail {
-
-QString memberPath(const FieldInfo& f) {
+QString fieldPath(const FieldInfo& f) {
     return f.element < 0 ? QString::fromLatin1(f.fileKey)
                          : QStringLiteral("%1[%2]").arg(QString::fromLatin1(f.fileKey)).arg(f.element);
 }
+
+namespace detail {
 
 std::optional<FieldRefusal> elementArrayRefusal(const FieldInfo& f, const ojson& section,
                                                 size_t elements) {

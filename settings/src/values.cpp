@@ -276,7 +276,7 @@ QStringList invalidNetworkFields(const NetworkSettings& net) {
         return invalid;
     for (const Field<NetworkSettings>& f : networkFields())
         if (fieldRefusal(f, f.get(net)))
-            invalid << detail::memberPath(f);
+            invalid << fieldPath(f);
     return invalid;
 }
 

@@ -200,6 +200,9 @@ struct FieldRefusal {
     QString reason;
 };
 
+// The field's member as a settings file names it: "ip_addr", "dns[1]".
+QString fieldPath(const FieldInfo& field);
+
 namespace detail {
 // How many fields of the table share `key` as elements of one array.
 template <class V>
@@ -209,7 +212,6 @@ size_t elementsOf(const FieldTable<V>& table, const char* key) {
         n += f.element >= 0 && std::string_view(f.fileKey) == key;
     return n;
 }
-QString memberPath(const FieldInfo& field);
 std::optional<FieldRefusal> elementArrayRefusal(const FieldInfo& field, const ojson& section,
                                                 size_t elements);
 } // namespace detail
@@ -231,7 +233,7 @@ std::optional<FieldRefusal> readSection(const FieldTable<V>& table, const ojson&
         }
         FieldValue value = f.get(values);
         if (auto why = fieldFromDocument(f, *v, value))
-            return FieldRefusal{detail::memberPath(f), *why};
+            return FieldRefusal{fieldPath(f), *why};
         f.set(values, value);
     }
     return std::nullopt;
@@ -242,7 +244,7 @@ template <class V>
 std::optional<FieldRefusal> firstRefusal(const FieldTable<V>& table, const V& values) {
     for (const Field<V>& f : table)
         if (auto why = fieldRefusal(f, f.get(values)))
-            return FieldRefusal{detail::memberPath(f), *why};
+            return FieldRefusal{fieldPath(f), *why};
     return std::nullopt;
 }
 

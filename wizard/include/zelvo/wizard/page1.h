@@ -94,11 +94,9 @@ public:
 private:
     void startPoll();
     void stopPoll();
-    // Command 19 within an action; replaces Jcmd19 when it decodes.
-    std::optional<ojson> readPlantRecord(settings::ActionRun& run);
     bool differsFromRecord(bool withUnitAndSerial) const;
-    settings::PlantIdentity plantFields() const;
-    settings::CloudSettings cloudFields() const;
+    settings::PlantIdentity plantOnPage() const;
+    settings::CloudSettings cloudOnPage() const;
 
     PagePoll m_poll;
     bool m_onShow = false;
