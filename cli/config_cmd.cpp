@@ -63,12 +63,13 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     if (!link)
         return status;
     if (command == QLatin1String("get")) {
-        const std::optional<ojson> doc = gatewayDocument(*link, secrets);
-        if (!doc) {
-            printError(io.err, plantFileNotRead());
-            return kExitLink;
+        // Nothing is printed or written without every part of the document.
+        const GatewayDocument doc = gatewayDocument(*link, secrets);
+        if (!doc.document) {
+            printError(io.err, doc.error);
+            return kExitFailure;
         }
-        const std::string text = jsonText(*doc) + "\n";
+        const std::string text = jsonText(*doc.document) + "\n";
         if (output.isEmpty()) {
             io.out << text << std::flush;
             return kExitOk;
@@ -88,6 +89,10 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
         io.out << std::flush;
     };
     const SettingsApplyResult result = applySettingsFile(*link, fileDoc, dryRun, hooks);
+    if (!result.notRead.isEmpty()) {
+        printError(io.err, result.notRead + QStringLiteral("; nothing was written"));
+        return kExitFailure;
+    }
     if (result.refused) {
         printError(io.err, result.refused->line(file));
         return kExitFailure;

@@ -179,6 +179,10 @@ extern "C" void restoreTerminalAndDie(int sig) {
 
 } // namespace
 
+bool havePasswordSource() {
+    return std::getenv("ZELVO_PASSWORD") != nullptr || isatty(STDIN_FILENO);
+}
+
 QString readPassword() {
     if (const char* env = std::getenv("ZELVO_PASSWORD")) {
         return QString::fromLocal8Bit(env);
@@ -246,12 +250,27 @@ OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError 
     if (!timing) {
         return {nullptr, usage(io, timingError)};
     }
+    // A login to a named plant with an empty password cannot succeed; sending one anyway would
+    // read as a refused password.
+    if (options.kind == ConnectionOptions::Kind::WebSocket && !options.plant.isEmpty() &&
+        !havePasswordSource()) {
+        return {nullptr, usage(io, QStringLiteral("no password for plant %1: set ZELVO_PASSWORD "
+                                                  "or run on a terminal")
+                                       .arg(options.plant))};
+    }
     auto link = makeLink(*timing, io);
     if (const int status = openConnection(*link, options, io.err, readSnapshot);
         status != kExitOk) {
         return {nullptr, status};
     }
     return {std::move(link), kExitOk};
+}
+
+QString openFailureLine(const GatewayRoad& road, const GatewayFault& fault) {
+    QString line = toSentence(road, fault, SentenceStyle::Line);
+    if (fault.link == LinkFailure::LoginRefused)
+        line += QStringLiteral(" (wrong plant name or password?)");
+    return line;
 }
 
 int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err,
@@ -294,7 +313,7 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
     if (!fault.failed()) {
         return kExitOk;
     }
-    printError(err, toSentence(road, fault, SentenceStyle::Line));
+    printError(err, openFailureLine(road, fault));
     if (fault.link == LinkFailure::LoginRefused && options.plant.isEmpty()) {
         // A gateway's plant has a name: without one the login cannot succeed.
         printError(err, QStringLiteral("the gateway's plant needs --plant NAME and its password "

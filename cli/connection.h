@@ -2,6 +2,7 @@
 // How the command-line client reaches a gateway: the CONNECTION options, the password and
 // opening the link the same way the window does at start-up or at login.
 #include "commands.h"
+#include "zelvo/link/gateway.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/link/timing.h"
@@ -45,6 +46,13 @@ std::optional<Timing> timingFromEnvironment(QString* error);
 // The login password: ZELVO_PASSWORD, else a prompt without echo when standard input is a
 // terminal, else empty. Never taken from the command line, never printed.
 QString readPassword();
+// Whether readPassword has a source: ZELVO_PASSWORD set (an empty one too), or standard input
+// a terminal.
+bool havePasswordSource();
+
+// Why a gateway could not be opened, as the command line says it in one line: a refused login
+// adds what to check.
+QString openFailureLine(const GatewayRoad& road, const GatewayFault& fault);
 
 // A link set up for the command line: "fail" diagnostics on `io.err`, a fatal link fault
 // printed on `io.err` and ending the process with kExitLink.
@@ -68,7 +76,8 @@ struct OpenedLink {
 };
 
 // The waits from the environment (a bad setting goes to `usage`), the link made, and the
-// connection opened; every connection sub-command reaches the gateway this way.
+// connection opened; every connection sub-command reaches the gateway this way. A login to a
+// named plant with no password source is a usage error before anything is sent.
 // `readSnapshot`: a serial connection reads the snapshot too (the network login always does).
 OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage,
                        bool readSnapshot = false);

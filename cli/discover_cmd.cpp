@@ -11,9 +11,13 @@
 
 namespace zelvo::cli {
 
-const char* const kDiscoverUsage = "discover [--seconds N]";
-
 namespace {
+
+const Verb kDiscoverVerbs[] = {
+    {"discover", "discover [--seconds N]",
+     "Searches the network by mDNS for N seconds (5 by default) and prints each gateway found\n"
+     "as NAME<TAB>ADDRESS[:PORT], as the device selection page lists it.\n"},
+};
 
 constexpr int kDefaultSeconds = 5;
 constexpr int kMaxSeconds = 3600;
@@ -53,11 +57,15 @@ private:
 
 int usage(Streams io, const QString& message) {
     printError(io.err, message);
-    io.err << "usage: zelvo-cli " << kDiscoverUsage << "\n";
+    printUsage(io.err, kDiscoverVerbs);
     return kExitUsage;
 }
 
 } // namespace
+
+std::span<const Verb> discoverVerbs() {
+    return kDiscoverVerbs;
+}
 
 int runDiscover(const QStringList& argsIn, Streams io) {
     QStringList args = argsIn;

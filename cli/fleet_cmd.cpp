@@ -28,14 +28,32 @@
 
 namespace zelvo::cli {
 
-const char* const kFleetUsage =
-    "fleet status TARGETS [--jobs N] [--json]\n"
-    "       zelvo-cli fleet backup DIR TARGETS [--include-secrets] [--jobs N] [--json]\n"
-    "       zelvo-cli fleet apply FILE TARGETS [--dry-run] [--jobs N] [--json]\n"
-    "       (TARGETS: --targets FILE --passwords FILE"
-    " | --discover SECONDS --plant NAME --passwords FILE)";
-
 namespace {
+
+// What TARGETS stands for.
+const char* const kTargetsHelp =
+    "TARGETS: --targets FILE --passwords FILE | --discover SECONDS --plant NAME --passwords FILE\n"
+    "  --targets FILE    one HOST[:PORT]<TAB>PLANT NAME line per gateway\n"
+    "  --discover N      every gateway the network search finds in N seconds, all of plant NAME\n"
+    "  --passwords FILE  one PLANT NAME<TAB>PASSWORD line per plant; mode 0600\n"
+    "  --jobs N          at most N gateways at a time (16 by default)\n"
+    "  --json            one JSON object per gateway, in target order\n";
+
+// The fleet's sub-commands; one that is not here is refused as unknown.
+const Verb kFleetVerbs[] = {
+    {"fleet status", "fleet status TARGETS [--jobs N] [--json]",
+     "Prints per gateway its address, plant, device name, firmware build, internet status and\n"
+     "how many controllers are listed and on line, or why it failed.\n",
+     kTargetsHelp},
+    {"fleet backup", "fleet backup DIR TARGETS [--include-secrets] [--jobs N] [--json]",
+     "Writes what \"config get\" writes, one DIR/ADDRESS.json per gateway (mode 0600 with\n"
+     "--include-secrets). A gateway whose settings cannot all be read fails and gets no file.\n",
+     kTargetsHelp},
+    {"fleet apply", "fleet apply FILE TARGETS [--dry-run] [--jobs N] [--json]",
+     "Restores the settings document FILE on every gateway as \"config apply\" does; --dry-run\n"
+     "reviews it on each and writes nothing.\n",
+     kTargetsHelp},
+};
 
 using namespace zelvo::settings;
 
@@ -47,7 +65,8 @@ constexpr qint64 kMaxListFileBytes = 4 * 1024 * 1024;
 
 int usage(Streams io, const QString& message) {
     printError(io.err, message);
-    io.err << "usage: zelvo-cli " << kFleetUsage << "\n";
+    printUsage(io.err, kFleetVerbs);
+    io.err << kTargetsHelp;
     return kExitUsage;
 }
 
@@ -316,13 +335,13 @@ QString backupName(const Target& t) {
 }
 
 void backup(Link& link, const Target& t, const Job& job, Outcome& o) {
-    const std::optional<ojson> doc = gatewayDocument(link, job.secrets);
-    if (!doc) {
-        o.error = plantFileNotRead();
+    const GatewayDocument doc = gatewayDocument(link, job.secrets);
+    if (!doc.document) {
+        o.error = doc.error;
         return;
     }
     const QString path = QDir(job.dir).filePath(backupName(t));
-    const std::string text = jsonText(*doc) + "\n";
+    const std::string text = jsonText(*doc.document) + "\n";
     if (const auto error =
             writeSettingsDocument(path, QByteArray::fromStdString(text), job.secrets)) {
         o.error = QStringLiteral("cannot write %1: %2").arg(path, *error);
@@ -344,6 +363,10 @@ void applyFile(Link& link, const Job& job, Outcome& o) {
     // After Ctrl-C the exchange under way ends, and no further one starts.
     hooks.apply.keepGoing = [] { return !g_interrupted.load(); };
     const SettingsApplyResult result = applySettingsFile(link, job.document, job.dryRun, hooks);
+    if (!result.notRead.isEmpty()) {
+        o.error = result.notRead;
+        return;
+    }
     if (result.refused) {
         o.error = result.refused->line(job.file);
         return;
@@ -389,7 +412,7 @@ Outcome runOne(const Target& t, const Job& job, std::ostream& err, std::mutex& e
     const GatewayFault fault = openGateway(link, road);
     road.password.fill(QLatin1Char(' '));
     if (fault.failed()) {
-        o.error = toSentence(road, fault, SentenceStyle::Line);
+        o.error = openFailureLine(road, fault);
         return o;
     }
     switch (job.action) {
@@ -540,11 +563,17 @@ std::optional<int> wholeIn(const QString& text, int low, int high) {
 
 } // namespace
 
+std::span<const Verb> fleetVerbs() {
+    return kFleetVerbs;
+}
+
 int runFleet(const QStringList& argsIn, Streams io) {
     QStringList args = argsIn;
     if (args.isEmpty())
         return usage(io, QStringLiteral("fleet needs status, backup or apply"));
     const QString command = args.takeFirst();
+    if (verbsNamed(kFleetVerbs, QStringLiteral("fleet ") + command).empty())
+        return usage(io, QStringLiteral("unknown fleet sub-command \"%1\"").arg(command));
     Job job;
     if (command == QLatin1String("status")) {
         job.action = Action::Status;

@@ -18,14 +18,6 @@
 
 namespace zelvo::cli {
 
-const char* const kPortsUsage = "ports";
-const char* const kConnectionUsage = "CONNECTION snapshot\n"
-                                     "       zelvo-cli CONNECTION controllers\n"
-                                     "       zelvo-cli CONNECTION send JSON\n"
-                                     "       zelvo-cli CONNECTION send -\n"
-                                     "       zelvo-cli CONNECTION config get\n"
-                                     "       zelvo-cli CONNECTION config apply FILE [--dry-run]\n"
-                                     "       zelvo-cli CONNECTION profile upload WORKBOOK --row N";
 const char* const kConnectionSummary =
     "read the device snapshot or the controller list, send one command, read and write the "
     "gateway's settings, or send a controller its profile";
@@ -36,7 +28,8 @@ const char* const kConnectionHelp =
     "  --serial PATH                    that serial port (a device or a pseudo-terminal)\n"
     "  --ws HOST[:PORT] [--plant NAME]  a gateway on the network (port 80 by default); logs in\n"
     "                                   to plant NAME with the password from ZELVO_PASSWORD,\n"
-    "                                   or a prompt when standard input is a terminal\n"
+    "                                   or a prompt when standard input is a terminal (with\n"
+    "                                   --plant and neither, nothing is sent: usage error)\n"
     "  --trace FILE                     also append every request and reply to FILE, one JSON\n"
     "                                   line each, passwords and keys masked (for support)\n"
     "  --trace-plant-file               the trace keeps the plant file (commands 34 and 35),\n"
@@ -46,6 +39,50 @@ const char* const kConnectionHelp =
     "-:    read the command envelope from standard input (to its end) instead; use it for\n"
     "      requests that carry a password or key (commands 20, 22, 33, 34), since every\n"
     "      user of the computer can read a program's arguments\n";
+
+namespace {
+
+const Verb kPortsVerbs[] = {
+    {"ports", "ports",
+     "Lists the serial ports in name order; \"* \" marks the gateway's, with why it cannot be\n"
+     "opened when it cannot.\n"},
+};
+
+const Verb kConnectionVerbs[] = {
+    {"snapshot", "CONNECTION snapshot",
+     "Prints the gateway's state as one JSON object; passwords and keys are masked.\n",
+     kConnectionHelp},
+    {"controllers", "CONNECTION controllers",
+     "Prints the controller list as the controllers page sees it, as JSON: per controller its\n"
+     "group, position, ordinal, name, status and, for a custom device, its profile and port.\n",
+     kConnectionHelp},
+    {"send", "CONNECTION send JSON\nCONNECTION send -",
+     "Sends one command and prints the gateway's reply exactly as received.\n", kConnectionHelp},
+    {"config get", "CONNECTION config get [--include-secrets] [-o FILE]",
+     "Prints (or with -o writes to FILE) the gateway's settings as one JSON document, as the\n"
+     "window would write them back untouched. --include-secrets adds the plant password and\n"
+     "the plant file and needs -o. Nothing is written when a read fails.\n",
+     kConnectionHelp},
+    {"config apply", "CONNECTION config apply FILE [--dry-run]",
+     "Restores the settings document FILE on the gateway: prints the review list, then writes\n"
+     "the plant file, plant and cloud settings, controllers, Modbus, clock and network and\n"
+     "restarts the gateway. --dry-run prints the review list and writes nothing.\n",
+     kConnectionHelp},
+    {"profile upload", kProfileUploadUsage,
+     "Compiles WORKBOOK and sends its profile table, then its language table, to the\n"
+     "controller whose running ordinal (\"zelvo-cli CONNECTION controllers\") is N.\n",
+     kConnectionHelp},
+};
+
+} // namespace
+
+std::span<const Verb> portsVerbs() {
+    return kPortsVerbs;
+}
+
+std::span<const Verb> connectionVerbs() {
+    return kConnectionVerbs;
+}
 
 namespace {
 
@@ -93,9 +130,10 @@ constexpr const char* kMask = "********";
 
 int usageError(Streams io, const QString& message) {
     printError(io.err, message);
-    io.err << "usage: zelvo-cli " << kPortsUsage << "\n"
-           << "       zelvo-cli " << kConnectionUsage << "\n"
-           << kConnectionHelp;
+    std::vector<Verb> verbs(kPortsVerbs, std::end(kPortsVerbs));
+    verbs.insert(verbs.end(), std::begin(kConnectionVerbs), std::end(kConnectionVerbs));
+    printUsage(io.err, verbs);
+    io.err << kConnectionHelp;
     io.err.flush();
     return kExitUsage;
 }
@@ -216,6 +254,13 @@ std::optional<ControllerList> readControllerList(Link& link, std::ostream& err) 
     return list;
 }
 
+bool takesConnectionValue(const QString& word) {
+    for (const char* name : {"--serial", "--ws", "--plant", "--trace"})
+        if (word == QLatin1String(name))
+            return true;
+    return false;
+}
+
 bool isConnectionOption(const QString& word) {
     for (const char* name : {"--serial", "--ws", "--plant", "--trace"}) {
         const QLatin1String n(name);
@@ -279,6 +324,9 @@ int runConnection(const QStringList& argsIn, Streams io) {
                     "no sub-command given (snapshot, controllers, send, config or profile)"));
     }
     const QString command = args.takeFirst();
+    if (verbsNamed(kConnectionVerbs, command).empty()) {
+        return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command));
+    }
     if (command == QLatin1String("config")) {
         return runConfig(args, connection, io);
     }

@@ -15,7 +15,20 @@ void printProfileError(const ProfileError& e, std::ostream& err) {
         err << "  " << e.detail.toStdString() << "\n";
 }
 
-const char* const kProfileUsage = "profile build WORKBOOK [-o PROFILE] [-l LANGUAGE]";
+namespace {
+
+const Verb kProfileVerbs[] = {
+    {"profile build", "profile build WORKBOOK [-o PROFILE] [-l LANGUAGE]",
+     "Compiles WORKBOOK (.xlsx, or .ods) into the profile table PROFILE\n"
+     "(default: <workbook name>.profile.bin) and the language table LANGUAGE\n"
+     "(default: <workbook name>.language.bin), both in the current folder.\n"},
+};
+
+} // namespace
+
+std::span<const Verb> profileVerbs() {
+    return kProfileVerbs;
+}
 
 std::optional<QString> takeWorkbook(const QString& word, QString& workbook) {
     if (word.startsWith('-') && word.size() > 1)
@@ -29,8 +42,8 @@ std::optional<QString> takeWorkbook(const QString& word, QString& workbook) {
 namespace {
 
 int usage(Streams io, const QString& why) {
-    io.err << "zelvo-cli: " << why.toStdString() << "\n"
-           << "usage: zelvo-cli " << kProfileUsage << "\n";
+    io.err << "zelvo-cli: " << why.toStdString() << "\n";
+    printUsage(io.err, kProfileVerbs);
     return kExitUsage;
 }
 
@@ -52,12 +65,6 @@ int build(const QStringList& args, Streams io) {
             if (i + 1 >= args.size())
                 return usage(io, QStringLiteral("%1 needs a file name").arg(a));
             (a == QLatin1String("-o") ? profileOut : languageOut) = args[++i];
-        } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
-            io.out << "usage: zelvo-cli " << kProfileUsage << "\n"
-                   << "Compiles WORKBOOK (.xlsx, or .ods) into the profile table PROFILE\n"
-                   << "(default: <workbook name>.profile.bin) and the language table LANGUAGE\n"
-                   << "(default: <workbook name>.language.bin), both in the current folder.\n";
-            return kExitOk;
         } else if (const auto why = takeWorkbook(a, workbook)) {
             return usage(io, *why);
         }

@@ -142,9 +142,11 @@ void Page5::choose(QComboBox* m, const QString& text) {
 int Page5::show() {
     if (m_ctx.b1)
         m_ctx.b1->setEnabled(true);
-    std::optional<ojson> fresh = settings::readModbusRecord(*m_ctx.link);
-    if (!fresh)
+    // No record, for whatever reason, skips the page.
+    const settings::ModbusRecordRead read = settings::readModbusRecord(*m_ctx.link);
+    if (!read || !*read)
         return 0;
+    std::optional<ojson> fresh = *read;
     present = 1;
     m_gatewayRecord = *fresh;
     // Per-port values edited on an earlier visit survive the fresh read, as the fields do.

@@ -136,6 +136,28 @@ void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out)
         out << QStringLiteral("Modbus ") + line;
 }
 
+// How the gateway gets its address, in words: "Dynamic (DHCP)" or the static addresses.
+QString networkText(const NetworkSettings& n) {
+    if (n.dhcp)
+        return QStringLiteral("Dynamic (DHCP)");
+    return QStringLiteral("Static %1, netmask %2, gateway %3, Dns %4, %5")
+        .arg(n.ip, n.netmask, n.gateway, n.dns1, n.dns2);
+}
+
+// The network line, old → new, and a warning when the router address cannot be reached from
+// the gateway's own subnet: the write is allowed (the installer may know better), but the
+// cloud connection would be cut off.
+void networkLines(const DeviceSnapshot& snapshot, const NetworkSettings& n, QStringList& out) {
+    const QString was = networkText(networkFromRecord(snapshot.Jcmd21));
+    const QString now = networkText(n);
+    out << QStringLiteral("IP address: ") +
+               (was == now ? QStringLiteral("no change") : arrow(was, now));
+    if (gatewayOutsideSubnet(n))
+        out << QStringLiteral("Warning: gateway %1 is outside the subnet of %2 with netmask %3; "
+                              "the gateway will not reach anything beyond its own network")
+                   .arg(n.gateway, n.ip, n.netmask);
+}
+
 // One line for the clock: it is always written, with the computer's time.
 QString clockLine(const ClockChoice& clock) {
     QString line = QStringLiteral("Clock: the computer's time");
@@ -155,12 +177,7 @@ QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
     controllerLines(snapshot, plan, out);
     if (plan.modbus)
         modbusLines(*plan.modbus, modbusRecord, out);
-    const NetworkSettings& n = plan.network;
-    if (n.dhcp)
-        out << QStringLiteral("IP address: Dynamic (DHCP)");
-    else
-        out << QStringLiteral("IP address: Static %1, netmask %2, gateway %3, Dns %4, %5")
-                   .arg(n.ip, n.netmask, n.gateway, n.dns1, n.dns2);
+    networkLines(snapshot, plan.network, out);
     out << clockLine(plan.clock);
     if (plan.modbus)
         out << QStringLiteral("Then the gateway restarts.");

@@ -451,10 +451,13 @@ private:
 
 } // namespace
 
-GatewaySettings readGatewaySettings(Link& link) {
+LinkResult<GatewaySettings> readGatewaySettings(Link& link) {
     const DeviceSnapshot& snap = link.snapshot();
     GatewaySettings s;
-    s.modbus = readModbusRecord(link);
+    const ModbusRecordRead modbus = readModbusRecord(link);
+    if (!modbus)
+        return modbus.failure();
+    s.modbus = *modbus;
     ApplyPlan& plan = s.plan;
     // Plant and cloud are written back whenever the gateway's own plant record is a valid one
     // (or the file brings one).
@@ -482,15 +485,23 @@ QString plantFileNotRead() {
     return QStringLiteral("the gateway's plant file (command 35) could not be read");
 }
 
-std::optional<ojson> gatewayDocument(Link& link, bool secrets) {
-    const GatewaySettings s = readGatewaySettings(link);
+QString modbusNotRead(LinkFailure failure) {
+    return QStringLiteral(
+               "the gateway's Modbus settings (command 36) could not be read in 3 tries: %1")
+        .arg(toText(failure));
+}
+
+GatewayDocument gatewayDocument(Link& link, bool secrets) {
+    const LinkResult<GatewaySettings> s = readGatewaySettings(link);
+    if (!s)
+        return {std::nullopt, modbusNotRead(s.failure())};
     std::optional<QByteArray> plantFile;
     if (secrets) {
         plantFile = exportPlantFile(link);
         if (!plantFile)
-            return std::nullopt;
+            return {std::nullopt, plantFileNotRead()};
     }
-    return document(link.snapshot(), s.plan, s.modbus, plantFile, secrets);
+    return {document(link.snapshot(), s->plan, s->modbus, plantFile, secrets), {}};
 }
 
 SettingsFileRead readSettingsFile(const QString& path) {
@@ -529,7 +540,12 @@ std::optional<SettingsFileError> overlaySettingsFile(const DeviceSnapshot& snaps
 SettingsApplyResult applySettingsFile(Link& link, const ojson& doc, bool dryRun,
                                       const SettingsApplyHooks& hooks) {
     SettingsApplyResult result;
-    GatewaySettings settings = readGatewaySettings(link);
+    LinkResult<GatewaySettings> read = readGatewaySettings(link);
+    if (!read) {
+        result.notRead = modbusNotRead(read.failure());
+        return result;
+    }
+    GatewaySettings& settings = *read;
     const DeviceSnapshot& snap = link.snapshot();
     result.refused = overlaySettingsFile(snap, settings, doc);
     if (result.refused)

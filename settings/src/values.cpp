@@ -1,6 +1,8 @@
 // Plain values of the gateway's settings and the requests built from them.
 #include "zelvo/settings/values.h"
 
+#include "zelvo/link/json_read.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <climits>
@@ -270,6 +272,15 @@ QByteArray ConfigureIP(const NetworkSettings& net) {
     return wireBytes(makeCommand(22, arg));
 }
 
+bool gatewayOutsideSubnet(const NetworkSettings& net) {
+    const auto ip = ipv4Number(net.ip);
+    const auto mask = ipv4Number(net.netmask);
+    const auto gateway = ipv4Number(net.gateway);
+    if (net.dhcp || !ip || !mask || !gateway)
+        return false;
+    return (*ip & *mask) != (*gateway & *mask);
+}
+
 QStringList invalidNetworkFields(const NetworkSettings& net) {
     QStringList invalid;
     if (net.dhcp)
@@ -372,12 +383,38 @@ std::optional<int> currentPortPosition(const ojson& record) {
     return static_cast<int>(*port);
 }
 
-std::optional<ojson> readModbusRecord(Link& link) {
+ModbusRecordRead readModbusRecord(Link& link) {
     constexpr int kTries = 3;
-    for (int attempt = 0; attempt < kTries; ++attempt)
-        if (auto record = recordOf(link.WriteCmd(fixedRequest(36))))
-            return record;
-    return std::nullopt;
+    LinkFailure failure = LinkFailure::NoConnection;
+    bool answered = false;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const Reply reply = link.WriteCmd(fixedRequest(36));
+        if (!reply) {
+            failure = reply.failure();
+            continue;
+        }
+        const std::optional<ojson> value = readJson(*reply).value;
+        if (!value || !value->is_object()) {
+            failure = LinkFailure::NotJson;
+            continue;
+        }
+        const auto arg = value->find("arg");
+        if (arg == value->end()) {
+            answered = true; // a status reply: no record
+            continue;
+        }
+        if (!arg->is_object()) {
+            // A record that does not decode says nothing about what the gateway keeps.
+            failure = LinkFailure::NotJson;
+            continue;
+        }
+        return std::optional<ojson>(*arg);
+    }
+    // One JSON answer without a record is the gateway's word that it keeps no Modbus settings;
+    // tries that got no usable reply at all leave the question open.
+    if (answered)
+        return std::optional<ojson>();
+    return failure;
 }
 
 ModbusSettings modbusFromRecord(const ojson& record) {

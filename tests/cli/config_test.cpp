@@ -4,6 +4,7 @@
 #include "zelvo/sim/gateway.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -154,7 +155,10 @@ TEST_F(ConfigCli, DryRunPrintsTheReviewAndWritesNothing) {
         apply(R"({"network": {"dhcp": true}, "modbus": {"tcp": {"port": 1502}}})", true);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Modbus Listening port: 502 → 1502\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("IP address: Dynamic (DHCP)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("IP address: Static 192.168.1.50, netmask 255.255.255.0, gateway "
+                         "192.168.1.1, Dns 192.168.1.1, 9.9.9.9 → Dynamic (DHCP)\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(r.out.find("Application restart!"), std::string::npos);
     EXPECT_TRUE(r.out.ends_with("\nDry run: nothing was written to the gateway.\n")) << r.out;
     EXPECT_TRUE(writeCommands().empty());
@@ -241,6 +245,41 @@ TEST_F(ConfigCli, WithoutModbusSettingsDoneAndNoRestart) {
     std::vector<int> order(14, 12);
     order.insert(order.end(), {14, 22});
     EXPECT_EQ(writeCommands(), order);
+}
+
+// A Modbus read that gets no usable reply is no "gateway without Modbus settings": the backup is
+// not made and the restore writes nothing.
+TEST_F(ConfigCli, AModbusReadWithoutAUsableReplyFailsGetAndApply) {
+    gateway.setScenario(*zelvo::sim::parseScenario(QStringLiteral("not-json@36")));
+    for (const bool secrets : {false, true}) {
+        SCOPED_TRACE(secrets ? "with secrets" : "without");
+        const QString out = dir.filePath(QStringLiteral("backup.json"));
+        QStringList args{QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("-o"),
+                         out};
+        if (secrets)
+            args << QStringLiteral("--include-secrets");
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("the gateway's Modbus settings (command 36) could not be read in 3 "
+                             "tries: reply not JSON"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0)
+            << "no file, not even a partial one";
+    }
+    const CliResult printed = cli({QStringLiteral("config"), QStringLiteral("get")});
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.out, "");
+
+    const CliResult applied = apply("{}");
+    EXPECT_EQ(applied.status, 1);
+    EXPECT_NE(applied.err.find("(command 36) could not be read in 3 tries: reply not JSON; "
+                               "nothing was written"),
+              std::string::npos)
+        << applied.err;
+    EXPECT_EQ(applied.out, ""); // no review either
+    EXPECT_TRUE(writeCommands().empty());
 }
 
 // A backup of gateway A with its secrets, restored onto gateway B that has the same controllers

@@ -254,6 +254,48 @@ TEST_F(FleetCli, BackupWritesOneDocumentPerGatewayPrivateWithSecrets) {
     }
 }
 
+TEST_F(FleetCli, AGatewayWhoseModbusReadGetsNoReplyFailsBackupAndApply) {
+    // Gateway 2 never answers the Modbus read; gateway 4 answers it without settings.
+    gateways[1]->setScenario(*zelvo::sim::parseScenario(QStringLiteral("silent@36")));
+    ojson none = gateways[3]->state();
+    none.erase("modbus");
+    gateways[3]->setState(none);
+
+    const QString out = dir.filePath(QStringLiteral("backups"));
+    const ojson backup = ojson::parse(
+        fleet(QStringList{QStringLiteral("backup"), out, QStringLiteral("--json")} + targetArgs())
+            .out,
+        nullptr, false);
+    ASSERT_TRUE(backup.is_array() && backup.size() == 5u) << backup.dump();
+    EXPECT_EQ(backup[1]["ok"], false);
+    EXPECT_NE(backup[1]["error"].get<std::string>().find("Modbus settings (command 36) could not "
+                                                         "be read in 3 tries: time-out"),
+              std::string::npos)
+        << backup[1].dump();
+    EXPECT_EQ(backup[0]["ok"], true);
+    EXPECT_EQ(backup[4]["ok"], true); // none is no failure
+    const QString file = QStringLiteral("127.0.0.1_%1.json");
+    EXPECT_FALSE(QFile::exists(QDir(out).filePath(file.arg(gateways[1]->wsPort()))));
+    QFile withoutModbus(QDir(out).filePath(file.arg(gateways[3]->wsPort())));
+    ASSERT_TRUE(withoutModbus.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ojson::parse(withoutModbus.readAll().toStdString()).contains("modbus"));
+
+    clearRequests();
+    const QString settings = write(QStringLiteral("settings.json"), QStringLiteral("{}"));
+    const ojson apply = ojson::parse(
+        fleet(QStringList{QStringLiteral("apply"), settings, QStringLiteral("--json")} +
+              targetArgs())
+            .out,
+        nullptr, false);
+    ASSERT_TRUE(apply.is_array() && apply.size() == 5u) << apply.dump();
+    EXPECT_EQ(apply[1]["ok"], false);
+    EXPECT_EQ(apply[1]["written"], "nothing written");
+    EXPECT_NE(apply[1]["error"].get<std::string>().find("(command 36)"), std::string::npos);
+    EXPECT_FALSE(wrote(commands()[1]));
+    EXPECT_EQ(apply[0]["written"], "fully written");
+    EXPECT_EQ(apply[4]["written"], "fully written");
+}
+
 // Refusals before any gateway is contacted: exit 2, the reason named, no request sent.
 struct Refusal {
     const char* name;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -720,6 +722,7 @@ TEST_F(CliAgainstGateway, RefusedLoginExitsOneWithNothingOnStdout) {
     EXPECT_EQ(r.status, 1) << describe(r);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(contains(r.err, "refused")) << r.err;
+    EXPECT_TRUE(contains(r.err, "(wrong plant name or password?)\n")) << r.err;
     EXPECT_FALSE(contains(r.err, "not-the-password"));
     // Nothing follows a refused login.
     EXPECT_EQ(commands("ws"), (std::vector<int>{33}));
@@ -742,6 +745,136 @@ TEST_F(CliAgainstGateway, RefusedLoginWithoutPlantNamesTheMissingOption) {
         EXPECT_TRUE(contains(r.err, "login refused")) << r.err;
         EXPECT_EQ(contains(r.err, "needs --plant NAME and its password"), c.hint) << r.err;
     }
+}
+
+TEST_F(CliAgainstGateway, APlantWithoutAPasswordSourceIsAUsageError) {
+    struct Case {
+        const char* what;
+        CliEnv env;
+        int status;
+        std::vector<int> sent;
+    };
+    const Case cases[] = {
+        {"no ZELVO_PASSWORD, no terminal", {}, 2, {}},
+        // An empty password is one the installer gave: it is sent.
+        {"an empty ZELVO_PASSWORD",
+         {{QStringLiteral("ZELVO_PASSWORD"), QStringLiteral("")}},
+         1,
+         {33}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gateway.clearRequests();
+        const CliResult r = cli({QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"),
+                                 plantName(), QStringLiteral("config"), QStringLiteral("get")},
+                                c.env);
+        EXPECT_EQ(r.status, c.status) << describe(r);
+        EXPECT_EQ(commands("ws"), c.sent);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(contains(r.err, "zelvo-cli: no password for plant Demo plant: set "
+                                  "ZELVO_PASSWORD or run on a terminal\nusage: "),
+                  c.status == 2)
+            << r.err;
+    }
+}
+
+// Every usage line of "zelvo-cli --help" names a sub-command that answers --help with that
+// line, exit 0 and nothing sent, also behind a CONNECTION.
+TEST_F(CliAgainstGateway, EverySubCommandAnswersHelpWithItsUsage) {
+    const CliResult top = cli({QStringLiteral("--help")});
+    ASSERT_EQ(top.status, 0);
+    std::vector<QString> usages;
+    for (const QString& line : QString::fromStdString(top.out).split('\n')) {
+        const QString usage = line.trimmed().remove(QRegularExpression("^usage: "));
+        if (usage.startsWith(QStringLiteral("zelvo-cli ")) && !usage.contains("--version"))
+            usages.push_back(usage);
+    }
+    ASSERT_GE(usages.size(), 12u) << top.out;
+    std::set<QString> named;
+    for (const QString& usage : usages) {
+        // The words that name the sub-command: those in lower case after the program name and
+        // CONNECTION ("zelvo-cli CONNECTION config get [...]" is "config get").
+        QStringList words = usage.split(' ').mid(1);
+        const bool connection = !words.isEmpty() && words.first() == QStringLiteral("CONNECTION");
+        if (connection)
+            words.removeFirst();
+        QStringList name;
+        for (const QString& w : words) {
+            if (!QRegularExpression("^[a-z]+$").match(w).hasMatch())
+                break;
+            name << w;
+        }
+        ASSERT_FALSE(name.isEmpty()) << usage.toStdString();
+        named.insert(name.join(' '));
+        std::vector<QStringList> ways{name + QStringList{QStringLiteral("--help")}};
+        if (connection) {
+            ways.push_back(QStringList{QStringLiteral("--ws"), wsHost(), QStringLiteral("--plant"),
+                                       plantName()} +
+                           name + QStringList{QStringLiteral("--help")});
+            ways.push_back(QStringList{QStringLiteral("--serial"), gateway.ptyPath()} + name +
+                           QStringList{QStringLiteral("-h")});
+        }
+        for (const QStringList& args : ways) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            gateway.clearRequests();
+            const CliResult r = cli(args);
+            EXPECT_EQ(r.status, 0) << describe(r);
+            // The line itself, first ("usage: ") or beneath it.
+            EXPECT_TRUE(contains(r.out, (" " + usage + "\n").toStdString())) << r.out;
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(gateway.requests().empty());
+        }
+    }
+    for (const char* sub :
+         {"ports", "discover", "fleet status", "fleet backup", "fleet apply", "profile build",
+          "profile upload", "config get", "config apply", "snapshot", "controllers", "send"})
+        EXPECT_TRUE(named.count(QString::fromLatin1(sub))) << sub;
+}
+
+TEST(Cli, HelpOfAGroupListsEachOfItsSubCommands) {
+    struct Case {
+        std::vector<const char*> args;
+        std::vector<const char*> lines; // in this order
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {{"fleet", "--help"},
+         {"usage: zelvo-cli fleet status", "usage: zelvo-cli fleet backup",
+          "usage: zelvo-cli fleet apply", "TARGETS: --targets FILE --passwords FILE"},
+         {"CONNECTION:"}},
+        {{"config", "-h"},
+         {"usage: zelvo-cli CONNECTION config get", "usage: zelvo-cli CONNECTION config apply",
+          "CONNECTION:"},
+         {"snapshot"}},
+        // Arguments after the sub-command do not hide it.
+        {{"fleet", "backup", "some/dir", "--help"},
+         {"usage: zelvo-cli fleet backup DIR", "TARGETS:"},
+         {"fleet apply"}},
+        {{"--serial", "/dev/null", "--help"},
+         {"usage: zelvo-cli CONNECTION snapshot", "usage: zelvo-cli CONNECTION profile upload"},
+         {"fleet"}},
+    };
+    for (const Case& c : cases) {
+        QStringList args;
+        for (const char* a : c.args)
+            args << QString::fromUtf8(a);
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.status, 0) << describe(r);
+        size_t at = 0;
+        for (const char* line : c.lines) {
+            const size_t found = r.out.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line << "\n" << r.out;
+            at = found == std::string::npos ? at : found;
+        }
+        for (const char* text : c.absent)
+            EXPECT_FALSE(contains(r.out, text)) << text << "\n" << r.out;
+    }
+    // A word that names nothing is still an error.
+    const CliResult unknown =
+        cli({QStringLiteral("fleet"), QStringLiteral("frobnicate"), QStringLiteral("--help")});
+    EXPECT_EQ(unknown.status, 2) << describe(unknown);
+    EXPECT_TRUE(contains(unknown.err, "unknown fleet sub-command \"frobnicate\"")) << unknown.err;
 }
 
 struct UsageCase {

@@ -3,6 +3,7 @@
 #include "../gateway_suite.h"
 #include "zelvo/settings/apply.h"
 
+#include <QRegularExpression>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -334,10 +335,58 @@ TEST_F(ApplyTest, ReviewListsOnlyWhatChanges) {
     EXPECT_TRUE(lines.contains(R"(Devices Addr. 1 "Virtual meter": virtual device on → off)"));
     EXPECT_TRUE(lines.contains(R"(Devices Addr. 2 "Custom RTU": port bus 1 → 192.168.1.20)"));
     EXPECT_TRUE(lines.contains("Modbus Delay after boot: 30 → 45"));
-    EXPECT_TRUE(lines.contains("IP address: Dynamic (DHCP)"));
+    EXPECT_TRUE(lines.contains("IP address: Static 192.168.1.50, netmask 255.255.255.0, gateway "
+                               "192.168.1.1, Dns 192.168.1.1, 9.9.9.9 → Dynamic (DHCP)"));
     EXPECT_TRUE(lines.contains(
         "Clock: the computer's time, daylight saving Eu, time zone UTC+01:00, sync with cloud on"));
     EXPECT_TRUE(sent().empty()); // the review sends nothing
+}
+
+TEST_F(ApplyTest, ReviewShowsTheNetworkOldAndNewAndWarnsOfAGatewayOutsideTheSubnet) {
+    struct Case {
+        const char* what;
+        NetworkSettings network;
+        const char* line;
+        const char* warning; // empty: none
+    };
+    const Case cases[] = {
+        {"untouched",
+         {false, "192.168.1.50", "255.255.255.0", "192.168.1.1", "192.168.1.1", "9.9.9.9"},
+         "IP address: no change",
+         ""},
+        {"new address, same subnet",
+         {false, "192.168.1.60", "255.255.255.0", "192.168.1.1", "192.168.1.1", "9.9.9.9"},
+         "IP address: Static 192.168.1.50, netmask 255.255.255.0, gateway 192.168.1.1, Dns "
+         "192.168.1.1, 9.9.9.9 → Static 192.168.1.60, netmask 255.255.255.0, gateway 192.168.1.1, "
+         "Dns 192.168.1.1, 9.9.9.9",
+         ""},
+        {"narrower netmask leaves the gateway out",
+         {false, "192.168.1.50", "255.255.255.192", "192.168.1.254", "192.168.1.1", "9.9.9.9"},
+         "IP address: Static 192.168.1.50, netmask 255.255.255.0, gateway 192.168.1.1, Dns "
+         "192.168.1.1, 9.9.9.9 → Static 192.168.1.50, netmask 255.255.255.192, gateway "
+         "192.168.1.254, Dns 192.168.1.1, 9.9.9.9",
+         "Warning: gateway 192.168.1.254 is outside the subnet of 192.168.1.50 with netmask "
+         "255.255.255.192; the gateway will not reach anything beyond its own network"},
+        {"DHCP",
+         {true, "0.0.0.0", "", "10.9.9.9", "", ""},
+         "IP address: Static 192.168.1.50, netmask 255.255.255.0, gateway 192.168.1.1, Dns "
+         "192.168.1.1, 9.9.9.9 → Dynamic (DHCP)",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ApplyPlan plan = untouched();
+        plan.network = c.network;
+        const QStringList lines = review(s_link->snapshot(), plan, modbus);
+        const QStringList network = lines.filter(QRegularExpression("^(IP address|Warning):"));
+        QStringList expected{QString::fromUtf8(c.line)};
+        if (*c.warning)
+            expected << QString::fromUtf8(c.warning);
+        EXPECT_EQ(network, expected) << lines.join('\n').toStdString();
+        // The warning comes with the network line, before the clock's.
+        EXPECT_EQ(lines.indexOf(expected.back()) + 1, lines.indexOf(QRegularExpression("^Clock:")));
+    }
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(ApplyTest, ReviewNamesTheCustomDeviceWhoseFieldsCannotBeWrittenAsTyped) {

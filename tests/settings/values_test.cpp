@@ -32,6 +32,36 @@ TEST(ValidateIp, Cases) {
         EXPECT_EQ(validate_ip(QString::fromUtf8(text)), valid) << text;
 }
 
+TEST(GatewayOutsideSubnet, ComparesTheGatewayWithTheAddressUnderTheNetmask) {
+    struct Case {
+        const char* ip;
+        const char* netmask;
+        const char* gateway;
+        bool dhcp;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"192.168.1.50", "255.255.255.0", "192.168.1.1", false, false},
+        {"192.168.1.50", "255.255.255.0", "192.168.2.1", false, true},
+        {"192.168.1.50", "255.255.255.0", "10.0.0.1", true, false}, // DHCP: not the page's
+        {"10.1.200.7", "255.255.0.0", "10.1.0.1", false, false},
+        {"10.1.200.7", "255.255.255.128", "10.1.200.129", false, true}, // the upper half
+        {"10.1.200.7", "255.255.255.255", "10.1.200.7", false, false},
+        {"10.1.200.7", "255.255.255.255", "10.1.200.8", false, true},
+        {"192.168.1.50", "255.255.255.0", "192.168.1.", false, false}, // refused elsewhere
+        {"192.168.1.50", "", "10.0.0.1", false, false},
+    };
+    for (const Case& c : cases) {
+        NetworkSettings net;
+        net.dhcp = c.dhcp;
+        net.ip = QString::fromLatin1(c.ip);
+        net.netmask = QString::fromLatin1(c.netmask);
+        net.gateway = QString::fromLatin1(c.gateway);
+        EXPECT_EQ(gatewayOutsideSubnet(net), c.outside)
+            << c.ip << " " << c.netmask << " " << c.gateway;
+    }
+}
+
 TEST(Ipv4Number, FirstPartIsMostSignificant) {
     EXPECT_EQ(ipv4Number("192.168.1.10"), 3232235786u);
     EXPECT_EQ(dottedIpv4(3232235786u), "192.168.1.10");

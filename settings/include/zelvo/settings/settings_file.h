@@ -19,14 +19,23 @@ struct GatewaySettings {
     ApplyPlan plan;              // plant and cloud only when the plant record is a valid one
 };
 
-// Reads the Modbus record over `link` and builds the plan from the link's snapshot.
-GatewaySettings readGatewaySettings(Link& link);
+// Reads the Modbus record over `link` and builds the plan from the link's snapshot. Fails with
+// the link's reason when the Modbus read got no usable reply: a backup or restore without the
+// gateway's Modbus settings would silently leave them out.
+LinkResult<GatewaySettings> readGatewaySettings(Link& link);
 
-// The document of `config get`: the plant password and the plant file only with `secrets`.
-// Empty when `secrets` is asked and the plant file could not be read.
-std::optional<ojson> gatewayDocument(Link& link, bool secrets);
+// The document of `config get`, or the one-line reason it could not be made (a read that got
+// no usable reply).
+struct GatewayDocument {
+    std::optional<ojson> document;
+    QString error;
+};
+// The plant password and the plant file are in the document only with `secrets`.
+GatewayDocument gatewayDocument(Link& link, bool secrets);
 // The reason given when the plant file for a document with secrets could not be read.
 QString plantFileNotRead();
+// The reason given when the Modbus record could not be read, with the link's `failure`.
+QString modbusNotRead(LinkFailure failure);
 
 // A settings file (or its member) refused: the member and what is wrong with it.
 struct SettingsFileError {
@@ -60,13 +69,15 @@ struct SettingsApplyHooks {
 QString dryRunLine();
 
 struct SettingsApplyResult {
+    QString notRead; // set when the gateway could not be read (why): nothing was written
     std::optional<SettingsFileError> refused; // the file does not fit: nothing was written
     QStringList review;
-    std::optional<ApplyResult> applied; // empty when refused or on a dry run
+    std::optional<ApplyResult> applied; // empty when not read, refused or on a dry run
 };
 
 // `config apply`: reads the gateway afresh, lays `document` over it, reviews and, unless
-// `dryRun`, runs the apply sequence.
+// `dryRun`, runs the apply sequence. A gateway that cannot be read is neither reviewed nor
+// written.
 SettingsApplyResult applySettingsFile(Link& link, const ojson& document, bool dryRun,
                                       const SettingsApplyHooks& hooks = {});
 

@@ -123,6 +123,9 @@ const FieldTable<NetworkSettings>& networkFields();
 NetworkSettings networkFromRecord(const ojson& jcmd21);
 // The network write (command 22).
 QByteArray ConfigureIP(const NetworkSettings& net);
+// Static addressing whose gateway lies outside the subnet of the IP address and netmask (all
+// three valid addresses): the gateway cannot reach its router. False in DHCP mode.
+bool gatewayOutsideSubnet(const NetworkSettings& net);
 // The fields of the static view that validate_ip refuses, as the settings file names them
 // ("ip_addr", "subnet_mask", "gateway", "dns[0]", "dns[1]"); none in DHCP mode.
 QStringList invalidNetworkFields(const NetworkSettings& net);
@@ -161,8 +164,12 @@ RtuValues rtuAt(const ojson& portsRtu, int position);
 void storeRtu(ojson& portsRtu, int position, const RtuValues& values);
 // The position of the current port in available_ports, when it is one.
 std::optional<int> currentPortPosition(const ojson& record);
-// The Modbus record (command 36), read in up to three tries; nothing when the gateway has none.
-std::optional<ojson> readModbusRecord(Link& link);
+// What a read of the Modbus record (command 36) gives: the record; nothing when the gateway
+// answered in JSON without one (it has no Modbus settings); or, when no try got a JSON reply,
+// the link's failure (time-out, dropped connection, a reply that is not JSON).
+using ModbusRecordRead = LinkResult<std::optional<ojson>>;
+// The Modbus record, read in up to three tries; the first record ends them.
+ModbusRecordRead readModbusRecord(Link& link);
 // What the Modbus page sends when nothing was edited.
 ModbusSettings modbusFromRecord(const ojson& record);
 // The Modbus write (command 37).
