@@ -384,7 +384,8 @@ TEST_F(ApplyTest, ReviewShowsTheNetworkOldAndNewAndWarnsOfAGatewayOutsideTheSubn
             expected << QString::fromUtf8(c.warning);
         EXPECT_EQ(network, expected) << lines.join('\n').toStdString();
         // The warning comes with the network line, before the clock's.
-        EXPECT_EQ(lines.indexOf(expected.back()) + 1, lines.indexOf(QRegularExpression("^Clock:")));
+        EXPECT_EQ(lines.indexOf(expected.back()) + 1,
+                  lines.indexOf(QRegularExpression("Clock: .*")));
     }
     EXPECT_TRUE(sent().empty());
 }

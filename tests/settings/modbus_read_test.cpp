@@ -81,7 +81,7 @@ TEST_F(ModbusReadTest, AReplyWithoutARecordIsNoneOnlyWhenItIsJson) {
          LinkFailure::ConnectionDropped,
          3},
         {"not JSON", {"not-json@36"}, true, Gives::Failure, LinkFailure::NotJson, 3},
-        {"not UTF-8", {"bad-utf8@36"}, true, Gives::Failure, LinkFailure::NotJson, 3},
+        {"an empty line", {"short-reply@36"}, true, Gives::Failure, LinkFailure::NotJson, 3},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
