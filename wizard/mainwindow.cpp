@@ -16,6 +16,7 @@
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
 #include "zelvo/wizard/startup_notice.h"
+#include "zelvo/wizard/wait_line.h"
 
 #include "zelvo/wizard/page1.h"
 #include "zelvo/wizard/page2.h"
@@ -140,6 +141,8 @@ void MainWindow::start() {
     areaGrid->setContentsMargins(0, 0, 0, 0);
     mainGrid->addWidget(m_pageArea, 1, 0);
     mainGrid->setRowStretch(1, 1);
+    m_waitLine = new WaitLine(m_options.timing.waitNotice, m_mainFrame);
+    mainGrid->addWidget(m_waitLine, 2, 0);
 
     m_ctx.mutex = false;
 
@@ -150,13 +153,15 @@ void MainWindow::start() {
     if (m_options.trace) {
         m_link->setTrace(m_options.trace);
     }
-    // While this thread waits for the gateway, the pointer says so.
-    m_link->setBusyHook([](bool busy) {
+    // While this thread waits for the gateway, the pointer says so, and the waiting line says
+    // what for once it takes long.
+    m_link->setBusyHook([line = m_waitLine](bool busy, const LinkWait& wait) {
         if (busy) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
         } else {
             QApplication::restoreOverrideCursor();
         }
+        line->follow(busy, wait);
     });
     // Opening the port and reading the snapshot over USB take seconds (read time-outs by
     // design) before any window shows: the notice says what is going on meanwhile. Every

@@ -1,6 +1,8 @@
 // Next and Prev: the page changes, and what the page area shows while one runs.
 #include "zelvo/wizard/navigation.h"
 
+#include "zelvo/wizard/page_kit.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -34,6 +36,23 @@ public:
     ~HeldInputDrop() { dropHeldInput(); }
     HeldInputDrop(const HeldInputDrop&) = delete;
     HeldInputDrop& operator=(const HeldInputDrop&) = delete;
+};
+
+// Ends a page change with the keyboard focus on the page shown, or nowhere: a field of the page
+// left keeps the focus when no field of the next page takes it, and typing would land unseen in
+// a value sent to the gateway later.
+class FocusOnShownPage {
+public:
+    explicit FocusOnShownPage(QWidget* area) : m_area(area) {}
+    ~FocusOnShownPage() {
+        if (m_area)
+            dropStrayFocus(m_area->window());
+    }
+    FocusOnShownPage(const FocusOnShownPage&) = delete;
+    FocusOnShownPage& operator=(const FocusOnShownPage&) = delete;
+
+private:
+    QWidget* m_area;
 };
 
 // A still picture of the page area, laid over it while a page change runs. Leaving a page
@@ -122,6 +141,7 @@ void Navigation::nextb() {
     }
     const BusyGuard busy(m_busy);
     const HeldInputDrop drop; // before the change counts as over
+    const FocusOnShownPage focus(pageArea());
     Curtain curtain(pageArea());
     switch (m_ctx.visible) {
     case kPageS: {
@@ -184,6 +204,7 @@ void Navigation::prevb() {
     }
     const BusyGuard busy(m_busy);
     const HeldInputDrop drop; // before the change counts as over
+    const FocusOnShownPage focus(pageArea());
     const Curtain curtain(pageArea());
     switch (m_ctx.visible) {
     case kPageLogin:

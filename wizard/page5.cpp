@@ -211,9 +211,9 @@ void Page5::Update() {
     choose(operation,
            integerMember(m_record, "operation_mode") == 2 ? kCloud : QStringLiteral("Raw bridge"));
     const bool on = choice(tcp_enabled) == QLatin1String("Yes");
-    operation->setEnabled(on);
+    setFieldEnabled(operation, on);
     for (QWidget* w : m_tcpFields)
-        w->setEnabled(on);
+        setFieldEnabled(w, on);
     if (!on)
         choose(operation, kCloud);
 }
@@ -227,10 +227,10 @@ void Page5::UpdateCloud() {
     for (QWidget* w : {static_cast<QWidget*>(rtu_baud), static_cast<QWidget*>(rtu_stopbit),
                        static_cast<QWidget*>(rtu_parity), static_cast<QWidget*>(rtu_timeout),
                        static_cast<QWidget*>(rtu_idletime)})
-        w->setEnabled(rtuOn);
+        setFieldEnabled(w, rtuOn);
     // Without a port to choose (none listed, or the gateway's is not one of them) the menu stays
     // greyed out.
-    rtu_port->setEnabled(rtuOn && portSelectable());
+    setFieldEnabled(rtu_port, rtuOn && portSelectable());
 }
 
 RtuValues Page5::fieldsAsValues(const RtuValues& fallback) const {
@@ -282,14 +282,44 @@ void Page5::UpdateComdata() {
     oldcom = com;
 }
 
+std::vector<settings::FieldChoice> Page5::unlocking(const QWidget* field) const {
+    // The choices that ungrey a field, as Update and UpdateCloud grey them.
+    const settings::ModbusField& tcp = modbusField("tcp_enable");
+    const settings::ModbusField& mode = modbusField("operation_mode");
+    std::vector<settings::FieldChoice> unlock;
+    if (choice(tcp_enabled) != QLatin1String("Yes"))
+        unlock.push_back({tcp.caption, settings::fieldText(tcp, 1LL)});
+    const bool rtu = field == rtu_timeout || field == rtu_idletime;
+    if (rtu && choice(operation) == kCloud)
+        unlock.push_back({mode.caption, settings::fieldText(mode, 0LL)});
+    return unlock;
+}
+
 bool Page5::hide(Direction) {
-    bool valid = true;
-    valid = check(boot_delay, modbusField("boot_delay").range) && valid;
-    valid = check(rtu_timeout, rtuField("timeout").range) && valid;
-    valid = check(rtu_idletime, rtuField("idle_time").range) && valid;
+    // Every field is checked, greyed ones too: the Modbus write carries them all. A refused
+    // value the installer cannot edit where it stands is named with what ungreys it; the
+    // others are marked only.
+    struct Checked {
+        QLineEdit* field;
+        const settings::FieldInfo& info;
+    };
+    std::vector<Checked> fields = {{boot_delay, modbusField("boot_delay")},
+                                   {rtu_timeout, rtuField("timeout")},
+                                   {rtu_idletime, rtuField("idle_time")}};
     for (size_t i = 0; i < m_tcpFields.size(); ++i)
         if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
-            valid = check(e, settings::modbusTcpFields()[i].range) && valid;
+            fields.push_back({e, settings::modbusTcpFields()[i]});
+    bool valid = true;
+    QStringList greyed;
+    for (const Checked& c : fields) {
+        if (check(c.field, c.info.range))
+            continue;
+        valid = false;
+        if (!c.field->isEnabled())
+            greyed << settings::greyedRefusal(c.info, unlocking(c.field));
+    }
+    if (!greyed.isEmpty())
+        m_ctx.dialogs->warning(QStringLiteral("Warning"), greyed.join(QLatin1Char('\n')));
     if (!valid)
         return false;
     m_frame->hide();

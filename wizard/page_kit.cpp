@@ -54,4 +54,21 @@ QLineEdit* entry(QWidget* parent, bool masked) {
     return e;
 }
 
+void setFieldEnabled(QWidget* field, bool enabled) {
+    if (!enabled) {
+        QWidget* focus = field->window()->focusWidget();
+        if (focus && (focus == field || field->isAncestorOf(focus)))
+            focus->clearFocus();
+    }
+    field->setEnabled(enabled);
+}
+
+void dropStrayFocus(QWidget* window) {
+    if (!window)
+        return;
+    QWidget* focus = window->focusWidget();
+    if (focus && (!focus->isVisibleTo(window) || !focus->isEnabled()))
+        focus->clearFocus();
+}
+
 } // namespace zelvo::wizard

@@ -35,6 +35,18 @@ PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea) : LoginPage(ctx, pag
     m_password = entry(m_frame, true);
     m_password->setObjectName(QStringLiteral("password"));
     grid->addWidget(m_password, 4, 0, Qt::AlignLeft);
+    // A refused entry keeps the invalid look until it is edited.
+    for (QLineEdit* e : {m_plantname, m_password})
+        connect(e, &QLineEdit::textChanged, this, [e] {
+            if (lookOf(e) == Look::Invalid)
+                applyLook(e, Look::Standard);
+        });
+}
+
+void PageLogin::markRefused() {
+    // The page says nothing in words: the two entries the gateway refused say it.
+    applyLook(m_plantname, Look::Invalid);
+    applyLook(m_password, Look::Invalid);
 }
 
 LinkFailure PageLogin::login() {
@@ -91,6 +103,8 @@ bool PageLogin::hide(Direction) {
         m_frame->hide();
         return true;
     case LinkFailure::LoginRefused:
+        markRefused();
+        return false;
     case LinkFailure::Undecodable: // "Fatal Error 2" is the one message, and the tool ends
         return false;
     default:

@@ -6,6 +6,7 @@
 #include "serial_transport.h"
 #include "ws_session.h"
 
+#include <QByteArrayView>
 #include <mutex>
 
 namespace zelvo {
@@ -15,6 +16,37 @@ namespace {
 detail::Exchange closedExchange() {
     return {LinkFailure::LinkClosed, std::nullopt};
 }
+
+// The command number a request of ours names as its first member ({"cmd": N, ...}); -1 when
+// it names none. Read from the start only: a plant file upload is megabytes long.
+int commandOf(const QByteArray& json) {
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < json.size() &&
+               (json[i] == ' ' || json[i] == '\n' || json[i] == '\r' || json[i] == '\t')) {
+            ++i;
+        }
+    };
+    const auto take = [&](const char* text) {
+        skipBlanks();
+        const QByteArrayView want(text);
+        if (json.sliced(i).startsWith(want)) {
+            i += want.size();
+            return true;
+        }
+        return false;
+    };
+    if (!take("{") || !take("\"cmd\"") || !take(":")) {
+        return -1;
+    }
+    skipBlanks();
+    int command = 0;
+    int digits = 0;
+    for (; i < json.size() && json[i] >= '0' && json[i] <= '9' && digits < 9; ++i, ++digits) {
+        command = command * 10 + (json[i] - '0');
+    }
+    return digits > 0 ? command : -1;
+}
 } // namespace
 
 struct Link::Impl {
@@ -23,6 +55,7 @@ struct Link::Impl {
           worker([this] { serial.shutDown(); }) {
         serial.setTraceTap(&tap);
         ws.setTraceTap(&tap);
+        ws.setRunningJob(&worker.runningJob());
     }
 
     Timing timing;
@@ -84,13 +117,20 @@ struct Link::Impl {
     }
 
     // One exchange through the open transport, blocking.
-    Reply exchange(std::function<detail::Exchange()> work) {
-        return finish(worker.call(std::move(work), closedExchange()));
+    Reply exchange(std::function<detail::Exchange()> work, const LinkWait& wait) {
+        return finish(worker.call(std::move(work), closedExchange(),
+                                  detail::LinkWorker::Turn::Exchange, wait));
     }
 
     // One serial exchange of a complete request line.
-    Reply exchangeLine(const QByteArray& requestLine) {
-        return exchange([this, requestLine] { return serial.exchangeLine(requestLine); });
+    Reply exchangeLine(const QByteArray& requestLine, int command) {
+        return exchange([this, requestLine] { return serial.exchangeLine(requestLine); },
+                        commandWait(command, serial));
+    }
+
+    // What the window hears of a command sent through `through`.
+    static LinkWait commandWait(int command, const detail::Transport& through) {
+        return {LinkWait::Kind::Command, command, through.longestExchange()};
     }
 
     // An asynchronous exchange: its fatal fault is reported from the link thread, since
@@ -134,7 +174,7 @@ const Timing& Link::timing() const {
     return d->timing;
 }
 
-void Link::setBusyHook(std::function<void(bool busy)> hook) {
+void Link::setBusyHook(BusyHook hook) {
     d->worker.setBusyHook(std::move(hook));
 }
 
@@ -156,7 +196,8 @@ bool Link::serialOpen() const {
 }
 
 Reply Link::WriteCmd(const QByteArray& json) {
-    return d->exchange([this, json] { return d->transport().exchange(json); });
+    return d->exchange([this, json] { return d->transport().exchange(json); },
+                       Impl::commandWait(commandOf(json), d->transport()));
 }
 
 void Link::WriteCmdAsync(const QByteArray& json, QObject* context,
@@ -165,7 +206,9 @@ void Link::WriteCmdAsync(const QByteArray& json, QObject* context,
 }
 
 Reply Link::readControllers() {
-    return d->exchange([this] { return d->transport().readControllers(); });
+    return d->exchange(
+        [this] { return d->transport().readControllers(); },
+        {LinkWait::Kind::ControllerList, 11, d->transport().longestControllerRead()});
 }
 
 void Link::readControllersAsync(QObject* context, std::function<void(Reply)> done) {
@@ -185,7 +228,8 @@ LinkFailure Link::login(const QUrl& uri, const QString& loginName, const QString
     detail::LoginResult result =
         d->worker.call([this, uri, loginName,
                         loginPassword] { return d->ws.login(uri, loginName, loginPassword); },
-                       std::move(closed));
+                       std::move(closed), detail::LinkWorker::Turn::Exchange,
+                       {LinkWait::Kind::Login, 33, d->ws.longestLogin()});
     DeviceSnapshot& snap = d->snap;
     if (!result.accepted) {
         // Refused, or the login could not take place: the login did not happen.
@@ -218,7 +262,7 @@ LinkFailure Link::ReadDeviceUSB() {
         {11, &snap.Jcmd11FullLn}, {21, &snap.Jcmd21Ln}, {13, &snap.Jcmd13Ln},
     };
     for (const auto& [cmd, target] : order) {
-        Reply reply = d->exchangeLine(serialRequestLine(fixedRequest(cmd)));
+        Reply reply = d->exchangeLine(serialRequestLine(fixedRequest(cmd)), cmd);
         if (!reply) {
             return reply.failure(); // FatalFault::SerialLink has been reported
         }

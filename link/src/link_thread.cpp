@@ -3,6 +3,7 @@
 
 #include "zelvo/link/hand_off.h"
 
+#include <algorithm>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -123,19 +124,34 @@ void LinkWorker::stop() {
     m_thread->waitUntilDone();
 }
 
-bool LinkWorker::post(Job job) {
+bool LinkWorker::post(Job job, Turn turn) {
     {
         std::lock_guard lock(m_jobMutex);
         if (!m_closed) {
-            m_jobs.push_back(std::move(job));
+            auto at = m_jobs.end();
+            if (turn == Turn::Exchange) {
+                // A caller waits for this one and nobody for a poll: it goes ahead of the polls
+                // queued since the last call, never ahead of another call.
+                at = std::find_if(m_jobs.rbegin(), m_jobs.rend(), [](const Queued& q) {
+                         return q.turn != Turn::Poll;
+                     }).base();
+            }
+            m_jobs.insert(at, Queued{std::move(job), turn});
             job = nullptr;
         }
     }
     if (job) {
         return false; // destroyed here, outside the lock: its guards may finish waiters
     }
+    // Also wakes the job under way's wait, which cuts a poll short for a caller's exchange.
     m_jobWake.signal();
     return true;
+}
+
+bool LinkWorker::exchangeQueued() {
+    std::lock_guard lock(m_jobMutex);
+    return std::any_of(m_jobs.begin(), m_jobs.end(),
+                       [](const Queued& q) { return q.turn == Turn::Exchange; });
 }
 
 bool LinkWorker::onLinkThread() const {
@@ -149,7 +165,12 @@ QThread* LinkWorker::thread() const {
 void LinkWorker::drain() {
     m_jobWake.clear();
     if (m_draining) {
-        return; // the outer drain picks the job up when the current one is done
+        // Reached from inside the job under way's wait: the outer drain picks the new job up
+        // when the current one is done, but a caller's exchange does not wait for a poll.
+        if (exchangeQueued()) {
+            m_running.cut();
+        }
+        return;
     }
     m_draining = true;
     for (;;) {
@@ -159,7 +180,7 @@ void LinkWorker::drain() {
             if (m_jobs.empty()) {
                 break;
             }
-            job = std::move(m_jobs.front());
+            job = std::move(m_jobs.front().job);
             m_jobs.pop_front();
         }
         job();
@@ -181,13 +202,40 @@ void LinkWorker::tearDown() {
     }
     // Requests posted while the link was going away, and any posted from now on, never
     // run; dropping them releases what they hold and answers whoever waits for them.
-    std::deque<Job> dropped;
+    std::deque<Queued> dropped;
     {
         std::lock_guard lock(m_jobMutex);
         m_closed = true;
         dropped.swap(m_jobs);
     }
 }
+
+// A poll on the link thread: its exchange, then its result handed over. Cut short for a
+// caller's exchange without a reply, it queues itself again behind that exchange, so its
+// caller hears only of a reply it waited for in full.
+struct LinkWorker::PollJob {
+    LinkWorker* worker;
+    std::shared_ptr<AsyncResult> result;
+    // The relay goes with the job's last copy: after the result when the job ran, empty
+    // when it was dropped.
+    std::shared_ptr<QObject> delivery;
+    std::function<Reply()> work;
+
+    void operator()() {
+        RunningJob& running = worker->m_running;
+        running.begin(RunningJob::Clock::now(), true);
+        Reply reply = work();
+        if (running.end() && !reply) {
+            LinkWorker* w = worker;
+            w->post(std::move(*this), Turn::Poll);
+            return;
+        }
+        work = nullptr; // released before the result is handed over, as for a blocking call
+        std::lock_guard lock(result->mutex);
+        result->reply = std::move(reply);
+        result->wake.signal();
+    }
+};
 
 void LinkWorker::postAsync(QObject* context, std::function<void(Reply)> done,
                            std::function<Reply()> work) {
@@ -216,16 +264,8 @@ void LinkWorker::postAsync(QObject* context, std::function<void(Reply)> done,
             relay->moveToThread(m_thread.get());
         }
     }
-    // The relay goes with the job's last copy: after the result when the job ran, empty
-    // when it was dropped.
     std::shared_ptr<QObject> delivery(relay, [](QObject* r) { delete r; });
-    post([result, delivery = std::move(delivery), work = std::move(work)]() mutable {
-        Reply reply = work();
-        work = nullptr; // released before the result is handed over, as for a blocking call
-        std::lock_guard lock(result->mutex);
-        result->reply = std::move(reply);
-        result->wake.signal();
-    });
+    post(PollJob{this, std::move(result), std::move(delivery), std::move(work)}, Turn::Poll);
 }
 
 } // namespace zelvo::detail

@@ -1,6 +1,7 @@
 #pragma once
 // The link thread: one queue of jobs run strictly one after another (the link lock), and the
 // hand-over of each job's result to a caller that waits for it or hears of it later.
+#include "transport.h"
 #include "zelvo/link/link.h"
 
 #include <QCoreApplication>
@@ -133,11 +134,19 @@ private:
 
 class LinkThread;
 
-// Owns the link thread and its queue. Jobs run on that thread in the order they were
-// posted; a job that turns a local event loop does not let a later job start inside it.
+// Owns the link thread and its queue. Jobs run on that thread one at a time in the order they
+// were posted, except that a caller's exchange goes ahead of the polls queued since the last
+// call; a job that turns a local event loop does not let a later job start inside it.
 class LinkWorker {
 public:
     using Job = std::function<void()>;
+
+    // Where a job joins the queue.
+    enum class Turn {
+        InOrder,  // behind everything queued (a setting, a port opened)
+        Exchange, // a caller's exchange: ahead of queued polls, and it cuts one under way
+        Poll,     // a poll: behind everything queued; may be cut short and asked again
+    };
 
     // `tearDown` runs on the link thread after its loop ended (the transports' objects
     // belong to that thread and go with it).
@@ -151,13 +160,17 @@ public:
 
     // Queues `job`; false (and `job` destroyed at once) when the link thread has ended or
     // is ending. A job still queued as the thread ends is destroyed without running.
-    bool post(Job job);
+    bool post(Job job, Turn turn = Turn::InOrder);
     bool onLinkThread() const;
     QThread* thread() const;
+    // The job under way, for the transports. Link thread only.
+    RunningJob& runningJob() { return m_running; }
 
     // Runs `fn` on the link thread and waits for its result; `whenClosed` when the link
-    // thread has ended (or ends) before `fn` ran.
-    template <class F> auto call(F fn, decltype(fn()) whenClosed) -> decltype(fn()) {
+    // thread has ended (or ends) before `fn` ran. `wait` is what the busy hook hears.
+    template <class F>
+    auto call(F fn, decltype(fn()) whenClosed, Turn turn = Turn::InOrder, const LinkWait& wait = {})
+        -> decltype(fn()) {
         using T = decltype(fn());
         if (onLinkThread()) {
             refuse("a blocking exchange was called on the link thread");
@@ -165,65 +178,83 @@ public:
         if (WaitDepth::inside()) {
             refuse("a blocking exchange was started inside another exchange's wait");
         }
-        const BusySpan busy(onEventThread() ? m_busyHook : std::function<void(bool)>());
+        const BusySpan busy(onEventThread() ? m_busyHook : Link::BusyHook(), wait);
         auto waiter = std::make_shared<Waiter<T>>(std::move(whenClosed));
         // Whichever way the job goes (run, dropped at teardown, refused), the waiter hears
         // of it: the last copy of the ticket hands over the stand-in unless a result came.
         std::shared_ptr<Waiter<T>> ticket(waiter.get(), [waiter](Waiter<T>*) { waiter->close(); });
-        post([ticket = std::move(ticket), work = std::optional<F>(std::move(fn))]() mutable {
-            T result = (*work)();
-            // What the caller handed over (strings, byte arrays) is released before the caller
-            // hears of the end: its copies may share data with the caller's, and a release on
-            // this thread after the caller went on would be unordered with the caller's own.
-            work.reset();
-            ticket->finish(std::move(result));
-        });
+        const RunningJob::Clock::time_point asked = RunningJob::Clock::now();
+        post(
+            [this, asked, ticket = std::move(ticket),
+             work = std::optional<F>(std::move(fn))]() mutable {
+                m_running.begin(asked, false);
+                T result = (*work)();
+                m_running.end();
+                // What the caller handed over (strings, byte arrays) is released before the
+                // caller hears of the end: its copies may share data with the caller's, and a
+                // release on this thread after the caller went on would be unordered with the
+                // caller's own.
+                work.reset();
+                ticket->finish(std::move(result));
+            },
+            turn);
         return waiter->wait();
     }
 
     // See Link::setBusyHook; set and called on the thread of the application's event loop.
-    void setBusyHook(std::function<void(bool)> hook) { m_busyHook = std::move(hook); }
+    void setBusyHook(Link::BusyHook hook) { m_busyHook = std::move(hook); }
 
-    // Runs `work` on the link thread and hands its result to `done` on `context`'s thread;
-    // a context deleted meanwhile simply never hears of it. The result crosses threads
+    // Runs `work` on the link thread as a poll and hands its result to `done` on `context`'s
+    // thread; a context deleted meanwhile simply never hears of it. The result crosses threads
     // under a standard mutex and wakes the context's loop through a descriptor of its own.
     void postAsync(QObject* context, std::function<void(Reply)> done, std::function<Reply()> work);
 
 private:
-    // Tells the busy hook that a blocking exchange runs, for as long as it lives; the same
+    // Tells the busy hook that a blocking call runs, for as long as it lives; the same
     // hook hears of the end, whatever is set meanwhile.
     class BusySpan {
     public:
-        explicit BusySpan(std::function<void(bool)> hook) : m_hook(std::move(hook)) {
+        BusySpan(Link::BusyHook hook, const LinkWait& wait)
+            : m_hook(std::move(hook)), m_wait(wait) {
             if (m_hook) {
-                m_hook(true);
+                m_hook(true, m_wait);
             }
         }
         ~BusySpan() {
             if (m_hook) {
-                m_hook(false);
+                m_hook(false, m_wait);
             }
         }
         BusySpan(const BusySpan&) = delete;
         BusySpan& operator=(const BusySpan&) = delete;
 
     private:
-        std::function<void(bool)> m_hook;
+        Link::BusyHook m_hook;
+        LinkWait m_wait;
     };
+
+    struct Queued {
+        Job job;
+        Turn turn = Turn::InOrder;
+    };
+    struct PollJob;
 
     void drain();
     void setUp();
     void tearDown();
+    // A caller's exchange waits in the queue.
+    bool exchangeQueued();
 
     std::function<void()> m_tearDownTransports;
     std::mutex m_jobMutex;
-    std::deque<Job> m_jobs;
+    std::deque<Queued> m_jobs;
     Wakeup m_jobWake;
     bool m_draining = false;                  // link thread only
     QSocketNotifier* m_jobNotifier = nullptr; // link thread only
+    RunningJob m_running;                     // link thread only
     std::unique_ptr<LinkThread> m_thread;
-    std::function<void(bool)> m_busyHook; // event thread only
-    bool m_closed = false;                // under m_jobMutex: no job is taken any more
+    Link::BusyHook m_busyHook; // event thread only
+    bool m_closed = false;     // under m_jobMutex: no job is taken any more
     bool m_stopped = false;
 };
 

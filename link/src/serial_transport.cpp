@@ -318,6 +318,11 @@ Exchange SerialTransport::exchange(const QByteArray& json) {
     return exchangeLine(serialRequestLine(json));
 }
 
+std::chrono::milliseconds SerialTransport::longestExchange() const {
+    // Each try: a pause, the echo read, another pause and the reply read.
+    return kSerialTries * 2 * (m_timing.serialPause + m_timing.serialReadTimeout);
+}
+
 Exchange SerialTransport::readControllers() {
     return exchangeLine(serialRequestLine(fixedRequest(11)));
 }

@@ -49,6 +49,9 @@ public:
     Exchange exchange(const QByteArray& json) override;
     Exchange readControllers() override;
 
+    std::chrono::milliseconds longestExchange() const override;
+    std::chrono::milliseconds longestControllerRead() const override { return longestExchange(); }
+
     // Records every line written and read on `tap` (before the first exchange).
     void setTraceTap(const TraceTap* tap) { m_tap = tap; }
 

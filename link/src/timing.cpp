@@ -28,6 +28,7 @@ Timing Timing::shrunk(int factor) {
     t.clockPoll = divided(real.clockPoll, factor);
     t.chunkPause = divided(real.chunkPause, factor);
     t.controllersPoll = divided(real.controllersPoll, factor);
+    t.waitNotice = divided(real.waitNotice, factor);
     return t;
 }
 

@@ -44,7 +44,8 @@ LinkFailure connectFailure(QAbstractSocket::SocketError error) {
 
 } // namespace
 
-WsSession::WsSession(const Timing& timing, const TraceTap* tap) : m_timing(timing), m_tap(tap) {
+WsSession::WsSession(const Timing& timing, const TraceTap* tap, RunningJob* job)
+    : m_timing(timing), m_tap(tap), m_job(job) {
     m_socket.setProxy(QNetworkProxy::NoProxy);
     // A frame or message announcing more is refused from its header on, before anything of
     // that size is kept.
@@ -69,11 +70,12 @@ WsSession::~WsSession() {
     close();
 }
 
-LinkFailure WsSession::open(const QUrl& url) {
-    if (!url.isValid() || url.isEmpty()) {
+LinkFailure WsSession::open(const QUrl& url, const QDeadlineTimer& deadline) {
+    if (!url.isValid() || url.isEmpty() || cut()) {
         return LinkFailure::NoConnection;
     }
     QEventLoop loop;
+    const RunningJob::Watch watch(m_job, loop);
     QTimer timer;
     timer.setSingleShot(true);
     std::optional<QAbstractSocket::SocketError> error;
@@ -88,7 +90,7 @@ LinkFailure WsSession::open(const QUrl& url) {
                          loop.quit();
                      });
     m_socket.open(url);
-    timer.start(m_timing.wsConnectTimeout);
+    timer.start(std::min(m_timing.wsConnectTimeout, timeLeft(deadline)));
     if (m_socket.state() != QAbstractSocket::ConnectedState &&
         m_socket.state() != QAbstractSocket::UnconnectedState) {
         loop.exec();
@@ -123,8 +125,9 @@ Reply WsSession::receive() {
 
 Reply WsSession::receive(std::chrono::milliseconds timeout) {
     bool timedOut = false;
-    if (m_inbox.empty() && m_socket.state() == QAbstractSocket::ConnectedState) {
+    if (m_inbox.empty() && m_socket.state() == QAbstractSocket::ConnectedState && !cut()) {
         QEventLoop loop;
+        const RunningJob::Watch watch(m_job, loop);
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
@@ -157,7 +160,12 @@ void WsSession::close() {
     if (m_socket.state() == QAbstractSocket::UnconnectedState) {
         return;
     }
+    if (cut()) {
+        abort();
+        return;
+    }
     QEventLoop loop;
+    const RunningJob::Watch watch(m_job, loop);
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -168,6 +176,10 @@ void WsSession::close() {
         loop.exec();
     }
     QObject::disconnect(&m_socket, nullptr, &loop, nullptr);
+    abort();
+}
+
+void WsSession::abort() {
     if (m_socket.state() != QAbstractSocket::UnconnectedState) {
         m_socket.abort();
     }
@@ -192,34 +204,63 @@ LinkFailure openAndSend(WsSession& session, const QUrl& url, const QByteArray& p
 } // namespace
 
 Exchange WsTransport::exchange(const QByteArray& json) {
-    WsSession session(m_timing, m_tap);
-    if (const LinkFailure failure = openAndSend(session, uri(), json);
-        failure != LinkFailure::None) {
+    // One reply time-out from when the exchange was asked for, its turn and its connection
+    // included: a button that waited for a poll does not wait a second time-out of its own.
+    const QDeadlineTimer deadline =
+        m_job ? m_job->deadline(m_timing.wsReplyTimeout) : QDeadlineTimer(m_timing.wsReplyTimeout);
+    if (deadline.hasExpired()) {
+        return {LinkFailure::TimeOut, std::nullopt}; // nothing sent: too late to be of use
+    }
+    WsSession session(m_timing, m_tap, m_job);
+    if (const LinkFailure failure = session.open(uri(), deadline); failure != LinkFailure::None) {
         return {failure, std::nullopt};
     }
-    Reply reply = session.receive();
-    session.close();
+    if (const LinkFailure failure = session.send(json); failure != LinkFailure::None) {
+        return {failure, std::nullopt};
+    }
+    Reply reply = session.receive(timeLeft(deadline));
+    if (reply) {
+        session.close();
+    } else {
+        session.abort();
+    }
     return {std::move(reply), std::nullopt};
 }
 
 Exchange WsTransport::readControllers() {
-    WsSession session(m_timing, m_tap);
+    WsSession session(m_timing, m_tap, m_job);
     if (const LinkFailure failure = openAndSend(session, uri(), fixedRequest(11));
         failure != LinkFailure::None) {
         return {failure, std::nullopt};
     }
-    return receiveChunks(session);
+    Exchange list = receiveChunks(session);
+    if (!list.reply) {
+        session.abort();
+    }
+    return list;
+}
+
+std::chrono::milliseconds WsTransport::longestExchange() const {
+    return m_timing.wsReplyTimeout;
+}
+
+std::chrono::milliseconds WsTransport::longestControllerRead() const {
+    return m_timing.wsConnectTimeout + m_timing.wsControllerListTimeout;
+}
+
+std::chrono::milliseconds WsTransport::longestLogin() const {
+    // The login's reply, the six records, then the controller list.
+    constexpr int kReplies = 7;
+    return m_timing.wsConnectTimeout + kReplies * m_timing.wsReplyTimeout +
+           m_timing.wsControllerListTimeout;
 }
 
 // The first command 11 message, then chunk_num - 1 more, joined with nothing between. The
 // peer names the count, so the whole receive is bounded in count, size and time.
 Exchange WsTransport::receiveChunks(WsSession& session) {
     const QDeadlineTimer deadline(m_timing.wsControllerListTimeout);
-    const auto timeLeft = [&] {
-        return std::min(m_timing.wsReplyTimeout,
-                        std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
-    };
-    Reply first = session.receive(timeLeft());
+    const auto chunkTime = [&] { return std::min(m_timing.wsReplyTimeout, timeLeft(deadline)); };
+    Reply first = session.receive(chunkTime());
     if (!first) {
         return {first, std::nullopt};
     }
@@ -235,7 +276,7 @@ Exchange WsTransport::receiveChunks(WsSession& session) {
         if (deadline.hasExpired()) {
             return {LinkFailure::TimeOut, std::nullopt};
         }
-        Reply more = session.receive(timeLeft());
+        Reply more = session.receive(chunkTime());
         if (!more) {
             return {more, std::nullopt};
         }
@@ -249,7 +290,7 @@ Exchange WsTransport::receiveChunks(WsSession& session) {
 
 LoginResult WsTransport::login(const QUrl& url, const QString& name, const QString& password) {
     LoginResult result;
-    WsSession session(m_timing, m_tap);
+    WsSession session(m_timing, m_tap, m_job);
     const auto failed = [&](LinkFailure failure) {
         result.failure = failure;
         return result;

@@ -4,6 +4,9 @@
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/record.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace zelvo::settings {
 
 namespace {
@@ -48,31 +51,75 @@ Reply ActionRun::exchange(const QByteArray& request, bool write) {
     return reply;
 }
 
-QString commandName(int command) {
+QString commandWords(int command) {
     switch (command) {
+    case 10:
+        return QStringLiteral("system information read");
+    case 11:
+        return QStringLiteral("controller list read");
     case 12:
-        return QStringLiteral("controller write (command 12)");
+        return QStringLiteral("controller write");
+    case 13:
+        return QStringLiteral("clock read");
     case 14:
-        return QStringLiteral("clock write (command 14)");
+        return QStringLiteral("clock write");
     case 19:
-        return QStringLiteral("plant record read (command 19)");
+        return QStringLiteral("plant record read");
     case 20:
-        return QStringLiteral("plant write (command 20)");
+        return QStringLiteral("plant write");
+    case 21:
+        return QStringLiteral("network settings read");
     case 22:
-        return QStringLiteral("network write (command 22)");
+        return QStringLiteral("network write");
+    case 26:
+        return QStringLiteral("cloud settings read");
     case 27:
-        return QStringLiteral("cloud write (command 27)");
+        return QStringLiteral("cloud write");
+    case 30:
+        return QStringLiteral("internet status read");
     case 31:
-        return QStringLiteral("restart (command 31)");
+        return QStringLiteral("restart");
+    case 33:
+        return QStringLiteral("login");
     case 34:
-        return QStringLiteral("plant file upload (command 34)");
+        return QStringLiteral("plant file upload");
     case 35:
-        return QStringLiteral("plant file export (command 35)");
+        return QStringLiteral("plant file export");
+    case 36:
+        return QStringLiteral("Modbus read");
     case 37:
-        return QStringLiteral("Modbus write (command 37)");
+        return QStringLiteral("Modbus write");
+    case 38:
+        return QStringLiteral("profile chunk write");
     default:
-        return QStringLiteral("request (command %1)").arg(command);
+        return QStringLiteral("request");
     }
+}
+
+QString commandName(int command) {
+    return QStringLiteral("%1 (command %2)").arg(commandWords(command)).arg(command);
+}
+
+QString waitingText(const LinkWait& wait) {
+    QString what;
+    switch (wait.kind) {
+    case LinkWait::Kind::Command:
+        what = commandWords(wait.command);
+        break;
+    case LinkWait::Kind::ControllerList:
+        what = commandWords(11);
+        break;
+    case LinkWait::Kind::Login:
+        what = QStringLiteral("login and settings read");
+        break;
+    case LinkWait::Kind::Other:
+        return {};
+    }
+    // Whole seconds, rounded up: the wait never outlasts what is said.
+    constexpr std::chrono::milliseconds kSecond{1000};
+    const long long seconds =
+        std::max<long long>(1, (wait.upTo + kSecond - std::chrono::milliseconds(1)) / kSecond);
+    return QStringLiteral("Waiting for the gateway: %1, up to %2 s").arg(what).arg(seconds);
 }
 
 QString actionStopText(const QString& action, const ActionStop& stop) {

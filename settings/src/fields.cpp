@@ -270,6 +270,18 @@ void fieldToRecord(const FieldInfo& f, const FieldValue& value, ojson& record) {
     list[static_cast<size_t>(f.element)] = std::move(v);
 }
 
+QString greyedRefusal(const FieldInfo& field, const std::vector<FieldChoice>& unlock) {
+    QStringList choices;
+    for (const FieldChoice& c : unlock)
+        choices << QStringLiteral("\"%1\" to \"%2\"").arg(QString::fromLatin1(c.caption), c.entry);
+    return QStringLiteral("\"%1\" must be a whole number from %2 to %3. It is greyed out: set %4 "
+                          "to change it.")
+        .arg(QString::fromLatin1(field.caption))
+        .arg(field.range.low)
+        .arg(field.range.high)
+        .arg(choices.join(QStringLiteral(" and ")));
+}
+
 QString fieldPath(const FieldInfo& f) {
     return f.element < 0 ? QString::fromLatin1(f.fileKey)
                          : QStringLiteral("%1[%2]").arg(QString::fromLatin1(f.fileKey)).arg(f.element);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
@@ -362,6 +363,84 @@ TEST_F(GatewayTest, ControllersPollOverEitherLink) {
         ASSERT_TRUE(list);
         EXPECT_EQ(namesOf(*list), controllerNames());
     }
+}
+
+// --- a button's exchange and the polls --------------------------------------------------
+
+// A poll's exchange under way over the network gives the link up to a blocking exchange asked
+// for meanwhile and is asked again after it: the button never waits out the poll's time-out,
+// and the poll's caller hears of one reply only, the one it waited for in full. Over the serial
+// line a poll is never cut (its reply would answer the next request): the exchange waits its
+// turn.
+TEST_F(GatewayTest, ABlockingExchangeCutsAPollUnderWayShortOnTheNetworkOnly) {
+    struct Case {
+        const char* what;
+        bool serial;
+        Scenario fault;       // from the poll on
+        LinkFailure blocking; // what the blocking exchange gives
+        bool pollHeardOf;     // the poll's reply came before the blocking exchange returned
+        LinkFailure poll;     // the one reply the poll's caller hears of
+        std::vector<int> sent;
+    };
+    const std::vector<Case> cases = {
+        {"network, silent on the poll",
+         false,
+         scenario(Fault::Silent, 30),
+         LinkFailure::None,
+         false,
+         LinkFailure::TimeOut,
+         {30, 36, 30}},
+        {"network, silent on everything",
+         false,
+         scenario(Fault::Silent),
+         LinkFailure::TimeOut,
+         false,
+         LinkFailure::TimeOut,
+         {30, 36, 30}},
+        {"serial, slow poll",
+         true,
+         scenario(Fault::SlowReply, 30, -1, 150),
+         LinkFailure::None,
+         true,
+         LinkFailure::None,
+         {30, 36}},
+    };
+    const auto within = [](const std::function<bool()>& done) {
+        QElapsedTimer clock; // an upper bound only
+        clock.start();
+        while (!done() && clock.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return done();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Link other(testTiming());
+        if (c.serial) {
+            ASSERT_FALSE(other.openSerialPath(gateway.ptyPath()).failed());
+        } else {
+            ASSERT_TRUE(other.WsDeviceDiscover(QUrl(gateway.wsUrl()), "Demo plant", "demo1234"));
+        }
+        const char* kind = c.serial ? "serial" : "ws";
+        gateway.clearRequests();
+        gateway.setScenario(c.fault);
+        QObject context;
+        std::vector<Reply> polled;
+        other.WriteCmdAsync(fixedRequest(30), &context, [&](Reply r) { polled.push_back(r); });
+        ASSERT_TRUE(within([&] { return commands(kind) == std::vector<int>{30}; }));
+
+        const Reply blocking = other.WriteCmd(fixedRequest(36));
+        EXPECT_EQ(toText(blocking.failure()), toText(c.blocking));
+        EXPECT_EQ(!polled.empty(), c.pollHeardOf);
+        ASSERT_TRUE(within([&] { return !polled.empty(); }));
+        other.setTrace(nullptr); // waits its turn: anything asked again has run by now
+        QCoreApplication::processEvents();
+        ASSERT_EQ(polled.size(), 1U);
+        EXPECT_EQ(toText(polled[0].failure()), toText(c.poll));
+        EXPECT_EQ(commands(kind), c.sent);
+        gateway.clearScenario();
+    }
+    EXPECT_TRUE(reports.fatal().isEmpty());
 }
 
 // --- network login and connections ------------------------------------------------------

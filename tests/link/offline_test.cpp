@@ -5,6 +5,7 @@
 #include "link_thread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
@@ -12,10 +13,14 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace zelvo {
 namespace {
@@ -187,8 +192,8 @@ TEST(Offline, AsyncResultForADeletedContextIsDropped) {
         QObject context;
         link.readControllersAsync(&context, [&](Reply) { called = true; });
     }
-    // A later synchronous call runs after the first one on the link thread.
-    link.WriteCmd(fixedRequest(30));
+    // A later call that waits its turn runs after the first one on the link thread.
+    link.setTrace(nullptr);
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
 }
@@ -220,6 +225,58 @@ TEST(OfflineDeathTest, BlockingExchangeInsideAnotherOnesWaitIsRefused) {
     };
     EXPECT_DEATH(nested(true), "started inside another exchange's wait");
     EXPECT_EXIT(nested(false), ::testing::ExitedWithCode(0), "");
+}
+
+// A caller's exchange goes ahead of the polls still queued and runs under a deadline counted
+// from when it was asked for, not from when its turn came; a call that is no exchange waits its
+// turn behind them.
+TEST(LinkThreadQueue, ACallersExchangeGoesAheadOfQueuedPollsOnItsOwnDeadline) {
+    detail::LinkWorker worker({});
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::vector<std::string> ran; // on the link thread, in order
+    const auto note = [&](const char* what) {
+        std::lock_guard lock(mutex);
+        ran.emplace_back(what);
+    };
+    // Holds the link until this thread's wait below lets it go.
+    worker.post([&] {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+        ran.emplace_back("held");
+    });
+    QObject context;
+    int polled = 0;
+    for (const char* poll : {"poll 1", "poll 2"}) {
+        worker.postAsync(
+            &context, [&](Reply) { ++polled; },
+            [&, poll] {
+                note(poll);
+                return Reply(QStringLiteral("{}"));
+            });
+    }
+    QTimer::singleShot(0, &context, [&] {
+        std::lock_guard lock(mutex);
+        release = true;
+        released.notify_all();
+    });
+    const milliseconds budget(60000);
+    const QDeadlineTimer runsUnder = worker.call(
+        [&] {
+            note("exchange");
+            // Its turn came after the wait for the held job: the deadline it runs under is
+            // earlier than one counted from now.
+            EXPECT_LT(worker.runningJob().deadline(budget).deadlineNSecs(),
+                      QDeadlineTimer(budget, Qt::PreciseTimer).deadlineNSecs());
+            return worker.runningJob().deadline(budget);
+        },
+        QDeadlineTimer(), detail::LinkWorker::Turn::Exchange);
+    EXPECT_FALSE(runsUnder.hasExpired());
+    worker.call([&] { return 0; }, -1); // in order: behind both polls
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<std::string>{"held", "exchange", "poll 1", "poll 2"}));
+    EXPECT_EQ(polled, 2);
 }
 
 // Once the link thread has ended, a call fails at once instead of waiting for ever, and an

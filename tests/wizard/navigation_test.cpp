@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 #include <optional>
 
 using namespace zelvo;
@@ -200,6 +202,36 @@ TEST(Navigation, EveryRowOfTheNextAndPrevTables) {
         } else {
             EXPECT_TRUE(shown.empty());
         }
+    }
+}
+
+// A field of the page left must not keep the keyboard focus: typing after Prev turned the
+// Modbus page's listening port 502 into 5029, unseen. After every row of the tables the
+// typing reaches the page shown, and only a page that stays keeps its field's focus.
+TEST(Navigation, TypingAfterAPageChangeReachesOnlyThePageShown) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        std::map<int, QLineEdit*> fields;
+        for (int number : {0, -1, 1, 2, 3, 4, 5, 6}) {
+            fields[number] = new QLineEdit(QStringLiteral("502"), rig.byNumber(number)->frame());
+        }
+        rig.area.show();
+        rig.arriveOn(row.from);
+        row.setUp(rig);
+        fields[row.from]->setFocus();
+        ASSERT_EQ(rig.area.focusWidget(), fields[row.from]);
+
+        (row.press == Press::Next ? rig.nav.nextb() : rig.nav.prevb());
+        QTest::keyClick(rig.area.windowHandle(), '9');
+
+        const bool stayed = rig.ctx.visible == row.from;
+        for (const auto& [number, field] : fields) {
+            EXPECT_EQ(field->text(), stayed && number == row.from ? "5029" : "502")
+                << "page " << number;
+        }
+        const QWidget* focus = rig.area.focusWidget();
+        EXPECT_TRUE(focus == nullptr || focus->isVisibleTo(&rig.area));
     }
 }
 

@@ -6,12 +6,17 @@
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
+#include "zelvo/wizard/wait_line.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTest>
+#include <QTimer>
 #include <optional>
 #include <thread>
 
@@ -163,6 +168,76 @@ TEST_F(NetworkRoad, LoginThenEveryPageAndBackToANewSearch) {
     EXPECT_EQ(w->context().visible, 1);
     EXPECT_EQ(w->pageLogin()->plantname()->text(), "Demo plant");
     EXPECT_TRUE(dialogs.shown().empty());
+    delete w.data();
+}
+
+// The login page keeps its rule of no message, but after a typed attempt the gateway refused
+// both entries show it until each is edited; the automatic first try marks nothing.
+TEST_F(NetworkRoad, ARefusedTypedLoginMarksBothEntriesUntilEachIsEdited) {
+    QPointer<MainWindow> w = open({net.service()});
+    ASSERT_TRUE(listedCount(*w, 1));
+    w->pageS()->listbox()->setCurrentRow(0);
+    w->nextButton()->click();
+    ASSERT_EQ(w->context().visible, -1);
+    QLineEdit* name = w->pageLogin()->plantname();
+    QLineEdit* password = w->pageLogin()->password();
+    EXPECT_EQ(lookOf(name), Look::Standard) << "the automatic try with empty entries";
+    EXPECT_EQ(lookOf(password), Look::Standard);
+
+    name->setText(QStringLiteral("Demo plant"));
+    password->setText(QStringLiteral("wrong"));
+    w->nextButton()->click();
+    EXPECT_EQ(w->context().visible, -1);
+    EXPECT_EQ(lookOf(name), Look::Invalid);
+    EXPECT_EQ(lookOf(password), Look::Invalid);
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    QTest::keyClick(password, Qt::Key_Backspace);
+    EXPECT_EQ(lookOf(password), Look::Standard);
+    EXPECT_EQ(lookOf(name), Look::Invalid) << "not edited yet";
+    password->setText(QStringLiteral("demo1234"));
+    w->nextButton()->click();
+    EXPECT_EQ(w->context().visible, 1);
+    delete w.data();
+}
+
+// While a button's exchange waits long, the window says what for and for how long at most; the
+// line goes as the exchange ends. The controllers page reads the list as it is shown.
+TEST_F(NetworkRoad, TheWaitingLineSaysWhatALongExchangeWaitsFor) {
+    QPointer<MainWindow> w = open({net.service()});
+    ASSERT_TRUE(listedCount(*w, 1));
+    logIn(*w);
+    w->pageS()->listbox()->setCurrentRow(0);
+    w->nextButton()->click();
+    w->nextButton()->click();
+    ASSERT_EQ(w->context().visible, 2);
+    QLabel* line = w->waitLine();
+    EXPECT_TRUE(line->isHidden());
+
+    // Longer than the shrunk delay of the line, shorter than the reply time-out.
+    net.gateway().setScenario(*sim::parseScenario(QStringLiteral("slow:300@11")));
+    QStringList seen;
+    bool waitCursor = true;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (line->isVisible()) {
+            seen << line->text();
+            const QCursor* cursor = QApplication::overrideCursor();
+            waitCursor = waitCursor && cursor && cursor->shape() == Qt::WaitCursor;
+        }
+    });
+    look.start(5);
+    w->nextButton()->click();
+    look.stop();
+    net.gateway().clearScenario();
+    ASSERT_EQ(w->context().visible, 3);
+    ASSERT_FALSE(seen.isEmpty());
+    seen.removeDuplicates();
+    // Connection and list time-outs shrunk twenty times: 0.25 s + 1.5 s.
+    EXPECT_EQ(seen, QStringList{"Waiting for the gateway: controller list read, up to 2 s"});
+    EXPECT_TRUE(waitCursor) << "the wait cursor stays";
+    EXPECT_TRUE(line->isHidden()) << "gone once the exchange is over";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     delete w.data();
 }
 

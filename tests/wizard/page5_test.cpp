@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace zelvo::wizard::testing {
 namespace {
@@ -140,6 +142,124 @@ TEST_F(Page5Test, RangesCheckedOnLeaving) {
     page.choose(page.tcp_enabled, QStringLiteral("No"));
     page.tcp_port->setText(QStringLiteral("0"));
     EXPECT_FALSE(page.hide(Direction::Back));
+}
+
+// Greyed fields are checked all the same (the Modbus write carries them), so a refused value in
+// one would hold the installer on the page with nothing to edit: one warning names each such
+// field, its range and what ungreys it; a refused field that can be edited is only marked.
+TEST_F(Page5Test, ARefusedValueInAGreyedFieldIsNamedWithTheChoiceThatUngreysIt) {
+    struct Case {
+        const char* what;
+        const char* tcp;       // "Enable modbus-tcp"
+        const char* operation; // "Operation mode", when the page may choose it
+        QLineEdit* Page5::*field;
+        const char* value;
+        QString warning; // empty: none
+    };
+    const Case cases[] = {
+        {"TCP port while Modbus TCP is off", "No", nullptr, &Page5::tcp_port, "0",
+         R"("Listening port" must be a whole number from 2 to 65534. It is greyed out: set )"
+         R"("Enable modbus-tcp" to "Yes" to change it.)"},
+        {"RTU time-out in Cloud mode", "Yes", "Cloud", &Page5::rtu_timeout, "50",
+         R"("Timeout" must be a whole number from 100 to 3000. It is greyed out: set )"
+         R"("Operation mode" to "Raw bridge" to change it.)"},
+        {"RTU idle time while Modbus TCP is off", "No", nullptr, &Page5::rtu_idletime, "x",
+         R"("Idle time" must be a whole number from 0 to 255. It is greyed out: set )"
+         R"("Enable modbus-tcp" to "Yes" and "Operation mode" to "Raw bridge" to change it.)"},
+        {"RTU time-out the installer can edit", "Yes", "Raw bridge", &Page5::rtu_timeout, "50",
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.calls.clear();
+        Page5 page(ctx, area);
+        ASSERT_EQ(page.show(), 5);
+        page.choose(page.tcp_enabled, QString::fromLatin1(c.tcp));
+        if (c.operation)
+            page.choose(page.operation, QString::fromLatin1(c.operation));
+        QLineEdit* field = page.*c.field;
+        field->setText(QString::fromLatin1(c.value));
+        EXPECT_FALSE(page.hide(Direction::Fort));
+        EXPECT_FALSE(page.hide(Direction::Back));
+        EXPECT_EQ(lookOf(field), Look::Invalid);
+        std::vector<QString> warnings;
+        for (const auto& call : dialogs.calls)
+            warnings.push_back(call.title + QStringLiteral(" | ") + call.text);
+        if (c.warning.isEmpty())
+            EXPECT_TRUE(warnings.empty());
+        else
+            EXPECT_EQ(warnings, (std::vector<QString>(2, QStringLiteral("Warning | ") + c.warning)))
+                << "one box for each attempt to leave";
+
+        // What the warning says makes the field editable, and the page can be left.
+        page.choose(page.tcp_enabled, QStringLiteral("Yes"));
+        page.choose(page.operation, QStringLiteral("Raw bridge"));
+        EXPECT_TRUE(field->isEnabled());
+        field->setText(QStringLiteral("100"));
+        EXPECT_TRUE(page.hide());
+    }
+
+    // Several refused greyed fields: still one box, a line for each.
+    dialogs.calls.clear();
+    Page5 page(ctx, area);
+    ASSERT_EQ(page.show(), 5);
+    page.choose(page.tcp_enabled, QStringLiteral("No"));
+    page.tcp_port->setText(QStringLiteral("1"));
+    page.rtu_timeout->setText(QStringLiteral("1"));
+    page.boot_delay->setText(QStringLiteral("1701")); // editable: marked only
+    EXPECT_FALSE(page.hide());
+    ASSERT_EQ(dialogs.calls.size(), 1U);
+    const QStringList lines = dialogs.calls[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\"Timeout\"")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"Listening port\"")));
+    EXPECT_EQ(lookOf(page.boot_delay), Look::Invalid);
+}
+
+// A field greyed out while it has the keyboard focus gives it to no one: the toolkit would pass
+// it on to the next field with its text selected, and typing "77" replaced the listening port.
+TEST_F(Page5Test, AFieldGreyedOutWhileItHasTheFocusTakesNoTyping) {
+    struct Case {
+        const char* what;
+        QLineEdit* Page5::*focused;
+        const char* tcp;
+        const char* operation;
+        const char* greyingChoice;
+    };
+    const Case cases[] = {
+        {"Cloud greys the RTU block", &Page5::rtu_timeout, "Yes", "Raw bridge", "Cloud"},
+        {"Modbus TCP off greys its block", &Page5::tcp_port, "Yes", "Raw bridge", "No"},
+    };
+    // As in the window, no button takes the focus.
+    b1->setFocusPolicy(Qt::NoFocus);
+    b2->setFocusPolicy(Qt::NoFocus);
+    window->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Page5 page(ctx, area);
+        ASSERT_EQ(page.show(), 5);
+        page.choose(page.tcp_enabled, QString::fromLatin1(c.tcp));
+        page.choose(page.operation, QString::fromLatin1(c.operation));
+        QLineEdit* field = page.*c.focused;
+        field->setFocus();
+        ASSERT_EQ(window->focusWidget(), field);
+        const auto texts = [&] {
+            QStringList out;
+            for (const QLineEdit* e : page.frame()->findChildren<QLineEdit*>())
+                out << e->text();
+            return out;
+        };
+        const QStringList before = texts();
+
+        const QString choice = QString::fromLatin1(c.greyingChoice);
+        page.choose(choice == "No" ? page.tcp_enabled : page.operation, choice);
+        ASSERT_FALSE(field->isEnabled());
+        QTest::keyClick(window->windowHandle(), '7');
+        QTest::keyClick(window->windowHandle(), '7');
+
+        EXPECT_EQ(texts(), before);
+        EXPECT_EQ(window->focusWidget(), nullptr);
+    }
 }
 
 TEST_F(Page5Test, PortSwitchCarriesEachPortsValuesInItsArrays) {

@@ -217,6 +217,42 @@ TEST_F(NetworkActionTest, EveryWritingButtonNamesItselfWhenTheGatewayIsSilent) {
     }
 }
 
+// "Save Config." pressed while the status poll's read is under way on a gateway that has gone
+// silent: the poll gives the link up at once, the write waits its one time-out, and the status
+// read is asked again after it; the status line hears of that read's one time-out only then.
+TEST_F(NetworkActionTest, AnActionStartedDuringAPollOnASilentGatewayWaitsOneTimeOut) {
+    Page1 page(ctx, area);
+    page.show();
+    ASSERT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo");
+    page.PlantCategory->setText(QStringLiteral("Cheese"));
+    dialogs.calls.clear();
+    scenario("silent");
+    s_gateway->clearRequests();
+    const auto received = [] {
+        std::vector<int> out;
+        for (const ojson& entry : s_gateway->requests())
+            out.push_back(entry["request"].is_object() ? entry["request"].value("cmd", -1) : -1);
+        return out;
+    };
+    ASSERT_EQ(pollTimers.fire(), 1);
+    ASSERT_TRUE(waitUntil([&] { return received() == std::vector<int>{30}; }));
+
+    page.saveButton->click();
+    EXPECT_EQ(warnings(),
+              std::vector<QString>{"Warning | Save Config. failed: the plant write (command 20) "
+                                   "got no reply (time-out)." +
+                                   kCheckNetwork});
+    EXPECT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo")
+        << "the poll's read was cut short, not waited out before the write";
+    EXPECT_EQ(pollTimers.armed(), 0) << "its step is still under way";
+
+    ASSERT_TRUE(waitUntil([&] { return pollTimers.armed() == 1; }));
+    EXPECT_EQ(page.labserv->text(), "The gateway does not answer (time-out)");
+    EXPECT_EQ(received(), (std::vector<int>{30, 20, 30}));
+    s_gateway->clearScenario();
+    page.hide(Direction::Back);
+}
+
 TEST_F(NetworkActionTest, StatusLineSaysTheGatewayDoesNotAnswerUntilItDoesAgain) {
     Page1 page(ctx, area);
     page.show();

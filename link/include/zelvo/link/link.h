@@ -18,6 +18,11 @@
 //   inside another exchange's wait, and is refused (the process stops with a message, in
 //   every build, so a test finds it). It may start asynchronous calls (WriteCmdAsync,
 //   readControllersAsync); they queue behind the exchange under way.
+// - Asynchronous calls are the polls: reads that may be sent again. A blocking exchange goes
+//   ahead of polls still queued, and over the network it cuts a poll's exchange under way short
+//   (that poll is sent again after it, and its caller hears only of that second reply), so a
+//   button never waits for a poll. Each blocking exchange over the network is over one reply
+//   time-out after it was asked for, its turn and its connection included.
 // - The link thread itself (the fatal handler of an asynchronous call runs there) must not
 //   start a blocking exchange either; that is refused the same way.
 // - Once the link has shut down, every call fails at once with LinkFailure::LinkClosed; an
@@ -33,6 +38,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +54,19 @@ namespace zelvo {
 // blocking exchange itself.
 using FatalHandler = std::function<void(FatalFault fault)>;
 
+// What a blocking call waits for, so that the window can say so while it takes long.
+struct LinkWait {
+    enum class Kind {
+        Other,          // nothing the gateway is asked (a port opened, a setting changed)
+        Command,        // one command and its reply
+        ControllerList, // the controller list, every chunk of it
+        Login,          // the network login with the snapshot read
+    };
+    Kind kind = Kind::Other;
+    int command = -1;                  // Command: its number (-1 when the request names none)
+    std::chrono::milliseconds upTo{0}; // the longest it may take; 0 for Other
+};
+
 class Link {
 public:
     explicit Link(Timing timing = {});
@@ -61,10 +80,12 @@ public:
     void setTrace(std::shared_ptr<Trace> trace);
     const Timing& timing() const;
 
-    // Called on the GUI thread as a blocking exchange starts there (true) and once it is over
-    // (false), so the window can show that it waits; never for other threads' exchanges.
-    // Blocking exchanges do not nest, so the calls come in pairs. Set it on the GUI thread.
-    void setBusyHook(std::function<void(bool busy)> hook);
+    // Called on the GUI thread as a blocking call starts there (true) and once it is over
+    // (false), with what it waits for, so the window can show that it waits; never for other
+    // threads' calls. Blocking calls do not nest, so the calls come in pairs. Set it on the GUI
+    // thread.
+    using BusyHook = std::function<void(bool busy, const LinkWait& wait)>;
+    void setBusyHook(BusyHook hook);
 
     // --- serial link ---
     // Enumerates, picks the gateway's port, opens it at 115200 baud with DTR/RTS,

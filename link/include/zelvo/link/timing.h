@@ -30,6 +30,8 @@ struct Timing {
     milliseconds controllersPoll{5000}; // controller list, controllers page
     // Profile transfer: after a chunk was acknowledged, before the next goes out.
     milliseconds chunkPause{100};
+    // How long a button's exchange may run before the window says what it waits for.
+    milliseconds waitNotice{1000};
 
     // The defaults divided by `factor` (at least 1 ms each), for tests.
     static Timing shrunk(int factor);

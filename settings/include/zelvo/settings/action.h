@@ -41,9 +41,14 @@ private:
     std::optional<ActionStop> m_stop;
 };
 
-// What a command does, in words: "plant write (command 20)"; "request (command N)" for one
-// not named.
+// What a command does, in words: "plant write"; "request" for one not named.
+QString commandWords(int command);
+// The same with its number: "plant write (command 20)"; "request (command N)".
 QString commandName(int command);
+
+// The line a window shows while a blocking call waits long: "Waiting for the gateway: plant
+// write, up to 10 s"; empty for a call that asks the gateway nothing.
+QString waitingText(const LinkWait& wait);
 
 // The one sentence for a stopped action, e.g. "Save Config. failed: the plant write
 // (command 20) got no reply (time-out). Check the network between this computer and the

@@ -132,6 +132,14 @@ std::optional<QString> fieldFromDocument(const FieldInfo& field, const ojson& v,
                                          FieldValue& value);
 // Why the value cannot be written (out of range, a text `accepts` refuses); nothing when it can.
 std::optional<QString> fieldRefusal(const FieldInfo& field, const FieldValue& value);
+// A choice on a page that greys fields out: the menu's caption and the entry to pick.
+struct FieldChoice {
+    const char* caption;
+    QString entry;
+};
+// The one sentence for a Number field refused while greyed out: its caption, its range and the
+// choices that make it editable again.
+QString greyedRefusal(const FieldInfo& field, const std::vector<FieldChoice>& unlock);
 // The value as the gateway's record holds it under `wireKey` (0, false or empty when missing; a
 // Listed code the field does not name reads as its first code).
 FieldValue fieldFromRecord(const FieldInfo& field, const ojson& record);

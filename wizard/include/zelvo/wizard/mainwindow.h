@@ -27,6 +27,7 @@ class Page3;
 class Page4;
 class Page5;
 class Page6;
+class WaitLine;
 
 // How the process ends once the window is gone: after the window was closed by the user the
 // event loop may simply end; after CloseForAction / CloseForError nothing may run on, so the
@@ -84,6 +85,8 @@ public:
     QPushButton* nextButton() const { return m_ctx.b1; }
     QPushButton* prevButton() const { return m_ctx.b2; }
     QWidget* pageArea() const { return m_pageArea; }
+    // The line that says what a long wait for the gateway is for (hidden otherwise).
+    WaitLine* waitLine() const { return m_waitLine; }
 
     // True once the pages exist and the first one is shown.
     bool started() const { return m_started; }
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<StartupNotice> m_notice; // only while start-up waits for the gateway
     QWidget* m_mainFrame = nullptr;
     QWidget* m_pageArea = nullptr;
+    WaitLine* m_waitLine = nullptr;
 
     std::unique_ptr<PageS> m_pageS;
     std::unique_ptr<PageLogin> m_pageLogin;

@@ -22,7 +22,8 @@ public:
     // Enables Next first; 5 with the page shown, or 0 (page stays hidden) when the Modbus
     // settings cannot be read in three attempts.
     int show() override;
-    // True (and the page hides) when every checked field is a whole number in its range.
+    // True (and the page hides) when every checked field is a whole number in its range. A
+    // refused field that is greyed out is also named in one warning with what ungreys it.
     bool hide(Direction direction = Direction::Fort) override;
 
     // The Modbus write (command 37); shows the gateway's current port first.
@@ -69,6 +70,8 @@ private:
     settings::RtuValues fieldsAsValues(const settings::RtuValues& fallback) const;
     void showValues(const settings::RtuValues& values);
     bool portSelectable() const;
+    // What ungreys `field` now: the choices to make, in order.
+    std::vector<settings::FieldChoice> unlocking(const QWidget* field) const;
 
     ojson m_record = ojson::object();
     ojson m_gatewayRecord = ojson::object();

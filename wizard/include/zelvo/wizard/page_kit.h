@@ -32,5 +32,12 @@ QFrame* separator(QWidget* parent);
 QPushButton* button(const QString& text, QWidget* parent);
 QLabel* fieldLabel(const QString& text, QWidget* parent, int widthChars = 0);
 QLineEdit* entry(QWidget* parent, bool masked = false);
+// Greys a field out (false) or makes it editable again. A field greyed while it holds the
+// keyboard focus gives it up to no one: the toolkit would hand it to the next field with its
+// text selected, and the next keystroke would replace a value the installer never chose.
+void setFieldEnabled(QWidget* field, bool enabled);
+// Takes the keyboard focus from where the installer cannot see or edit: a field on a page that
+// is not shown, or one greyed out. Typing then goes nowhere until a field is chosen.
+void dropStrayFocus(QWidget* window);
 
 } // namespace zelvo::wizard

@@ -18,7 +18,8 @@ public:
     // be reached (the installer was told; back to the device selection page).
     int show() override;
     // Tries the login with what was typed; hides the page and returns true when it succeeds.
-    // A gateway that cannot be reached is reported and the page stays.
+    // A gateway that cannot be reached is reported and the page stays; a refused login marks
+    // both entries invalid until each is edited (the automatic try of `show` marks nothing).
     bool hide(Direction direction = Direction::Fort) override;
     void hidenops() override;
 
@@ -31,6 +32,7 @@ private:
     // The network road to the chosen gateway with the entries as they are.
     GatewayRoad road(const QUrl& uri) const;
     void tellUnreachable(LinkFailure failure);
+    void markRefused();
 
     QLineEdit* m_plantname = nullptr;
     QLineEdit* m_password = nullptr;
