@@ -51,7 +51,7 @@ struct Job {
     Action action = Action::Status;
     Timing timing;
     std::map<QString, QString> passwords;
-    QString dir;  // backup, restore
+    QString dir;          // backup, restore
     bool secrets = false; // backup
     // apply
     QString file;
@@ -70,8 +70,7 @@ bool interrupted();
 QString backupName(const Target& t);
 
 // Restores `document` (read from `file`) on the gateway as `config apply` does, into `o`.
-void applyDocument(Link& link, const QString& file, const ojson& document, bool dryRun,
-                   Outcome& o);
+void applyDocument(Link& link, const QString& file, const ojson& document, bool dryRun, Outcome& o);
 
 // A restore's file for `t`: its backup in `job.dir`, read; or empty with `o` failed, the
 // gateway not to be contacted.
@@ -83,7 +82,7 @@ void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& bac
 // Prints the outcome of every target, in target order: aligned text lines (a dry run's review
 // list under each gateway's line) or, with `json`, one array; then, on standard error, what
 // was interrupted and how many gateways were written.
-void printReport(const std::vector<Target>& targets, std::vector<Outcome>& outcomes,
-                 const Job& job, bool json, Streams io);
+void printReport(const std::vector<Target>& targets, std::vector<Outcome>& outcomes, const Job& job,
+                 bool json, Streams io);
 
 } // namespace zelvo::cli::fleet

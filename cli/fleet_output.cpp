@@ -11,8 +11,8 @@ bool writes(Action action) {
     return action == Action::Apply || action == Action::Restore;
 }
 
-void printReport(const std::vector<Target>& targets, std::vector<Outcome>& outcomes,
-                 const Job& job, bool json, Streams io) {
+void printReport(const std::vector<Target>& targets, std::vector<Outcome>& outcomes, const Job& job,
+                 bool json, Streams io) {
     const Action action = job.action;
     for (Outcome& o : outcomes)
         if (!o.started)

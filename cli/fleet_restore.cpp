@@ -32,8 +32,7 @@ std::optional<ojson> readBackup(const Target& t, const Job& job, Outcome& o) {
     return std::move(read.document);
 }
 
-void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& backup,
-                   Outcome& o) {
+void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& backup, Outcome& o) {
     const QString path = backupPath(t, job);
     // Addresses move (DHCP, units swapped round): the MAC address says whose backup it is.
     if (const auto refused = settings::backupOwnerRefusal(link.snapshot(), backup)) {

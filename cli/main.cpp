@@ -15,8 +15,8 @@ const SubCommand kCommands[] = {
     {"ports", kPortsUsage, "list the serial ports; \"* \" marks the gateway's", &runPorts},
     {"discover", kDiscoverUsage, "list the gateways found on the network: NAME<TAB>ADDRESS[:PORT]",
      &runDiscover},
-    {"fleet", kFleetUsage, "status, backup, apply or restore many gateways over the network at once",
-     &runFleet},
+    {"fleet", kFleetUsage,
+     "status, backup, apply or restore many gateways over the network at once", &runFleet},
     {"CONNECTION", kConnectionUsage, kConnectionSummary, &runConnection},
 };
 

@@ -39,7 +39,7 @@ bool naturalLess(const QString& a, const QString& b) {
         const QStringView ra = QStringView(a).mid(i, ei - i), rb = QStringView(b).mid(j, ej - j);
         // A number against text: their first characters decide, as in plain order.
         const int c = isDigit(a[i]) && isDigit(b[j]) ? compareNumbers(ra, rb)
-                                                      : ra.compare(rb, Qt::CaseInsensitive);
+                                                     : ra.compare(rb, Qt::CaseInsensitive);
         if (c != 0)
             return c < 0;
         i = ei;

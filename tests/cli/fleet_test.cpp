@@ -295,9 +295,8 @@ TEST_F(FleetCli, ApplyOfOneGatewaysOwnMembersToSeveralIsRefusedBeforeAnyContact)
 TEST_F(FleetCli, OneGatewaysOwnMembersApplyToASingleTarget) {
     write(QStringLiteral("targets"),
           QStringLiteral("127.0.0.1:%1\tPlant 1\n").arg(gateways[0]->wsPort()));
-    const QString file =
-        write(QStringLiteral("settings.json"),
-              QStringLiteral(R"({"plant": {"device_name": "Boiler room"},
+    const QString file = write(QStringLiteral("settings.json"),
+                               QStringLiteral(R"({"plant": {"device_name": "Boiler room"},
                                  "network": {"dhcp": false, "ip_addr": "192.168.1.77"}})"));
     const CliResult r = fleet(QStringList{QStringLiteral("apply"), file} + targetArgs());
     EXPECT_EQ(r.status, 0) << r.err;
@@ -311,8 +310,8 @@ TEST_F(FleetCli, DryRunListsEachGatewaysReviewUnderItsLine) {
     const QString file = write(QStringLiteral("settings.json"),
                                QStringLiteral(R"({"clock": {"daylight_saving": "USA"}})"));
     const QStringList apply{QStringLiteral("apply"), file, QStringLiteral("--dry-run")};
-    const ojson json = checkedReport(fleet(apply + QStringList{QStringLiteral("--json")} +
-                                           targetArgs()));
+    const ojson json =
+        checkedReport(fleet(apply + QStringList{QStringLiteral("--json")} + targetArgs()));
     ASSERT_EQ(json.size(), 5u);
     const CliResult r = fleet(apply + targetArgs());
     EXPECT_EQ(r.status, 1) << r.err;
@@ -409,8 +408,8 @@ TEST_F(FleetCli, RestoreRefusesAnotherGatewaysBackupAndWritesNothingThere) {
                         targetArgs()));
     // Gateways 1 and 2 swapped their addresses.
     const auto file = [&](int k) {
-        return QDir(saved).filePath(
-            QStringLiteral("127.0.0.1_%1.json").arg(gateways[static_cast<size_t>(k - 1)]->wsPort()));
+        return QDir(saved).filePath(QStringLiteral("127.0.0.1_%1.json")
+                                        .arg(gateways[static_cast<size_t>(k - 1)]->wsPort()));
     };
     const QString parked = file(1) + QStringLiteral(".parked");
     ASSERT_TRUE(QFile::rename(file(1), parked));

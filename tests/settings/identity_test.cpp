@@ -64,9 +64,9 @@ TEST(IdentityMembers, AWholeBackupNamesEveryOneInDocumentOrder) {
                          "custom": false, "address": 0, "port": "0"}],
         "network": {"dhcp": false, "ip_addr": "192.168.1.50", "subnet_mask": "255.255.255.0"}})");
     EXPECT_EQ(named, (QStringList{"plant.name", "plant.password", "plant.device_name",
-                                  "plant.serial_code", "plant_file",
-                                  "controllers[1].serial_number", "controllers[2].serial_number",
-                                  "controllers[2].port", "network.ip_addr"}));
+                                  "plant.serial_code", "plant_file", "controllers[1].serial_number",
+                                  "controllers[2].serial_number", "controllers[2].port",
+                                  "network.ip_addr"}));
 }
 
 TEST(BackupOwner, OnlyTheGatewayWithTheFilesMacAddress) {
