@@ -34,33 +34,9 @@ const char* const kFleetUsage =
 
 namespace fleet {
 
-const char* toText(Written w) {
-    switch (w) {
-    case Written::Nothing:
-        return "nothing written";
-    case Written::Partly:
-        return "partly written";
-    case Written::Fully:
-        return "fully written";
-    }
-    return "";
-}
-
-QString backupName(const Target& t) {
-    QString name = t.address;
-    for (QChar& c : name)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') &&
-            c != QLatin1Char('-'))
-            c = QLatin1Char('_');
-    return name + QStringLiteral(".json");
-}
-
-} // namespace fleet
-
 namespace {
 
 using namespace zelvo::settings;
-using namespace zelvo::cli::fleet;
 
 // The fleet sub-commands: what each does, and the word and switch it takes besides TARGETS,
 // --jobs and --json.
@@ -98,14 +74,6 @@ extern "C" void onInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-} // namespace
-
-bool fleet::interrupted() {
-    return g_interrupted.load();
-}
-
-namespace {
-
 class InterruptGuard {
 public:
     InterruptGuard() {
@@ -126,10 +94,37 @@ private:
 
 } // namespace
 
+// --- shared with the other fleet files ---
+
+const char* toText(Written w) {
+    switch (w) {
+    case Written::Nothing:
+        return "nothing written";
+    case Written::Partly:
+        return "partly written";
+    case Written::Fully:
+        return "fully written";
+    }
+    return "";
+}
+
+QString backupName(const Target& t) {
+    QString name = t.address;
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') &&
+            c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return name + QStringLiteral(".json");
+}
+
+bool interrupted() {
+    return g_interrupted.load();
+}
+
 // --- one gateway's work ---
 
-void fleet::applyDocument(Link& link, const QString& file, const ojson& document, bool dryRun,
-                          Outcome& o) {
+void applyDocument(Link& link, const QString& file, const ojson& document, bool dryRun,
+                   Outcome& o) {
     bool sent = false;
     SettingsApplyHooks hooks;
     hooks.apply.step = [&sent](const StepReport& report) {
@@ -321,7 +316,10 @@ std::optional<int> wholeIn(const QString& text, int low, int high) {
 
 } // namespace
 
+} // namespace fleet
+
 int runFleet(const QStringList& argsIn, Streams io) {
+    using namespace fleet;
     QStringList args = argsIn;
     if (args.isEmpty())
         return usage(io, QStringLiteral("fleet needs status, backup, apply or restore"));
