@@ -368,8 +368,11 @@ TEST_F(FleetCli, RestorePutsEachGatewaysOwnBackupBackAndSkipsThoseWithout) {
     for (const auto& cmds : commands())
         EXPECT_FALSE(wrote(cmds));
     const QString out = QString::fromStdString(dry.out);
-    EXPECT_TRUE(out.contains(QStringLiteral("Dry run: nothing was written to the gateway.\n"
-                                            "    Device Name: \"Moved away\" → \"Gateway 1\"\n")))
+    EXPECT_TRUE(
+        out.contains(QStringLiteral("Plant 1  Dry run: nothing was written to the gateway.\n"
+                                    "    Plant file: upload ")))
+        << dry.out;
+    EXPECT_TRUE(out.contains(QStringLiteral("\n    Device Name: \"Moved away\" → \"Gateway 1\"\n")))
         << dry.out;
     EXPECT_TRUE(out.contains(missing(wrongPassword) + QStringLiteral(" (nothing written)\n")))
         << dry.out;
