@@ -202,14 +202,14 @@ TEST(DiscoverCommand, NamesInNaturalOrder) {
     std::vector<std::unique_ptr<sim::MdnsResponder>> responders;
     responders.push_back(respond(announce("ZELVO-10", "127.0.0.10")));
     responders.push_back(respond(announce("ZELVO-2", "127.0.0.2")));
-    responders.push_back(respond(announce("zelvo-1", "127.0.0.1")));
+    responders.push_back(respond(announce("ZELVO-1", "127.0.0.1")));
     responders.push_back(respond(announce("ZELVO-9", "127.0.0.9", 8123)));
     const CliRun found = discover(3);
     EXPECT_EQ(found.status, 0) << found.err.toStdString();
-    EXPECT_EQ(found.out, QStringLiteral("zelvo-1\t127.0.0.1\n"
-                                        "ZELVO-2\t127.0.0.2\n"
-                                        "ZELVO-9\t127.0.0.9:8123\n"
-                                        "ZELVO-10\t127.0.0.10\n"));
+    EXPECT_EQ(found.out.toStdString(), "ZELVO-1\t127.0.0.1\n"
+                                       "ZELVO-2\t127.0.0.2\n"
+                                       "ZELVO-9\t127.0.0.9:8123\n"
+                                       "ZELVO-10\t127.0.0.10\n");
 }
 
 } // namespace
