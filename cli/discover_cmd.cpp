@@ -1,5 +1,5 @@
 // zelvo-cli discover: the gateways an mDNS search finds, one line each, as the device
-// selection page would list them.
+// selection page would list them, in natural order of their names.
 #include "commands.h"
 #include "connection.h"
 #include "zelvo/link/discovery.h"
@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <map>
 #include <mutex>
 
 namespace zelvo::cli {
@@ -22,10 +23,11 @@ const Verb kDiscoverVerbs[] = {
 constexpr int kDefaultSeconds = 5;
 constexpr int kMaxSeconds = 3600;
 
-// Prints each gateway once, as soon as it is resolved, from the browser's thread.
-class LinePrinter final : public ServiceListener {
+// Keeps each gateway found, by name, from the browser's thread; a gateway without an IPv4
+// address is named on standard error at once.
+class LineCollector final : public ServiceListener {
 public:
-    explicit LinePrinter(Streams io) : m_io(io) {}
+    explicit LineCollector(Streams io) : m_io(io) {}
 
     void add_service(ServiceBrowser& browser, const QString& type, const QString& name) override {
         ListedGateway gateway;
@@ -38,13 +40,13 @@ public:
         if (verdict != ServiceVerdict::Listed) {
             return;
         }
-        ++m_found;
-        m_io.out << (gateway.line + QLatin1Char('\t') + gateway.address).toStdString() << std::endl;
+        m_found[gateway.line] = gateway.line + QLatin1Char('\t') + gateway.address;
     }
     void update_service(ServiceBrowser&, const QString&, const QString&) override {}
     void remove_service(ServiceBrowser&, const QString&, const QString&) override {}
 
-    int found() {
+    // The lines, GW-2 before GW-10.
+    std::map<QString, QString, NaturalOrder> found() {
         std::lock_guard lock(m_mutex);
         return m_found;
     }
@@ -52,7 +54,7 @@ public:
 private:
     Streams m_io;
     std::mutex m_mutex;
-    int m_found = 0;
+    std::map<QString, QString, NaturalOrder> m_found;
 };
 
 int usage(Streams io, const QString& message) {
@@ -93,17 +95,21 @@ int runDiscover(const QStringList& argsIn, Streams io) {
         return usage(io, timingError);
     }
 
-    LinePrinter printer(io);
+    LineCollector collector(io);
     QString error;
     std::unique_ptr<ServiceBrowser> browser =
-        mdnsBrowserFactory(*timing)(QString::fromLatin1(kGatewayServiceType), printer, &error);
+        mdnsBrowserFactory(*timing)(QString::fromLatin1(kGatewayServiceType), collector, &error);
     if (!browser) {
         printError(io.err, QStringLiteral("the network search cannot run: %1").arg(error));
         return kExitFailure;
     }
     QThread::sleep(static_cast<unsigned long>(seconds));
     browser.reset();
-    if (printer.found() == 0) {
+    const auto found = collector.found();
+    for (const auto& [name, line] : found)
+        io.out << line.toStdString() << "\n";
+    io.out << std::flush;
+    if (found.empty()) {
         printError(io.err,
                    QStringLiteral("no gateway found in %1 s. It may be on another subnet or "
                                   "VLAN, a firewall may block mDNS (UDP port 5353), or the "

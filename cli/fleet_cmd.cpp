@@ -1,32 +1,30 @@
-// zelvo-cli fleet status | backup | apply: the same work as one gateway's commands, run on many
-// gateways over the network at once, each on a link of its own.
+// zelvo-cli fleet status | backup | apply | restore: the same work as one gateway's commands,
+// run on many gateways over the network at once, each on a link of its own.
 #include "commands.h"
 #include "connection.h"
-#include "zelvo/link/address.h"
+#include "fleet.h"
 #include "zelvo/link/controllers.h"
-#include "zelvo/link/discovery.h"
 #include "zelvo/link/gateway.h"
+#include "zelvo/settings/identity.h"
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/settings_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace zelvo::cli {
+
+namespace fleet {
 
 namespace {
 
@@ -51,187 +49,44 @@ const Verb kFleetVerbs[] = {
      kTargetsHelp},
     {"fleet apply", "fleet apply FILE TARGETS [--dry-run] [--jobs N] [--json]",
      "Restores the settings document FILE on every gateway as \"config apply\" does; --dry-run\n"
-     "reviews it on each and writes nothing.\n",
+     "reviews it on each and writes nothing. With more than one gateway, a FILE holding one\n"
+     "gateway's or one plant's own members (static address, plant name, password or file,\n"
+     "device name, serial code, controllers' serial numbers and custom ports) is refused:\n"
+     "use \"fleet restore\".\n",
+     kTargetsHelp},
+    {"fleet restore", "fleet restore DIR TARGETS [--dry-run] [--jobs N] [--json]",
+     "Restores every gateway from its own DIR/ADDRESS.json as \"fleet backup\" names it, as\n"
+     "\"config apply\" does, only when its MAC address equals the file's.\n",
      kTargetsHelp},
 };
 
 using namespace zelvo::settings;
 
+// The fleet sub-commands: what each does, and the word and switch it takes besides TARGETS,
+// --jobs and --json.
+struct FleetCommand {
+    const char* name;
+    Action action;
+    const char* operand; // "DIR" or "FILE", the word after the name; null for none
+    const char* flag;    // a switch of its own; null for none
+};
+
+const FleetCommand kFleetCommands[] = {
+    {"status", Action::Status, nullptr, nullptr},
+    {"backup", Action::Backup, "DIR", "--include-secrets"},
+    {"apply", Action::Apply, "FILE", "--dry-run"},
+    {"restore", Action::Restore, "DIR", "--dry-run"},
+};
+
 constexpr int kDefaultJobs = 16;
 constexpr int kMaxJobs = 256;
 constexpr int kMaxDiscoverSeconds = 3600;
-// A targets or passwords file is a few kB; anything far larger is not one.
-constexpr qint64 kMaxListFileBytes = 4 * 1024 * 1024;
 
 int usage(Streams io, const QString& message) {
     printError(io.err, message);
     printUsage(io.err, kFleetVerbs);
     io.err << kTargetsHelp;
     return kExitUsage;
-}
-
-struct Target {
-    QString address; // as given, or as the discovery lists it
-    QUrl uri;
-    QString plant;
-    QString name; // the discovered instance name, when found by discovery
-};
-
-// --- the two list files ---
-
-// The lines of a list file, or the reason it cannot be read.
-struct ListFile {
-    std::vector<QString> lines;
-    QString error;
-    mode_t mode = 0;
-};
-
-ListFile readListFile(const QString& path) {
-    ListFile file;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        file.error = QStringLiteral("cannot read %1: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return file;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        file.error = QStringLiteral("%1: not a regular file").arg(path);
-        return file;
-    }
-    file.mode = st.st_mode;
-    QFile in;
-    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        file.error = QStringLiteral("cannot read %1: %2").arg(path, in.errorString());
-        return file;
-    }
-    const QByteArray text = in.read(kMaxListFileBytes + 1);
-    if (text.size() > kMaxListFileBytes) {
-        file.error = QStringLiteral("%1: larger than a list of gateways can be").arg(path);
-        return file;
-    }
-    for (const QByteArray& line : text.split('\n')) {
-        QString l = QString::fromUtf8(line);
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-        file.lines.push_back(l);
-    }
-    if (!file.lines.empty() && file.lines.back().isEmpty())
-        file.lines.pop_back();
-    return file;
-}
-
-bool skipped(const QString& line) {
-    return line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'));
-}
-
-// HOST[:PORT]<TAB>PLANT NAME per line. Returns the usage message for the first bad line.
-std::optional<QString> readTargets(const QString& path, std::vector<Target>& out) {
-    const ListFile file = readListFile(path);
-    if (!file.error.isEmpty())
-        return file.error;
-    std::map<QString, size_t> lineOf;
-    for (size_t i = 0; i < file.lines.size(); ++i) {
-        const QString& line = file.lines[i];
-        if (skipped(line))
-            continue;
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
-        if (tab < 0)
-            return where + QStringLiteral(": wants HOST[:PORT]<TAB>PLANT NAME");
-        Target t;
-        t.address = line.left(tab).trimmed();
-        t.plant = line.mid(tab + 1);
-        const auto address = parseGatewayAddress(t.address);
-        if (!address)
-            return where + QStringLiteral(": \"%1\" is not HOST[:PORT]").arg(t.address);
-        if (t.plant.trimmed().isEmpty())
-            return where + QStringLiteral(": no plant name");
-        t.uri = gatewayUri(*address);
-        t.address = address->text();
-        if (const auto seen = lineOf.find(t.address); seen != lineOf.end())
-            return where + QStringLiteral(": %1 is listed on line %2 already")
-                               .arg(t.address)
-                               .arg(seen->second);
-        lineOf.emplace(t.address, i + 1);
-        out.push_back(t);
-    }
-    if (out.empty())
-        return QStringLiteral("%1: no gateway listed").arg(path);
-    return std::nullopt;
-}
-
-// PLANT NAME<TAB>PASSWORD per line, from a file only its owner can read. The passwords never
-// appear in a message: a bad line is named by its number.
-std::optional<QString> readPasswords(const QString& path, std::map<QString, QString>& out) {
-    ListFile file = readListFile(path);
-    if (!file.error.isEmpty())
-        return file.error;
-    if ((file.mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("%1 may be read by others (mode %2): a passwords file must be "
-                              "private to its owner (chmod 600 %1)")
-            .arg(path)
-            .arg(file.mode & 07777, 4, 8, QLatin1Char('0'));
-    for (size_t i = 0; i < file.lines.size(); ++i) {
-        const QString& line = file.lines[i];
-        if (skipped(line))
-            continue;
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        if (tab <= 0 || tab + 1 >= line.size())
-            return QStringLiteral("%1:%2: wants PLANT NAME<TAB>PASSWORD").arg(path).arg(i + 1);
-        out[line.left(tab)] = line.mid(tab + 1);
-    }
-    for (QString& line : file.lines)
-        line.fill(QLatin1Char(' '));
-    return std::nullopt;
-}
-
-// --- discovery ---
-
-class Collector final : public ServiceListener {
-public:
-    void add_service(ServiceBrowser& browser, const QString& type, const QString& name) override {
-        ListedGateway gateway;
-        if (judgeService(browser.get_service_info(type, name), &gateway) != ServiceVerdict::Listed)
-            return;
-        std::lock_guard lock(m_mutex);
-        m_found.emplace(gateway.line, gateway.address);
-    }
-    void update_service(ServiceBrowser&, const QString&, const QString&) override {}
-    void remove_service(ServiceBrowser&, const QString&, const QString&) override {}
-
-    // By instance name, so that two runs list the same gateways in the same order.
-    std::map<QString, QString> found() {
-        std::lock_guard lock(m_mutex);
-        return m_found;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<QString, QString> m_found;
-};
-
-std::optional<QString> discoverTargets(int seconds, const QString& plant, const Timing& timing,
-                                       std::vector<Target>& out) {
-    Collector collector;
-    QString error;
-    auto browser =
-        mdnsBrowserFactory(timing)(QString::fromLatin1(kGatewayServiceType), collector, &error);
-    if (!browser)
-        return QStringLiteral("the network search cannot run: %1").arg(error);
-    QThread::sleep(static_cast<unsigned long>(seconds));
-    browser.reset();
-    for (const auto& [name, address] : collector.found()) {
-        const auto uri = gatewayUri(address);
-        if (!uri)
-            continue;
-        out.push_back(Target{address, *uri, plant, name});
-    }
-    if (out.empty())
-        return QStringLiteral("no gateway found in %1 s").arg(seconds);
-    return std::nullopt;
 }
 
 // --- Ctrl-C ---
@@ -262,9 +117,9 @@ private:
     struct sigaction m_old {};
 };
 
-// --- one gateway's work ---
+} // namespace
 
-enum class Written { Nothing, Partly, Fully };
+// --- shared with the other fleet files ---
 
 const char* toText(Written w) {
     switch (w) {
@@ -278,29 +133,62 @@ const char* toText(Written w) {
     return "";
 }
 
-struct Outcome {
-    bool started = false; // false: not contacted (interrupted first)
-    bool ok = false;
-    QString error;   // when not ok: one line
-    QString summary; // what the text report shows when ok
-    ojson fields = ojson::object();
-    Written written = Written::Nothing;
-};
+QString backupName(const Target& t) {
+    QString name = t.address;
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') &&
+            c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return name + QStringLiteral(".json");
+}
 
-enum class Action { Status, Backup, Apply };
+bool interrupted() {
+    return g_interrupted.load();
+}
 
-struct Job {
-    Action action = Action::Status;
-    Timing timing;
-    std::map<QString, QString> passwords;
-    // backup
-    QString dir;
-    bool secrets = false;
-    // apply
-    QString file;
-    ojson document;
-    bool dryRun = false;
-};
+// --- one gateway's work ---
+
+void applyDocument(Link& link, const QString& file, const ojson& document, bool dryRun,
+                   Outcome& o) {
+    bool sent = false;
+    SettingsApplyHooks hooks;
+    hooks.apply.step = [&sent](const StepReport& report) {
+        // A write the gateway refused outright changed nothing; any other may have.
+        if (report.outcome != StepOutcome::Refused && report.outcome != StepOutcome::AuthRefused)
+            sent = true;
+    };
+    // After Ctrl-C the exchange under way ends, and no further one starts.
+    hooks.apply.keepGoing = [] { return !g_interrupted.load(); };
+    const SettingsApplyResult result = applySettingsFile(link, document, dryRun, hooks);
+    if (!result.notRead.isEmpty()) {
+        o.error = result.notRead;
+        return;
+    }
+    if (result.refused) {
+        o.error = result.refused->line(file);
+        return;
+    }
+    o.fields["review"] = ojson::array();
+    for (const QString& line : result.review)
+        o.fields["review"].push_back(line.toStdString());
+    if (!result.applied) {
+        o.ok = true;
+        o.review = result.review;
+        o.summary = dryRunLine();
+        return;
+    }
+    const ApplyResult& r = *result.applied;
+    if (r.end == ApplyEnd::Stopped) {
+        o.written = sent ? Written::Partly : Written::Nothing;
+        o.error = r.interrupted ? QStringLiteral("interrupted before the next write") : r.line();
+        return;
+    }
+    o.ok = true;
+    o.written = Written::Fully;
+    o.summary = r.message();
+}
+
+namespace {
 
 void status(Link& link, Outcome& o) {
     const DeviceSnapshot& snap = link.snapshot();
@@ -325,15 +213,6 @@ void status(Link& link, Outcome& o) {
                     .arg(online);
 }
 
-QString backupName(const Target& t) {
-    QString name = t.address;
-    for (QChar& c : name)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') &&
-            c != QLatin1Char('-'))
-            c = QLatin1Char('_');
-    return name + QStringLiteral(".json");
-}
-
 void backup(Link& link, const Target& t, const Job& job, Outcome& o) {
     const GatewayDocument doc = gatewayDocument(link, job.secrets);
     if (!doc.document) {
@@ -352,47 +231,16 @@ void backup(Link& link, const Target& t, const Job& job, Outcome& o) {
     o.fields["file"] = path.toStdString();
 }
 
-void applyFile(Link& link, const Job& job, Outcome& o) {
-    bool sent = false;
-    SettingsApplyHooks hooks;
-    hooks.apply.step = [&sent](const StepReport& report) {
-        // A write the gateway refused outright changed nothing; any other may have.
-        if (report.outcome != StepOutcome::Refused && report.outcome != StepOutcome::AuthRefused)
-            sent = true;
-    };
-    // After Ctrl-C the exchange under way ends, and no further one starts.
-    hooks.apply.keepGoing = [] { return !g_interrupted.load(); };
-    const SettingsApplyResult result = applySettingsFile(link, job.document, job.dryRun, hooks);
-    if (!result.notRead.isEmpty()) {
-        o.error = result.notRead;
-        return;
-    }
-    if (result.refused) {
-        o.error = result.refused->line(job.file);
-        return;
-    }
-    o.fields["review"] = ojson::array();
-    for (const QString& line : result.review)
-        o.fields["review"].push_back(line.toStdString());
-    if (!result.applied) {
-        o.ok = true;
-        o.summary = dryRunLine();
-        return;
-    }
-    const ApplyResult& r = *result.applied;
-    if (r.end == ApplyEnd::Stopped) {
-        o.written = sent ? Written::Partly : Written::Nothing;
-        o.error = r.interrupted ? QStringLiteral("interrupted before the next write") : r.line();
-        return;
-    }
-    o.ok = true;
-    o.written = Written::Fully;
-    o.summary = r.message();
-}
-
 Outcome runOne(const Target& t, const Job& job, std::ostream& err, std::mutex& errMutex) {
     Outcome o;
     o.started = true;
+    // A gateway whose backup is missing or unreadable is not contacted at all.
+    std::optional<ojson> saved;
+    if (job.action == Action::Restore) {
+        saved = readBackup(t, job, o);
+        if (!saved)
+            return o;
+    }
     Link link(job.timing);
     // Diagnostics of one gateway's link, named after it; several links print at once.
     link.setConsole([&err, &errMutex, address = t.address](const QString& line) {
@@ -423,7 +271,10 @@ Outcome runOne(const Target& t, const Job& job, std::ostream& err, std::mutex& e
         backup(link, t, job, o);
         break;
     case Action::Apply:
-        applyFile(link, job, o);
+        applyDocument(link, job.file, job.document, job.dryRun, o);
+        break;
+    case Action::Restore:
+        restoreBackup(link, t, job, *saved, o);
         break;
     }
     return o;
@@ -455,85 +306,6 @@ std::vector<Outcome> runAll(const std::vector<Target>& targets, const Job& job, 
     return outcomes;
 }
 
-// --- the report ---
-
-void report(const std::vector<Target>& targets, std::vector<Outcome>& outcomes, const Job& job,
-            bool json, Streams io) {
-    const Action action = job.action;
-    for (Outcome& o : outcomes)
-        if (!o.started)
-            o.error = QStringLiteral("not contacted (interrupted)");
-    if (json) {
-        ojson list = ojson::array();
-        for (size_t i = 0; i < targets.size(); ++i) {
-            const Outcome& o = outcomes[i];
-            ojson entry = ojson::object();
-            entry["address"] = targets[i].address.toStdString();
-            entry["plant"] = targets[i].plant.toStdString();
-            if (!targets[i].name.isEmpty())
-                entry["name"] = targets[i].name.toStdString();
-            entry["ok"] = o.ok;
-            if (!o.ok)
-                entry["error"] = o.error.toStdString();
-            if (action == Action::Apply)
-                entry["written"] = toText(o.written);
-            entry.update(o.fields);
-            list.push_back(entry);
-        }
-        io.out << jsonText(list) << "\n";
-    } else {
-        qsizetype wAddress = 0, wPlant = 0;
-        for (const Target& t : targets) {
-            wAddress = std::max(wAddress, t.address.size());
-            wPlant = std::max(wPlant, t.plant.size());
-        }
-        // The status columns after address and plant are aligned as well.
-        std::vector<QStringList> rest(targets.size());
-        std::vector<qsizetype> widths;
-        for (size_t i = 0; i < targets.size(); ++i) {
-            const Outcome& o = outcomes[i];
-            rest[i] = o.ok ? o.summary.split(QLatin1Char('\t'))
-                           : QStringList{QStringLiteral("failed: ") + o.error};
-            if (action == Action::Apply && !o.ok && o.started)
-                rest[i].last() += QStringLiteral(" (%1)").arg(QLatin1String(toText(o.written)));
-            if (o.ok)
-                for (qsizetype c = 0; c + 1 < rest[i].size(); ++c) {
-                    if (widths.size() <= static_cast<size_t>(c))
-                        widths.push_back(0);
-                    widths[static_cast<size_t>(c)] =
-                        std::max(widths[static_cast<size_t>(c)], rest[i][c].size());
-                }
-        }
-        for (size_t i = 0; i < targets.size(); ++i) {
-            QString line = targets[i].address.leftJustified(wAddress) + QStringLiteral("  ") +
-                           targets[i].plant.leftJustified(wPlant);
-            for (qsizetype c = 0; c < rest[i].size(); ++c) {
-                const bool last = c + 1 == rest[i].size();
-                line +=
-                    QStringLiteral("  ") +
-                    (last ? rest[i][c] : rest[i][c].leftJustified(widths[static_cast<size_t>(c)]));
-            }
-            io.out << line.toStdString() << "\n";
-        }
-    }
-    io.out << std::flush;
-    if (action == Action::Apply) {
-        int counts[3] = {0, 0, 0};
-        for (const Outcome& o : outcomes)
-            ++counts[static_cast<int>(o.written)];
-        if (g_interrupted.load())
-            printError(io.err, QStringLiteral("interrupted"));
-        if (!job.dryRun && counts[2] != static_cast<int>(outcomes.size()))
-            printError(io.err, QStringLiteral("%1 fully written, %2 partly written, %3 not "
-                                              "written")
-                                   .arg(counts[2])
-                                   .arg(counts[1])
-                                   .arg(counts[0]));
-    } else if (g_interrupted.load()) {
-        printError(io.err, QStringLiteral("interrupted"));
-    }
-}
-
 // Takes "--name VALUE" or "--name=VALUE" out of `args`; an error text when it has no value
 // or is given twice.
 std::optional<QString> takeOption(QStringList& args, const QString& name,
@@ -553,6 +325,16 @@ std::optional<QString> takeOption(QStringList& args, const QString& name,
     return std::nullopt;
 }
 
+// Why FILE is not applied to several gateways at once.
+QString identityRefusal(const QString& file, const QStringList& members, size_t gateways) {
+    return QStringLiteral("%1 holds what belongs to one gateway or one plant: %2. Applied to %3 "
+                          "gateways, it would give them all the same address, plant or names; "
+                          "nothing was written. Take these members out of %1, or restore each "
+                          "gateway from its own backup with \"fleet restore DIR\".")
+        .arg(file, members.join(QStringLiteral(", ")))
+        .arg(gateways);
+}
+
 std::optional<int> wholeIn(const QString& text, int low, int high) {
     bool ok = false;
     const int n = text.toInt(&ok);
@@ -563,27 +345,26 @@ std::optional<int> wholeIn(const QString& text, int low, int high) {
 
 } // namespace
 
+} // namespace fleet
+
 std::span<const Verb> fleetVerbs() {
-    return kFleetVerbs;
+    return fleet::kFleetVerbs;
 }
 
 int runFleet(const QStringList& argsIn, Streams io) {
+    using namespace fleet;
     QStringList args = argsIn;
     if (args.isEmpty())
-        return usage(io, QStringLiteral("fleet needs status, backup or apply"));
+        return usage(io, QStringLiteral("fleet needs status, backup, apply or restore"));
     const QString command = args.takeFirst();
-    if (verbsNamed(kFleetVerbs, QStringLiteral("fleet ") + command).empty())
+    const FleetCommand* sub = nullptr;
+    for (const FleetCommand& c : kFleetCommands)
+        if (command == QLatin1String(c.name))
+            sub = &c;
+    if (!sub)
         return usage(io, QStringLiteral("unknown fleet sub-command \"%1\"").arg(command));
     Job job;
-    if (command == QLatin1String("status")) {
-        job.action = Action::Status;
-    } else if (command == QLatin1String("backup")) {
-        job.action = Action::Backup;
-    } else if (command == QLatin1String("apply")) {
-        job.action = Action::Apply;
-    } else {
-        return usage(io, QStringLiteral("unknown fleet sub-command \"%1\"").arg(command));
-    }
+    job.action = sub->action;
     if (args.contains(QStringLiteral("--password")) ||
         std::any_of(args.begin(), args.end(),
                     [](const QString& a) { return a.startsWith(QLatin1String("--password=")); }))
@@ -599,16 +380,15 @@ int runFleet(const QStringList& argsIn, Streams io) {
         if (const auto error = takeOption(args, name, *slot))
             return usage(io, *error);
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
-    if (job.action == Action::Backup)
-        job.secrets = args.removeAll(QStringLiteral("--include-secrets")) > 0;
-    if (job.action == Action::Apply)
-        job.dryRun = args.removeAll(QStringLiteral("--dry-run")) > 0;
-    if (job.action != Action::Status) {
+    if (sub->flag) {
+        const bool given = args.removeAll(QLatin1String(sub->flag)) > 0;
+        (job.action == Action::Backup ? job.secrets : job.dryRun) = given;
+    }
+    if (sub->operand) {
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
-            return usage(io, job.action == Action::Backup
-                                 ? QStringLiteral("fleet backup needs DIR")
-                                 : QStringLiteral("fleet apply needs FILE"));
-        (job.action == Action::Backup ? job.dir : job.file) = args.takeFirst();
+            return usage(io, QStringLiteral("fleet %1 needs %2")
+                                 .arg(QLatin1String(sub->name), QLatin1String(sub->operand)));
+        (job.action == Action::Apply ? job.file : job.dir) = args.takeFirst();
     }
     if (!args.isEmpty())
         return usage(io, QStringLiteral("unknown argument \"%1\"").arg(args.first()));
@@ -685,16 +465,24 @@ int runFleet(const QStringList& argsIn, Streams io) {
             return usage(io, QStringLiteral("%1 is not a folder").arg(job.dir));
         }
     }
+    if (job.action == Action::Restore && !QFileInfo(job.dir).isDir())
+        return usage(io, QStringLiteral("%1 is not a folder").arg(job.dir));
     if (discover) {
         if (const auto error = discoverTargets(*seconds, *plant, job.timing, targets)) {
             printError(io.err, *error);
             return kExitFailure;
         }
     }
+    if (job.action == Action::Apply && targets.size() > 1) {
+        if (const QStringList own = identityMembers(job.document); !own.isEmpty()) {
+            printError(io.err, identityRefusal(job.file, own, targets.size()));
+            return kExitUsage;
+        }
+    }
 
     const InterruptGuard guard;
     std::vector<Outcome> outcomes = runAll(targets, job, jobs, io.err);
-    report(targets, outcomes, job, json, io);
+    printReport(targets, outcomes, job, json, io);
     job.passwords.clear();
     const bool allOk =
         std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.ok; });

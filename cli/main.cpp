@@ -18,7 +18,7 @@ const SubCommand kCommands[] = {
     {"ports", portsVerbs(), "list the serial ports; \"* \" marks the gateway's", &runPorts},
     {"discover", discoverVerbs(), "list the gateways found on the network: NAME<TAB>ADDRESS[:PORT]",
      &runDiscover},
-    {"fleet", fleetVerbs(), "status, backup or apply many gateways over the network at once",
+    {"fleet", fleetVerbs(), "status, backup, apply or restore many gateways over the network at once",
      &runFleet},
     {"CONNECTION", connectionVerbs(), kConnectionSummary, &runConnection},
 };

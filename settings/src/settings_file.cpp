@@ -3,6 +3,7 @@
 #include "zelvo/settings/settings_file.h"
 
 #include "zelvo/link/json_read.h"
+#include "zelvo/settings/identity.h"
 #include "zelvo/settings/plant.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ ojson plantInfo(const DeviceSnapshot& snap) {
     info["vendor_id"] = textOf(snap.Jcmd19, "vendor_id").toStdString();
     info["device_id"] = textOf(snap.Jcmd19, "curr_controller_id").toStdString();
     info["build"] = textOf(snap.Jcmd10, "build").toStdString();
-    info["mac_address"] = textOf(snap.Jcmd21, "wlan_bssid").toStdString();
+    info["mac_address"] = gatewayMacAddress(snap).toStdString();
     return info;
 }
 

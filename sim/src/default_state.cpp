@@ -143,7 +143,11 @@ ojson SimulatedGateway::defaultState() {
 
 FleetMember fleetMember(int number) {
     return {QStringLiteral("Plant %1").arg(number), QStringLiteral("secret-%1").arg(number),
-            QStringLiteral("Gateway %1").arg(number)};
+            QStringLiteral("Gateway %1").arg(number),
+            QStringLiteral("3C:71:BF:00:%1:%2")
+                .arg((number >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                .arg(number & 0xFF, 2, 16, QLatin1Char('0'))
+                .toUpper()};
 }
 
 ojson fleetMemberState(ojson base, int number) {
@@ -152,6 +156,7 @@ ojson fleetMemberState(ojson base, int number) {
     plant["plant_name"] = m.plant.toStdString();
     plant["plant_password"] = m.password.toStdString();
     plant["unit_name"] = m.deviceName.toStdString();
+    base["network"]["wlan_bssid"] = m.macAddress.toStdString();
     return base;
 }
 

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         QStringLiteral("fleet"),
         QStringLiteral("Run N gateways, WebSocket only, on consecutive ports from --ws-port (or "
                        "any free ports), gateway K with plant \"Plant K\", password "
-                       "\"secret-K\" and device name \"Gateway K\"; --mdns NAME announces "
+                       "\"secret-K\", device name \"Gateway K\" and MAC address "
+                       "3C:71:BF:00:00:0K (K in hexadecimal); --mdns NAME announces "
                        "each as NAME-K. Prints \"fleet K: ADDRESS<TAB>PLANT<TAB>PASSWORD\"."),
         QStringLiteral("N"));
     cli.addOptions({stateOpt, dumpOpt, logOpt, scenarioOpt, ptyLinkOpt, wsPortOpt, wsAddressOpt,

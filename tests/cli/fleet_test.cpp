@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -294,6 +295,189 @@ TEST_F(FleetCli, AGatewayWhoseModbusReadGetsNoReplyFailsBackupAndApply) {
     EXPECT_FALSE(wrote(commands()[1]));
     EXPECT_EQ(apply[0]["written"], "fully written");
     EXPECT_EQ(apply[4]["written"], "fully written");
+
+// A file holding what is one gateway's or one plant's own, applied to several gateways, would put
+// them all on one address or in one plant: refused before any gateway is contacted, each member
+// named, pointing to the restore of each gateway from its own backup.
+TEST_F(FleetCli, ApplyOfOneGatewaysOwnMembersToSeveralIsRefusedBeforeAnyContact) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {R"({"plant": {"name": "Plant 1", "category": "Dairy", "device_name": "Gateway 1"},
+             "clock": {"daylight_saving": "USA"}})",
+         {"plant.name", "plant.device_name"}},
+        {R"({"network": {"dhcp": false, "ip_addr": "192.168.1.60",
+                         "subnet_mask": "255.255.255.0"}})",
+         {"network.ip_addr"}},
+        {R"({"plant_file": "WlBMRgEA",
+             "controllers": [{"group": "com1", "position": 1, "name": "Pump",
+                              "serial_number": "X-1"}]})",
+         {"plant_file", "controllers[0].serial_number"}},
+    };
+    for (const Case& c : cases) {
+        const QString file = write(QStringLiteral("settings.json"), QString::fromUtf8(c.file));
+        for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--dry-run")}}) {
+            const CliResult r =
+                fleet(QStringList{QStringLiteral("apply"), file} + extra + targetArgs());
+            EXPECT_EQ(r.status, 2) << c.file << r.err;
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            for (const std::string& member : c.named)
+                EXPECT_NE(r.err.find(member), std::string::npos) << member << "\n" << r.err;
+            EXPECT_NE(r.err.find("fleet restore"), std::string::npos) << r.err;
+            for (const auto& cmds : commands())
+                EXPECT_TRUE(cmds.empty()) << c.file;
+        }
+    }
+}
+
+// With one target, a file may bring that gateway's own members, as `config apply` takes them.
+TEST_F(FleetCli, OneGatewaysOwnMembersApplyToASingleTarget) {
+    write(QStringLiteral("targets"),
+          QStringLiteral("127.0.0.1:%1\tPlant 1\n").arg(gateways[0]->wsPort()));
+    const QString file = write(QStringLiteral("settings.json"),
+                               QStringLiteral(R"({"plant": {"device_name": "Boiler room"},
+                                 "network": {"dhcp": false, "ip_addr": "192.168.1.77"}})"));
+    const CliResult r = fleet(QStringList{QStringLiteral("apply"), file} + targetArgs());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(gateways[0]->state()["plant"]["unit_name"], "Boiler room");
+    EXPECT_EQ(gateways[0]->state()["network"]["ip_addr"], "192.168.1.77");
+}
+
+// The text report of a dry run: each gateway's review list under its own line, indented; a
+// gateway that failed has none.
+TEST_F(FleetCli, DryRunListsEachGatewaysReviewUnderItsLine) {
+    const QString file = write(QStringLiteral("settings.json"),
+                               QStringLiteral(R"({"clock": {"daylight_saving": "USA"}})"));
+    const QStringList apply{QStringLiteral("apply"), file, QStringLiteral("--dry-run")};
+    const ojson json =
+        checkedReport(fleet(apply + QStringList{QStringLiteral("--json")} + targetArgs()));
+    ASSERT_EQ(json.size(), 5u);
+    const CliResult r = fleet(apply + targetArgs());
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const auto& cmds : commands())
+        EXPECT_FALSE(wrote(cmds));
+    QStringList expected;
+    for (const ojson& entry : json) {
+        expected << QStringLiteral("^%1 .*%2$")
+                        .arg(QRegularExpression::escape(
+                                 QString::fromStdString(entry["address"].get<std::string>())),
+                             entry["ok"].get<bool>()
+                                 ? QStringLiteral("Dry run: nothing was written to the gateway\\.")
+                                 : QStringLiteral("\\(nothing written\\)"));
+        for (const ojson& line : entry.value("review", ojson::array()))
+            expected << QStringLiteral("^    ") +
+                            QRegularExpression::escape(
+                                QString::fromStdString(line.get<std::string>())) +
+                            QLatin1Char('$');
+    }
+    EXPECT_GT(expected.size(), 5 + 3);
+    const QStringList lines = QString::fromStdString(r.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), expected.size()) << r.out;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(QRegularExpression(expected[i]).match(lines[i]).hasMatch())
+            << lines[i].toStdString() << "\n  !~ " << expected[i].toStdString();
+}
+
+// fleet restore: each gateway gets its own backup back, found by its address as fleet backup
+// named it; a target without a backup fails without being contacted, the others go on.
+TEST_F(FleetCli, RestorePutsEachGatewaysOwnBackupBackAndSkipsThoseWithout) {
+    const QString saved = dir.filePath(QStringLiteral("saved"));
+    checkedReport(fleet(QStringList{QStringLiteral("backup"), saved,
+                                    QStringLiteral("--include-secrets"), QStringLiteral("--json")} +
+                        targetArgs()));
+    // Edited since: every gateway's device name and daylight saving.
+    for (const auto& g : gateways) {
+        ojson state = g->state();
+        state["plant"]["unit_name"] = "Moved away";
+        state["clock"]["rtc_dst"] = 3;
+        g->setState(state);
+    }
+    const QStringList restore{QStringLiteral("restore"), saved};
+    // "ADDRESS" of the report, ':' made '_', in the backup folder.
+    const auto missing = [&](const ojson& address) {
+        return QStringLiteral("no backup file %1/%2.json")
+            .arg(saved, QString::fromStdString(address.get<std::string>()).replace(':', '_'));
+    };
+    const ojson wrongPassword = "127.0.0.1:" + std::to_string(gateways[2]->wsPort());
+
+    // The dry run: the review under each restored gateway's line, nothing written.
+    clearRequests();
+    const CliResult dry = fleet(restore + QStringList{QStringLiteral("--dry-run")} + targetArgs());
+    EXPECT_EQ(dry.status, 1) << dry.err;
+    for (const auto& cmds : commands())
+        EXPECT_FALSE(wrote(cmds));
+    const QString out = QString::fromStdString(dry.out);
+    EXPECT_TRUE(
+        out.contains(QStringLiteral("Plant 1  Dry run: nothing was written to the gateway.\n"
+                                    "    Plant file: upload ")))
+        << dry.out;
+    EXPECT_TRUE(out.contains(QStringLiteral("\n    Device Name: \"Moved away\" → \"Gateway 1\"\n")))
+        << dry.out;
+    EXPECT_TRUE(out.contains(missing(wrongPassword) + QStringLiteral(" (nothing written)\n")))
+        << dry.out;
+
+    clearRequests();
+    const CliResult r = fleet(restore + QStringList{QStringLiteral("--json")} + targetArgs());
+    EXPECT_EQ(r.status, 1) << r.err;
+    const ojson report = ojson::parse(r.out, nullptr, false);
+    ASSERT_TRUE(report.is_array() && report.size() == 5u) << r.out;
+    for (size_t i : {0u, 1u, 4u}) {
+        EXPECT_EQ(report[i]["ok"], true) << report[i].dump();
+        EXPECT_EQ(report[i]["written"], "fully written");
+    }
+    // The closed port and the gateway with the wrong password had no backup made.
+    for (size_t i : {2u, 3u})
+        EXPECT_EQ(report[i]["error"], missing(report[i]["address"]).toStdString());
+    EXPECT_EQ(report[3]["address"], wrongPassword);
+    EXPECT_EQ(report[3]["written"], "nothing written");
+    EXPECT_TRUE(gateways[2]->requests().empty()) << "a target without a backup is not contacted";
+    for (int k : {1, 2, 4}) {
+        const ojson state = gateways[static_cast<size_t>(k - 1)]->state();
+        EXPECT_EQ(state["plant"]["unit_name"], "Gateway " + std::to_string(k));
+        EXPECT_EQ(state["clock"]["rtc_dst"], 1) << k;
+    }
+    EXPECT_EQ(gateways[2]->state()["plant"]["unit_name"], "Moved away");
+    EXPECT_NE(r.err.find("3 fully written, 0 partly written, 2 not written"), std::string::npos)
+        << r.err;
+}
+
+// Addresses move (DHCP, units swapped round): a backup restores only onto the gateway whose
+// MAC address it holds. Another gateway's is refused with both MAC addresses named and nothing
+// written there; the others go on.
+TEST_F(FleetCli, RestoreRefusesAnotherGatewaysBackupAndWritesNothingThere) {
+    const QString saved = dir.filePath(QStringLiteral("saved"));
+    checkedReport(fleet(QStringList{QStringLiteral("backup"), saved, QStringLiteral("--json")} +
+                        targetArgs()));
+    // Gateways 1 and 2 swapped their addresses.
+    const auto file = [&](int k) {
+        return QDir(saved).filePath(QStringLiteral("127.0.0.1_%1.json")
+                                        .arg(gateways[static_cast<size_t>(k - 1)]->wsPort()));
+    };
+    const QString parked = file(1) + QStringLiteral(".parked");
+    ASSERT_TRUE(QFile::rename(file(1), parked));
+    ASSERT_TRUE(QFile::rename(file(2), file(1)));
+    ASSERT_TRUE(QFile::rename(parked, file(2)));
+    clearRequests();
+    const CliResult r = fleet(QStringList{QStringLiteral("restore"), saved} + targetArgs());
+    EXPECT_EQ(r.status, 1) << r.err;
+    const QStringList lines = QString::fromStdString(r.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << r.out;
+    for (int k : {1, 2}) {
+        const QString own = zelvo::sim::fleetMember(k).macAddress;
+        const QString other = zelvo::sim::fleetMember(3 - k).macAddress;
+        EXPECT_TRUE(lines[k - 1].endsWith(
+            QStringLiteral("failed: %1: plant.info.mac_address: is %2, the gateway's is %3: the "
+                           "file is another gateway's backup (nothing written)")
+                .arg(file(k), other, own)))
+            << lines[k - 1].toStdString();
+    }
+    const auto cmds = commands();
+    EXPECT_FALSE(wrote(cmds[0]));
+    EXPECT_FALSE(wrote(cmds[1]));
+    EXPECT_TRUE(wrote(cmds[3]));
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral("Application restart!"))) << r.out;
 }
 
 // Refusals before any gateway is contacted: exit 2, the reason named, no request sent.

@@ -197,6 +197,21 @@ TEST(DiscoverCommand, OneLinePerGatewayAndANoteWhenThereIsNone) {
     EXPECT_EQ(found.err, QString());
 }
 
+// The lines come in natural order of the names, whatever order the answers came in.
+TEST(DiscoverCommand, NamesInNaturalOrder) {
+    std::vector<std::unique_ptr<sim::MdnsResponder>> responders;
+    responders.push_back(respond(announce("ZELVO-10", "127.0.0.10")));
+    responders.push_back(respond(announce("ZELVO-2", "127.0.0.2")));
+    responders.push_back(respond(announce("ZELVO-1", "127.0.0.1")));
+    responders.push_back(respond(announce("ZELVO-9", "127.0.0.9", 8123)));
+    const CliRun found = discover(3);
+    EXPECT_EQ(found.status, 0) << found.err.toStdString();
+    EXPECT_EQ(found.out.toStdString(), "ZELVO-1\t127.0.0.1\n"
+                                       "ZELVO-2\t127.0.0.2\n"
+                                       "ZELVO-9\t127.0.0.9:8123\n"
+                                       "ZELVO-10\t127.0.0.10\n");
+}
+
 } // namespace
 } // namespace zelvo
 
@@ -247,6 +262,56 @@ TEST(FleetCommand, DiscoverTakesEveryListedGatewayWithTheOnePlant) {
         EXPECT_EQ(report[i]["ok"], i == 1) << report[i].dump();
     }
     EXPECT_EQ(report[1]["device_name"], "Gateway 2");
+}
+
+// Ten and more gateways found: listed GW-2 before GW-10, each text line showing the name the
+// gateway was found under.
+TEST(FleetCommand, DiscoveredGatewaysInNaturalOrderWithTheirNames) {
+    constexpr int kFleet = 11;
+    QProcess sim;
+    sim.setProgram(QStringLiteral(ZELVO_SIM_PATH));
+    sim.setArguments({QStringLiteral("--fleet"), QString::number(kFleet), QStringLiteral("--mdns"),
+                      QStringLiteral("ZELVO-FLEET")});
+    sim.start();
+    ASSERT_TRUE(sim.waitForStarted(kLimitMs));
+    QByteArray printed;
+    ASSERT_TRUE(waitFor([&] {
+        sim.waitForReadyRead(50);
+        printed += sim.readAllStandardOutput();
+        return printed.count("mdns: ") == kFleet;
+    })) << printed.toStdString();
+
+    QTemporaryDir dir;
+    const QString passwords = dir.filePath(QStringLiteral("passwords"));
+    QFile f(passwords);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    f.write("Plant 10\tsecret-10\n");
+    f.close();
+
+    QProcess p;
+    p.setProgram(QStringLiteral(ZELVO_CLI_PATH));
+    p.setArguments({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--discover"),
+                    QStringLiteral("3"), QStringLiteral("--plant"), QStringLiteral("Plant 10"),
+                    QStringLiteral("--passwords"), passwords});
+    p.start();
+    EXPECT_TRUE(p.waitForFinished(kLimitMs));
+    sim.terminate();
+    sim.waitForFinished(kLimitMs);
+    EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+    const QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), kFleet) << lines.join(QLatin1Char('\n')).toStdString();
+    for (int k = 1; k <= kFleet; ++k) {
+        const QString& line = lines[k - 1];
+        // ADDRESS  PLANT  NAME  ...: the name as its own column, padded to the longest one.
+        const QStringList columns = line.split(QStringLiteral("  "), Qt::SkipEmptyParts);
+        ASSERT_GE(columns.size(), 3) << line.toStdString();
+        EXPECT_EQ(columns[1].trimmed(), QStringLiteral("Plant 10")) << line.toStdString();
+        EXPECT_EQ(columns[2].trimmed(), QStringLiteral("ZELVO-FLEET-%1").arg(k))
+            << line.toStdString();
+        EXPECT_EQ(line.contains(QStringLiteral("Gateway 10")), k == 10) << line.toStdString();
+    }
 }
 
 } // namespace

@@ -39,11 +39,13 @@ while IFS='|' read -r line want; do
 done <<'CASES'
 zelvo-cli |--help --serial --version --ws discover fleet ports profile
 zelvo-cli p|ports profile
-zelvo-cli fleet |apply backup status
+zelvo-cli fleet |apply backup restore status
 zelvo-cli fleet apply |plans settings.json
 zelvo-cli fleet apply settings.json -|--discover --dry-run --jobs --json --passwords --plant --targets
 zelvo-cli fleet backup |plans
 zelvo-cli fleet backup plans --targets |notes.txt old.ods plans settings.json site.xlsx
+zelvo-cli fleet restore |plans
+zelvo-cli fleet restore plans -|--discover --dry-run --jobs --json --passwords --plant --targets
 zelvo-cli fleet status --jobs |
 zelvo-cli profile |build
 zelvo-cli profile build |old.ods plans site.xlsx

@@ -76,4 +76,14 @@ enum class ServiceVerdict {
 // The listing rule, shared by the device selection page and the command line.
 ServiceVerdict judgeService(const std::optional<ServiceInfo>& info, ListedGateway* out);
 
+// The order in which found gateways are listed: by name, runs of digits compared as numbers
+// ("GW-2" before "GW-10") and the rest without regard to case. Names that differ only in
+// case or leading zeros still have a fixed order, so this is a strict total order.
+bool naturalLess(const QString& a, const QString& b);
+
+// naturalLess for ordered containers: std::map<QString, T, NaturalOrder>.
+struct NaturalOrder {
+    bool operator()(const QString& a, const QString& b) const { return naturalLess(a, b); }
+};
+
 } // namespace zelvo

@@ -116,15 +116,16 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// Gateway `number` (from 1) of a simulated fleet: its own plant name, password and device name,
-// so that a run over the fleet tells its gateways apart.
+// Gateway `number` (from 1) of a simulated fleet: its own plant name, password, device name and
+// MAC address, so that a run over the fleet tells its gateways apart.
 struct FleetMember {
     QString plant;      // "Plant N"
     QString password;   // "secret-N"
     QString deviceName; // "Gateway N"
+    QString macAddress; // "3C:71:BF:00:00:0N", N in hexadecimal
 };
 FleetMember fleetMember(int number);
-// `base` (a whole gateway state) with the member's plant name, password and device name.
+// `base` (a whole gateway state) with the member's plant name, password, device name and MAC.
 ojson fleetMemberState(ojson base, int number);
 
 } // namespace zelvo::sim

@@ -1,0 +1,45 @@
+// zelvo-cli fleet restore: each gateway restored from its own backup, and only onto the
+// gateway the backup was taken from.
+#include "fleet.h"
+#include "zelvo/settings/identity.h"
+#include "zelvo/settings/settings_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zelvo::cli::fleet {
+
+namespace {
+
+QString backupPath(const Target& t, const Job& job) {
+    return QDir(job.dir).filePath(backupName(t));
+}
+
+} // namespace
+
+std::optional<ojson> readBackup(const Target& t, const Job& job, Outcome& o) {
+    const QString path = backupPath(t, job);
+    o.fields["file"] = path.toStdString();
+    if (!QFileInfo::exists(path)) {
+        o.error = QStringLiteral("no backup file %1").arg(path);
+        return std::nullopt;
+    }
+    settings::SettingsFileRead read = settings::readSettingsFile(path);
+    if (!read.document) {
+        o.error = read.error;
+        return std::nullopt;
+    }
+    return std::move(read.document);
+}
+
+void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& backup, Outcome& o) {
+    const QString path = backupPath(t, job);
+    // Addresses move (DHCP, units swapped round): the MAC address says whose backup it is.
+    if (const auto refused = settings::backupOwnerRefusal(link.snapshot(), backup)) {
+        o.error = refused->line(path);
+        return;
+    }
+    applyDocument(link, path, backup, job.dryRun, o);
+}
+
+} // namespace zelvo::cli::fleet
