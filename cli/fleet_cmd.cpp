@@ -2,6 +2,7 @@
 // gateways over the network at once, each on a link of its own.
 #include "commands.h"
 #include "connection.h"
+#include "fleet_report.h"
 #include "zelvo/link/address.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/discovery.h"
@@ -9,6 +10,7 @@
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/settings_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,7 @@ const char* const kFleetUsage =
     "fleet status TARGETS [--jobs N] [--json]\n"
     "       zelvo-cli fleet backup DIR TARGETS [--include-secrets] [--jobs N] [--json]\n"
     "       zelvo-cli fleet apply FILE TARGETS [--dry-run] [--jobs N] [--json]\n"
+    "       zelvo-cli fleet report DIR TARGETS [--jobs N] [--json]\n"
     "       (TARGETS: --targets FILE --passwords FILE"
     " | --discover SECONDS --plant NAME --passwords FILE)";
 
@@ -266,9 +269,10 @@ struct Outcome {
     QString summary; // what the text report shows when ok
     ojson fields = ojson::object();
     Written written = Written::Nothing;
+    std::optional<settings::ReportDocument> document; // report: read, laid out afterwards
 };
 
-enum class Action { Status, Backup, Apply };
+enum class Action { Status, Backup, Apply, Report };
 
 struct Job {
     Action action = Action::Status;
@@ -401,6 +405,10 @@ Outcome runOne(const Target& t, const Job& job, std::ostream& err, std::mutex& e
         break;
     case Action::Apply:
         applyFile(link, job, o);
+        break;
+    case Action::Report:
+        status(link, o);
+        o.document = gatewayReport(link, QDateTime::currentDateTime());
         break;
     }
     return o;
@@ -543,7 +551,7 @@ std::optional<int> wholeIn(const QString& text, int low, int high) {
 int runFleet(const QStringList& argsIn, Streams io) {
     QStringList args = argsIn;
     if (args.isEmpty())
-        return usage(io, QStringLiteral("fleet needs status, backup or apply"));
+        return usage(io, QStringLiteral("fleet needs status, backup, apply or report"));
     const QString command = args.takeFirst();
     Job job;
     if (command == QLatin1String("status")) {
@@ -552,6 +560,8 @@ int runFleet(const QStringList& argsIn, Streams io) {
         job.action = Action::Backup;
     } else if (command == QLatin1String("apply")) {
         job.action = Action::Apply;
+    } else if (command == QLatin1String("report")) {
+        job.action = Action::Report;
     } else {
         return usage(io, QStringLiteral("unknown fleet sub-command \"%1\"").arg(command));
     }
@@ -576,10 +586,10 @@ int runFleet(const QStringList& argsIn, Streams io) {
         job.dryRun = args.removeAll(QStringLiteral("--dry-run")) > 0;
     if (job.action != Action::Status) {
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
-            return usage(io, job.action == Action::Backup
-                                 ? QStringLiteral("fleet backup needs DIR")
-                                 : QStringLiteral("fleet apply needs FILE"));
-        (job.action == Action::Backup ? job.dir : job.file) = args.takeFirst();
+            return usage(io, job.action == Action::Apply
+                                 ? QStringLiteral("fleet apply needs FILE")
+                                 : QStringLiteral("fleet %1 needs DIR").arg(command));
+        (job.action == Action::Apply ? job.file : job.dir) = args.takeFirst();
     }
     if (!args.isEmpty())
         return usage(io, QStringLiteral("unknown argument \"%1\"").arg(args.first()));
@@ -640,7 +650,7 @@ int runFleet(const QStringList& argsIn, Streams io) {
         }
         job.document = std::move(*read.document);
     }
-    if (job.action == Action::Backup) {
+    if (job.action == Action::Backup || job.action == Action::Report) {
         const QFileInfo dir(job.dir);
         if (!dir.exists()) {
             // A folder of documents with secrets is its owner's alone.
@@ -665,7 +675,30 @@ int runFleet(const QStringList& argsIn, Streams io) {
 
     const InterruptGuard guard;
     std::vector<Outcome> outcomes = runAll(targets, job, jobs, io.err);
+    std::optional<QString> summaryError;
+    if (job.action == Action::Report) {
+        std::vector<FleetReportEntry> entries;
+        for (size_t i = 0; i < targets.size(); ++i)
+            entries.push_back({targets[i].address, targets[i].plant,
+                               std::move(outcomes[i].document),
+                               outcomes[i].started ? outcomes[i].error
+                                                   : QStringLiteral("not contacted (interrupted)"),
+                               {}});
+        summaryError = writeFleetReport(job.dir, entries);
+        for (size_t i = 0; i < targets.size(); ++i) {
+            Outcome& o = outcomes[i];
+            o.ok = !entries[i].file.isEmpty();
+            o.error = entries[i].error;
+            o.summary = entries[i].file;
+            if (o.ok)
+                o.fields["file"] = entries[i].file.toStdString();
+        }
+    }
     report(targets, outcomes, job, json, io);
+    if (summaryError) {
+        printError(io.err, *summaryError);
+        return kExitFailure;
+    }
     job.passwords.clear();
     const bool allOk =
         std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.ok; });

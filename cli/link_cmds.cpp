@@ -4,6 +4,7 @@
 #include "config_cmd.h"
 #include "connection.h"
 #include "profile_cmd.h"
+#include "report_cmd.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/trace.h"
@@ -25,10 +26,11 @@ const char* const kConnectionUsage = "CONNECTION snapshot\n"
                                      "       zelvo-cli CONNECTION send -\n"
                                      "       zelvo-cli CONNECTION config get\n"
                                      "       zelvo-cli CONNECTION config apply FILE [--dry-run]\n"
-                                     "       zelvo-cli CONNECTION profile upload WORKBOOK --row N";
+                                     "       zelvo-cli CONNECTION profile upload WORKBOOK --row N\n"
+                                     "       zelvo-cli CONNECTION report -o FILE.pdf|FILE.html";
 const char* const kConnectionSummary =
     "read the device snapshot or the controller list, send one command, read and write the "
-    "gateway's settings, or send a controller its profile";
+    "gateway's settings, send a controller its profile, or write its commissioning report";
 
 const char* const kConnectionHelp =
     "CONNECTION:\n"
@@ -276,7 +278,8 @@ int runConnection(const QStringList& argsIn, Streams io) {
     if (args.isEmpty()) {
         return usageError(
             io, QStringLiteral(
-                    "no sub-command given (snapshot, controllers, send, config or profile)"));
+                    "no sub-command given (snapshot, controllers, send, config, profile or "
+                    "report)"));
     }
     const QString command = args.takeFirst();
     if (command == QLatin1String("config")) {
@@ -284,6 +287,9 @@ int runConnection(const QStringList& argsIn, Streams io) {
     }
     if (command == QLatin1String("profile")) {
         return runProfileUpload(args, connection, io);
+    }
+    if (command == QLatin1String("report")) {
+        return runReport(args, connection, io);
     }
     std::optional<QByteArray> request;
     const bool controllers = command == QLatin1String("controllers");

@@ -2,6 +2,7 @@
 // file with its run function and one line here.
 #include "commands.h"
 #include "link_cmds.h"
+#include "report_cmd.h"
 
 #include <QCoreApplication>
 #include <iostream>
@@ -15,7 +16,8 @@ const SubCommand kCommands[] = {
     {"ports", kPortsUsage, "list the serial ports; \"* \" marks the gateway's", &runPorts},
     {"discover", kDiscoverUsage, "list the gateways found on the network: NAME<TAB>ADDRESS[:PORT]",
      &runDiscover},
-    {"fleet", kFleetUsage, "status, backup or apply many gateways over the network at once",
+    {"fleet", kFleetUsage,
+     "status, backup, apply or report many gateways over the network at once",
      &runFleet},
     {"CONNECTION", kConnectionUsage, kConnectionSummary, &runConnection},
 };
@@ -40,7 +42,7 @@ void printHelp(std::ostream& os) {
 
 int main(int argc, char** argv) {
     using namespace zelvo::cli;
-    QCoreApplication app(argc, argv);
+    const auto app = makeApplication(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     Streams io{std::cout, std::cerr};
     if (args.isEmpty()) {
