@@ -188,7 +188,7 @@ TEST_F(Page6Test, SaveReportWritesTheChosenFormatAndWritesNothingToTheGateway) {
     build();
     ASSERT_TRUE(p6->reportButton);
     EXPECT_EQ(p6->reportButton->text(), QStringLiteral("Save report…"));
-    EXPECT_EQ(p6->reportButton->styleSheet(), p6->configureButton->styleSheet());
+    EXPECT_EQ(p6->reportButton->focusPolicy(), p6->configureButton->focusPolicy());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const struct {
