@@ -47,7 +47,11 @@ QTextCharFormat charFormat(qreal points, bool bold = false, QColor color = Qt::b
 // Builds the document at the cursor: headings, captioned values, tables, the closing block.
 class Builder {
 public:
-    explicit Builder(QTextDocument& doc) : m_cursor(&doc) {}
+    // The document is laid out once, when the builder ends, not after every insertion.
+    explicit Builder(QTextDocument& doc) : m_cursor(&doc) { m_cursor.beginEditBlock(); }
+    ~Builder() { m_cursor.endEditBlock(); }
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
 
     void title(const QString& text) {
         QTextBlockFormat b;
@@ -205,8 +209,8 @@ QByteArray reportPdf(const ReportDocument& r) {
     doc.documentLayout()->setPaintDevice(&writer);
     doc.setDefaultFont(reportFont(kBodyPoints));
     doc.setDocumentMargin(0);
-    build(doc, r);
     doc.setPageSize(QSizeF(page.width(), bodyHeight));
+    build(doc, r);
     const int pages = doc.pageCount();
 
     QPainter p;

@@ -97,15 +97,16 @@ TEST_F(ReportRender, ManyControllersRunOverPagesEachWithTheHeaderAndTheTableHead
     for (int i = 0; i < text.size(); ++i) {
         const QString& page = text[i];
         const std::string where = "page " + std::to_string(i + 1);
-        EXPECT_TRUE(page.contains(QLatin1String("Demo plant · Boiler room"))) << where;
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Demo plant · Boiler room"))) << where;
         EXPECT_TRUE(page.contains(QLatin1String("2024-03-05 14:07"))) << where;
         EXPECT_TRUE(page.contains(QStringLiteral("page %1 of %2").arg(i + 1).arg(total)))
             << where;
         EXPECT_TRUE(page.contains(toolLine())) << where;
         // A page that goes on with a controllers table starts with its header row again.
         static const QRegularExpression controller(QStringLiteral("Controller \\d+"));
-        if (i > 0 && page.contains(controller))
+        if (i > 0 && page.contains(controller)) {
             EXPECT_TRUE(page.contains(QLatin1String("Serial number"))) << where;
+        }
     }
     const QString all = text.join(QLatin1Char('\n'));
     for (const char* name : {"Controller 0 ", "Controller 137 ", "Controller 249 "})
@@ -126,9 +127,9 @@ TEST_F(ReportRender, PdfEmbedsItsFontsAndNamesItself) {
         EXPECT_EQ(columns[columns.size() - 5], QLatin1String("yes")) << line.toStdString();
     }
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QLatin1String("Commissioning report – Demo plant – Boiler room")))
+    EXPECT_TRUE(info.contains(QString::fromUtf8("Commissioning report – Demo plant – Boiler room")))
         << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595\\.\\d* x 841\\.\\d*"))))
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
         << "A4: " << info.toStdString();
 }
 

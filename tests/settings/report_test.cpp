@@ -14,7 +14,10 @@ const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 0));
 
 class ReportTest : public zelvo::testing::GatewaySuite {
 protected:
-    static void SetUpTestSuite() { startSuite(sim::Options{}, Open::ByPath); }
+    // The snapshot read first waits out two lines the gateway never sends: briefly.
+    static void SetUpTestSuite() {
+        startSuite(sim::Options{}, Open::ByPath, std::chrono::milliseconds(20));
+    }
 
     ReportDocument reportOf(const ojson& state) {
         s_gateway->setState(state);
