@@ -24,8 +24,14 @@ constexpr qreal kFooterMm = 9;
 constexpr qreal kBodyPoints = 9;
 constexpr qreal kTablePoints = 7.5;
 
+// Millimetres in the painter's coordinates (the PDF's dots).
 qreal mm(qreal millimetres) {
     return millimetres * kDotsPerInch / 25.4;
+}
+// Millimetres as a text format's length (margins, border, padding): the layout takes those in
+// pixels of 96 to the inch and scales them to its paint device.
+qreal lengthMm(qreal millimetres) {
+    return millimetres * 96 / 25.4;
 }
 
 // The one family the package brings; its glyphs are embedded in the file.
@@ -34,6 +40,9 @@ QFont reportFont(qreal points, bool bold = false) {
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(points);
     f.setBold(bold);
+    // No ligatures, so that the PDF's text reads (and is found) letter by letter: "conflict",
+    // not "con\uFB02ict".
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -55,23 +64,23 @@ public:
 
     void title(const QString& text) {
         QTextBlockFormat b;
-        b.setBottomMargin(mm(3));
+        b.setBottomMargin(lengthMm(3));
         m_cursor.setBlockFormat(b);
         m_cursor.insertText(text, charFormat(16, true));
     }
 
     void heading(const QString& text, qreal points, qreal aboveMm) {
         QTextBlockFormat b;
-        b.setTopMargin(mm(aboveMm));
-        b.setBottomMargin(mm(1));
-        m_cursor.insertBlock(b, charFormat(points, true));
+        b.setTopMargin(lengthMm(aboveMm));
+        b.setBottomMargin(lengthMm(1));
+        startBlock(b);
         m_cursor.insertText(text, charFormat(points, true));
     }
 
     void paragraph(const QString& text, qreal aboveMm = 0.5) {
         QTextBlockFormat b;
-        b.setTopMargin(mm(aboveMm));
-        m_cursor.insertBlock(b, charFormat(kBodyPoints));
+        b.setTopMargin(lengthMm(aboveMm));
+        startBlock(b);
         m_cursor.insertText(text, charFormat(kBodyPoints));
     }
 
@@ -81,7 +90,7 @@ public:
         QTextTableFormat f;
         f.setBorder(0);
         f.setCellSpacing(0);
-        f.setCellPadding(mm(0.5));
+        f.setCellPadding(lengthMm(0.5));
         f.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 32),
                                      QTextLength(QTextLength::PercentageLength, 68)});
         f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
@@ -95,15 +104,24 @@ public:
 
     void table(const settings::ReportTable& table) {
         if (!table.title.isEmpty())
-            heading(table.title, 10, 2.5);
+            heading(table.title, 10, 3);
         QTextTableFormat f;
-        f.setBorder(mm(0.15));
+        f.setBorder(lengthMm(0.15));
         f.setBorderBrush(Qt::gray);
         f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         f.setBorderCollapse(true);
         f.setCellSpacing(0);
-        f.setCellPadding(mm(0.6));
+        f.setCellPadding(lengthMm(0.6));
         f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        if (!table.weights.isEmpty()) {
+            int sum = 0;
+            for (int w : table.weights)
+                sum += w;
+            QList<QTextLength> widths;
+            for (int w : table.weights)
+                widths << QTextLength(QTextLength::PercentageLength, 100.0 * w / sum);
+            f.setColumnWidthConstraints(widths);
+        }
         // Repeated at the top of every page the table runs onto.
         f.setHeaderRowCount(1);
         const int columns = static_cast<int>(table.header.size());
@@ -129,11 +147,18 @@ public:
     }
 
 private:
-    QTextTable* insertTable(int rows, int columns, const QTextTableFormat& f) {
-        QTextBlockFormat b;
-        b.setTopMargin(mm(0.5));
-        m_cursor.insertBlock(b);
+    QTextTable* insertTable(int rows, int columns, QTextTableFormat f) {
+        // The paragraph after a table keeps no top margin of its own: the table gives the gap.
+        f.setTopMargin(lengthMm(0.5));
+        f.setBottomMargin(lengthMm(3));
         return m_cursor.insertTable(rows, columns, f);
+    }
+    // A new paragraph, or the empty one the cursor is in (the one a table leaves after it).
+    void startBlock(const QTextBlockFormat& b) {
+        if (m_cursor.block().length() <= 1 && !m_cursor.currentTable())
+            m_cursor.setBlockFormat(b);
+        else
+            m_cursor.insertBlock(b);
     }
     void leaveTable() { m_cursor.movePosition(QTextCursor::End); }
     static void cellText(QTextTable* t, int row, int column, const QString& text,
@@ -149,7 +174,7 @@ void build(QTextDocument& doc, const ReportDocument& r) {
     Builder b(doc);
     b.title(r.title);
     for (const settings::ReportSection& s : r.sections) {
-        b.heading(s.title, 12, 5);
+        b.heading(s.title, 12, 6);
         if (!s.note.isEmpty())
             b.paragraph(s.note);
         b.facts(s.rows);

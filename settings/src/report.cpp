@@ -206,9 +206,11 @@ ReportSection controllersSection(const ControllerList& list, int onLine) {
                                 QStringLiteral("Status"),        QStringLiteral("Device ID"),
                                 QStringLiteral("Build"),         QStringLiteral("Profile"),
                                 QStringLiteral("Packets rx/tx")};
+    // The same columns in every group's table.
+    const QList<int> weights = {4, 8, 15, 13, 15, 12, 7, 13, 13};
     for (const PlacedController& at : placeControllers(list)) {
         if (s.tables.empty() || s.tables.back().title != groupName(at.group))
-            s.tables.push_back(ReportTable{groupName(at.group), header, {}});
+            s.tables.push_back(ReportTable{groupName(at.group), header, {}, weights});
         const ojson& e = list.entries[static_cast<size_t>(at.index)];
         s.tables.back().rows.push_back(
             {QString::number(at.position + 1), textOf(e, "device_addr"), textOf(e, "unit_name"),

@@ -26,6 +26,7 @@ struct ReportTable {
     QString title; // empty: none
     QStringList header;
     std::vector<QStringList> rows;
+    QList<int> weights; // how wide each column is against the others; empty: as its texts ask
 };
 
 struct ReportSection {
