@@ -679,7 +679,8 @@ int runFleet(const QStringList& argsIn, Streams io) {
     if (job.action == Action::Report) {
         std::vector<FleetReportEntry> entries;
         for (size_t i = 0; i < targets.size(); ++i)
-            entries.push_back({targets[i].address, targets[i].plant,
+            entries.push_back({targets[i].address,
+                               targets[i].plant,
                                std::move(outcomes[i].document),
                                outcomes[i].started ? outcomes[i].error
                                                    : QStringLiteral("not contacted (interrupted)"),
@@ -695,13 +696,11 @@ int runFleet(const QStringList& argsIn, Streams io) {
         }
     }
     report(targets, outcomes, job, json, io);
-    if (summaryError) {
-        printError(io.err, *summaryError);
-        return kExitFailure;
-    }
     job.passwords.clear();
-    const bool allOk =
-        std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.ok; });
+    if (summaryError)
+        printError(io.err, *summaryError);
+    const bool allOk = !summaryError && std::all_of(outcomes.begin(), outcomes.end(),
+                                                    [](const Outcome& o) { return o.ok; });
     return allOk ? kExitOk : kExitFailure;
 }
 

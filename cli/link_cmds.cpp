@@ -277,9 +277,9 @@ int runConnection(const QStringList& argsIn, Streams io) {
     connection.tracePlantFile = tracePlantFile;
     if (args.isEmpty()) {
         return usageError(
-            io, QStringLiteral(
-                    "no sub-command given (snapshot, controllers, send, config, profile or "
-                    "report)"));
+            io,
+            QStringLiteral("no sub-command given (snapshot, controllers, send, config, profile or "
+                           "report)"));
     }
     const QString command = args.takeFirst();
     if (command == QLatin1String("config")) {

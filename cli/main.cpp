@@ -16,8 +16,7 @@ const SubCommand kCommands[] = {
     {"ports", kPortsUsage, "list the serial ports; \"* \" marks the gateway's", &runPorts},
     {"discover", kDiscoverUsage, "list the gateways found on the network: NAME<TAB>ADDRESS[:PORT]",
      &runDiscover},
-    {"fleet", kFleetUsage,
-     "status, backup, apply or report many gateways over the network at once",
+    {"fleet", kFleetUsage, "status, backup, apply or report many gateways over the network at once",
      &runFleet},
     {"CONNECTION", kConnectionUsage, kConnectionSummary, &runConnection},
 };

@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
 
     std::printf("%d controllers, median of %d runs over a pseudo-terminal\n", kControllers, runs);
     std::printf("config get   %8.1f ms (writing the file %6.1f ms)\n", get.totalMs, get.renderMs);
-    for (const auto& [name, t] : {std::pair<const char*, Times>{"report PDF ", pdf},
-                                  {"report HTML", html}})
+    for (const auto& [name, t] :
+         {std::pair<const char*, Times>{"report PDF ", pdf}, {"report HTML", html}})
         std::printf("%s  %8.1f ms (laying out and writing %6.1f ms)  %.2f x config get\n", name,
                     t.totalMs, t.renderMs, t.totalMs / get.totalMs);
     return 0;

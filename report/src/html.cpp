@@ -65,7 +65,8 @@ void table(QString& out, const settings::ReportTable& t) {
 QString reportHtml(const ReportDocument& r) {
     const QString when = QLocale::c().toString(r.created, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QString out;
-    out += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
+    out +=
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
     out += QStringLiteral("<title>%1 – %2 – %3</title>\n")
                .arg(esc(r.title), esc(r.plantName), esc(r.deviceName));
     out += QStringLiteral("<style>%1</style>\n</head>\n<body>\n").arg(QLatin1String(kStyle));

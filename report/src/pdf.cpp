@@ -96,7 +96,8 @@ public:
         f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         QTextTable* t = insertTable(static_cast<int>(rows.size()), 2, f);
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-            cellText(t, r, 0, rows[size_t(r)].caption, charFormat(kBodyPoints, false, Qt::darkGray));
+            cellText(t, r, 0, rows[size_t(r)].caption,
+                     charFormat(kBodyPoints, false, Qt::darkGray));
             cellText(t, r, 1, rows[size_t(r)].value, charFormat(kBodyPoints));
         }
         leaveTable();

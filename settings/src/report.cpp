@@ -46,8 +46,7 @@ void addFields(std::vector<ReportRow>& rows, const FieldTable<V>& table, const V
 }
 
 // The header of a table whose columns are a table's fields.
-template <class V>
-QStringList fieldCaptions(const FieldTable<V>& table) {
+template <class V> QStringList fieldCaptions(const FieldTable<V>& table) {
     QStringList out;
     for (const Field<V>& f : table)
         if (!f.secret)
@@ -55,8 +54,7 @@ QStringList fieldCaptions(const FieldTable<V>& table) {
     return out;
 }
 
-template <class V>
-QStringList fieldCells(const FieldTable<V>& table, const V& values) {
+template <class V> QStringList fieldCells(const FieldTable<V>& table, const V& values) {
     QStringList out;
     for (const Field<V>& f : table)
         if (!f.secret)
@@ -198,13 +196,12 @@ QString counters(const ojson& entry) {
 ReportSection controllersSection(const ControllerList& list, int onLine) {
     ReportSection s;
     s.title = QStringLiteral("Controllers");
-    s.rows.push_back(
-        {QStringLiteral("Controllers listed"), QString::number(list.entries.size())});
+    s.rows.push_back({QStringLiteral("Controllers listed"), QString::number(list.entries.size())});
     s.rows.push_back({QStringLiteral("On line"), QString::number(onLine)});
-    const QStringList header = {QStringLiteral("Pos."),          QStringLiteral("Address"),
-                                QStringLiteral("Name"),          QStringLiteral("Serial number"),
-                                QStringLiteral("Status"),        QStringLiteral("Device ID"),
-                                QStringLiteral("Build"),         QStringLiteral("Profile"),
+    const QStringList header = {QStringLiteral("Pos."),         QStringLiteral("Address"),
+                                QStringLiteral("Name"),         QStringLiteral("Serial number"),
+                                QStringLiteral("Status"),       QStringLiteral("Device ID"),
+                                QStringLiteral("Build"),        QStringLiteral("Profile"),
                                 QStringLiteral("Packets rx/tx")};
     // The same columns in every group's table.
     const QList<int> weights = {4, 8, 15, 13, 15, 12, 7, 13, 13};
@@ -212,10 +209,10 @@ ReportSection controllersSection(const ControllerList& list, int onLine) {
         if (s.tables.empty() || s.tables.back().title != groupName(at.group))
             s.tables.push_back(ReportTable{groupName(at.group), header, {}, weights});
         const ojson& e = list.entries[static_cast<size_t>(at.index)];
-        s.tables.back().rows.push_back(
-            {QString::number(at.position + 1), textOf(e, "device_addr"), textOf(e, "unit_name"),
-             textOf(e, "serial_number"), controllerStatusText(e), textOf(e, "device_id"),
-             textOf(e, "build"), textOf(e, "Profile"), counters(e)});
+        s.tables.back().rows.push_back({QString::number(at.position + 1), textOf(e, "device_addr"),
+                                        textOf(e, "unit_name"), textOf(e, "serial_number"),
+                                        controllerStatusText(e), textOf(e, "device_id"),
+                                        textOf(e, "build"), textOf(e, "Profile"), counters(e)});
     }
     if (s.tables.empty())
         s.note = QStringLiteral("The gateway lists no controller.");
@@ -277,9 +274,10 @@ QString safeFileName(const QString& text) {
 
 QString proposedReportName(const DeviceSnapshot& snapshot, const QDateTime& now,
                            const QString& extension) {
-    return safeFileName(QStringLiteral("%1-%2-%3").arg(
-               textOf(snapshot.Jcmd19, "plant_name"), textOf(snapshot.Jcmd19, "unit_name"),
-               QLocale::c().toString(now, QStringLiteral("yyyyMMdd")))) +
+    return safeFileName(QStringLiteral("%1-%2-%3")
+                            .arg(textOf(snapshot.Jcmd19, "plant_name"),
+                                 textOf(snapshot.Jcmd19, "unit_name"),
+                                 QLocale::c().toString(now, QStringLiteral("yyyyMMdd")))) +
            QLatin1Char('.') + extension;
 }
 

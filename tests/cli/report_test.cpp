@@ -66,16 +66,42 @@ protected:
 
 TEST_F(ReportCli, PdfAndHtmlHoldEverySectionsValuesAndNoSecret) {
     // One value at least from every section, the closing block's lines among them.
-    const char* const values[] = {
-        "Commissioning report", "Demo plant", "Dairy", "Boiler room", "SN-0001", "P-7F3A9C21",
-        "0A1B2C3D4E5F60718293A4B", "1.9.4-r2231", "3C:71:BF:12:34:56", "2024-03-05T06:12:44",
-        "Connected to Zelvo",
-        "Default brocker", "Sync server data",
-        "192.168.1.50", "255.255.255.0", "9.9.9.9", "Current IP address",
-        "Enable modbus-tcp", "Delay after boot", "38400", "Listening port", "502",
-        "UTC+01:00", "Daylight saving", "Gateway time", "Computer time",
-        "Pump A", "PA-77", "C1-000201", "boiler_v2", "1520/1518", "Com 3", "Address conflict?",
-        "Installer's name", "Customer's signature", "Zelvo Setup"};
+    const char* const values[] = {"Commissioning report",
+                                  "Demo plant",
+                                  "Dairy",
+                                  "Boiler room",
+                                  "SN-0001",
+                                  "P-7F3A9C21",
+                                  "0A1B2C3D4E5F60718293A4B",
+                                  "1.9.4-r2231",
+                                  "3C:71:BF:12:34:56",
+                                  "2024-03-05T06:12:44",
+                                  "Connected to Zelvo",
+                                  "Default brocker",
+                                  "Sync server data",
+                                  "192.168.1.50",
+                                  "255.255.255.0",
+                                  "9.9.9.9",
+                                  "Current IP address",
+                                  "Enable modbus-tcp",
+                                  "Delay after boot",
+                                  "38400",
+                                  "Listening port",
+                                  "502",
+                                  "UTC+01:00",
+                                  "Daylight saving",
+                                  "Gateway time",
+                                  "Computer time",
+                                  "Pump A",
+                                  "PA-77",
+                                  "C1-000201",
+                                  "boiler_v2",
+                                  "1520/1518",
+                                  "Com 3",
+                                  "Address conflict?",
+                                  "Installer's name",
+                                  "Customer's signature",
+                                  "Zelvo Setup"};
     const std::string plantFile =
         SimulatedGateway::defaultState()["plant_file"].get<std::string>().substr(0, 12);
     for (const char* name : {"gateway.pdf", "gateway.html"}) {
@@ -148,11 +174,11 @@ TEST(FleetReportCli, OneReportPerGatewayAndASummaryWhereNoCellRunsAsAFormula) {
     const QString passwordsFile = write(QStringLiteral("passwords"), passwords, 0600);
     const QString out = dir.filePath(QStringLiteral("reports"));
 
-    const CliResult r = runCli({QStringLiteral("fleet"), QStringLiteral("report"), out,
-                                QStringLiteral("--targets"), targetsFile,
-                                QStringLiteral("--passwords"), passwordsFile,
-                                QStringLiteral("--jobs"), QStringLiteral("2")},
-                               cliEnvironment(QStringLiteral("20"), kNoDisplay));
+    const CliResult r =
+        runCli({QStringLiteral("fleet"), QStringLiteral("report"), out, QStringLiteral("--targets"),
+                targetsFile, QStringLiteral("--passwords"), passwordsFile, QStringLiteral("--jobs"),
+                QStringLiteral("2")},
+               cliEnvironment(QStringLiteral("20"), kNoDisplay));
     EXPECT_EQ(r.status, 1) << "one gateway failed\n" << r.out << r.err;
 
     const QString report1 = QStringLiteral("127.0.0.1_%1.pdf").arg(gateways[0]->wsPort());
@@ -171,16 +197,17 @@ TEST(FleetReportCli, OneReportPerGatewayAndASummaryWhereNoCellRunsAsAFormula) {
     ASSERT_EQ(csv.size(), 5) << "header, three gateways, the last line end";
     EXPECT_EQ(csv[0], "address,plant,device name,firmware build,internet status,controllers,"
                       "on line,report");
-    EXPECT_EQ(csv[1], QStringLiteral("127.0.0.1:%1,Plant 1,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")"
-                                     "\",1.9.4-r2231,Connected to Zelvo,14,10,%2")
-                          .arg(gateways[0]->wsPort())
-                          .arg(QDir(out).filePath(report1)));
+    EXPECT_EQ(csv[1],
+              QStringLiteral("127.0.0.1:%1,Plant 1,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")"
+                             "\",1.9.4-r2231,Connected to Zelvo,14,10,%2")
+                  .arg(gateways[0]->wsPort())
+                  .arg(QDir(out).filePath(report1)));
     EXPECT_EQ(csv[2], QStringLiteral("127.0.0.1:%1,Plant 2,../../outside,1.9.4-r2231,"
                                      "Connected to Zelvo,14,10,%2")
                           .arg(gateways[1]->wsPort())
                           .arg(QDir(out).filePath(report2)));
-    EXPECT_TRUE(csv[3].startsWith(QStringLiteral("127.0.0.1:%1,Plant 1,,,,,,failed: ")
-                                      .arg(closedPort)))
+    EXPECT_TRUE(
+        csv[3].startsWith(QStringLiteral("127.0.0.1:%1,Plant 1,,,,,,failed: ").arg(closedPort)))
         << csv[3].toStdString();
     EXPECT_TRUE(csv[3].contains(QLatin1String("connection refused"))) << csv[3].toStdString();
     EXPECT_TRUE(csv[4].isEmpty());

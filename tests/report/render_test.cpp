@@ -79,9 +79,9 @@ protected:
     }
     // The PDF's text, one entry per page.
     QStringList pages(const QString& pdf) {
-        QStringList out = run(QStringLiteral("pdftotext"),
-                              {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                              .split(QLatin1Char('\f'));
+        QStringList out =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                .split(QLatin1Char('\f'));
         if (!out.isEmpty() && out.last().trimmed().isEmpty())
             out.removeLast();
         return out;
@@ -99,8 +99,7 @@ TEST_F(ReportRender, ManyControllersRunOverPagesEachWithTheHeaderAndTheTableHead
         const std::string where = "page " + std::to_string(i + 1);
         EXPECT_TRUE(page.contains(QString::fromUtf8("Demo plant · Boiler room"))) << where;
         EXPECT_TRUE(page.contains(QLatin1String("2024-03-05 14:07"))) << where;
-        EXPECT_TRUE(page.contains(QStringLiteral("page %1 of %2").arg(i + 1).arg(total)))
-            << where;
+        EXPECT_TRUE(page.contains(QStringLiteral("page %1 of %2").arg(i + 1).arg(total))) << where;
         EXPECT_TRUE(page.contains(toolLine())) << where;
         // A page that goes on with a controllers table starts with its header row again.
         static const QRegularExpression controller(QStringLiteral("Controller \\d+"));
@@ -115,8 +114,8 @@ TEST_F(ReportRender, ManyControllersRunOverPagesEachWithTheHeaderAndTheTableHead
 }
 
 TEST_F(ReportRender, PdfEmbedsItsFontsAndNamesItself) {
-    const QString pdf = written(reportOf(sim::SimulatedGateway::defaultState()),
-                                QStringLiteral("fonts.pdf"));
+    const QString pdf =
+        written(reportOf(sim::SimulatedGateway::defaultState()), QStringLiteral("fonts.pdf"));
     const QStringList fonts =
         run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(fonts.size(), 2) << "a header of two lines, then one line per font";
@@ -129,7 +128,8 @@ TEST_F(ReportRender, PdfEmbedsItsFontsAndNamesItself) {
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QString::fromUtf8("Commissioning report – Demo plant – Boiler room")))
         << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
+    EXPECT_TRUE(info.contains(QRegularExpression(
+        QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
         << "A4: " << info.toStdString();
 }
 
@@ -160,12 +160,8 @@ TEST_F(ReportRender, TheFileNameChoosesTheFormat) {
         const char* name;
         const char* starts; // empty: refused
     } cases[] = {
-        {"a.pdf", "%PDF-"},
-        {"b.PDF", "%PDF-"},
-        {"c.html", "<!DOCTYPE html>"},
-        {"d.htm", "<!DOCTYPE html>"},
-        {"e.txt", ""},
-        {"pdf", ""},
+        {"a.pdf", "%PDF-"},           {"b.PDF", "%PDF-"}, {"c.html", "<!DOCTYPE html>"},
+        {"d.htm", "<!DOCTYPE html>"}, {"e.txt", ""},      {"pdf", ""},
     };
     const ReportDocument r = reportOf(sim::SimulatedGateway::defaultState());
     for (const auto& c : cases) {

@@ -107,8 +107,7 @@ TEST_F(ReportTest, EverySectionHoldsTheGatewaysValues) {
     EXPECT_EQ(modbus->tables[0].header,
               QStringList({"Port", "Baud rate", "Parity", "Stop bits", "Timeout", "Idle time"}));
     ASSERT_EQ(modbus->tables[0].rows.size(), 3u);
-    EXPECT_EQ(modbus->tables[0].rows[2],
-              QStringList({"Com 3", "38400", "Odd", "2", "300", "5"}));
+    EXPECT_EQ(modbus->tables[0].rows[2], QStringList({"Com 3", "38400", "Odd", "2", "300", "5"}));
 
     const ReportSection* controllers = section(r, "Controllers");
     ASSERT_TRUE(controllers);
@@ -117,9 +116,8 @@ TEST_F(ReportTest, EverySectionHoldsTheGatewaysValues) {
         groups << t.title;
     EXPECT_EQ(groups, QStringList({"Internal", "Com 1", "Com 2", "Com 3", "Devices"}));
     // Com 1, position 1: Pump A; the custom devices carry their profile.
-    EXPECT_EQ(controllers->tables[1].rows[0],
-              QStringList({"1", "1", "Pump A", "PA-77", "On Line", "C1-000201", "2.3.7", "",
-                           "1520/1518"}));
+    EXPECT_EQ(controllers->tables[1].rows[0], QStringList({"1", "1", "Pump A", "PA-77", "On Line",
+                                                           "C1-000201", "2.3.7", "", "1520/1518"}));
     bool profile = false;
     for (const QStringList& row : controllers->tables[4].rows)
         profile = profile || (row[2] == "Custom RTU" && row[7] == "boiler_v2");

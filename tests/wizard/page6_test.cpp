@@ -230,7 +230,8 @@ TEST_F(Page6Test, SaveReportWritesTheChosenFormatAndWritesNothingToTheGateway) {
     p6->reportButton->click();
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[1].kind, "warning");
-    EXPECT_TRUE(dialogs.calls[1].text.startsWith("cannot write " + dir.filePath("missing/site.pdf")))
+    EXPECT_TRUE(
+        dialogs.calls[1].text.startsWith("cannot write " + dir.filePath("missing/site.pdf")))
         << dialogs.calls[1].text.toStdString();
 }
 

@@ -37,8 +37,8 @@ struct ReportSection {
 };
 
 struct ReportDocument {
-    QString title;      // "Commissioning report"
-    QString plantName;  // every page's header names the plant and the device
+    QString title;     // "Commissioning report"
+    QString plantName; // every page's header names the plant and the device
     QString deviceName;
     QDateTime created; // the computer's local time the gateway was read
     // What a fleet's summary row shows of the gateway.
