@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
     gateway.setState(state);
     Timing timing;
     timing.serialPause = std::chrono::milliseconds(1);
+    // The snapshot read waits out lines a gateway might send unasked; the simulated one sends
+    // none, and the wait would drown what is measured.
+    timing.serialSilence = std::chrono::milliseconds(20);
     Link link(timing);
     link.setConsole([](const QString&) {});
     if (link.openSerialPath(gateway.ptyPath()).failed()) {
