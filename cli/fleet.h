@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/timing.h"
+#include "zelvo/settings/report.h"
 
 #include <QString>
 #include <QUrl>
@@ -43,9 +44,10 @@ struct Outcome {
     ojson fields = ojson::object();
     QStringList review; // a dry run's review list, shown under the gateway's line
     Written written = Written::Nothing;
+    std::optional<settings::ReportDocument> document; // report: read, laid out afterwards
 };
 
-enum class Action { Status, Backup, Apply, Restore };
+enum class Action { Status, Backup, Apply, Restore, Report };
 
 struct Job {
     Action action = Action::Status;

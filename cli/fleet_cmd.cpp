@@ -3,12 +3,14 @@
 #include "commands.h"
 #include "connection.h"
 #include "fleet.h"
+#include "fleet_report.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/gateway.h"
 #include "zelvo/settings/identity.h"
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/settings_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +60,10 @@ const Verb kFleetVerbs[] = {
      "Restores every gateway from its own DIR/ADDRESS.json as \"fleet backup\" names it, as\n"
      "\"config apply\" does, only when its MAC address equals the file's.\n",
      kTargetsHelp},
+    {"fleet report", "fleet report DIR TARGETS [--jobs N] [--json]",
+     "Writes each gateway's commissioning report as DIR/ADDRESS.pdf and a summary of all of\n"
+     "them, one row per gateway, as DIR/fleet.csv.\n",
+     kTargetsHelp},
 };
 
 using namespace zelvo::settings;
@@ -76,6 +82,7 @@ const FleetCommand kFleetCommands[] = {
     {"backup", Action::Backup, "DIR", "--include-secrets"},
     {"apply", Action::Apply, "FILE", "--dry-run"},
     {"restore", Action::Restore, "DIR", "--dry-run"},
+    {"report", Action::Report, "DIR", nullptr},
 };
 
 constexpr int kDefaultJobs = 16;
@@ -276,6 +283,10 @@ Outcome runOne(const Target& t, const Job& job, std::ostream& err, std::mutex& e
     case Action::Restore:
         restoreBackup(link, t, job, *saved, o);
         break;
+    case Action::Report:
+        status(link, o);
+        o.document = gatewayReport(link, QDateTime::currentDateTime());
+        break;
     }
     return o;
 }
@@ -355,7 +366,7 @@ int runFleet(const QStringList& argsIn, Streams io) {
     using namespace fleet;
     QStringList args = argsIn;
     if (args.isEmpty())
-        return usage(io, QStringLiteral("fleet needs status, backup, apply or restore"));
+        return usage(io, QStringLiteral("fleet needs status, backup, apply, restore or report"));
     const QString command = args.takeFirst();
     const FleetCommand* sub = nullptr;
     for (const FleetCommand& c : kFleetCommands)
@@ -449,7 +460,7 @@ int runFleet(const QStringList& argsIn, Streams io) {
         }
         job.document = std::move(*read.document);
     }
-    if (job.action == Action::Backup) {
+    if (job.action == Action::Backup || job.action == Action::Report) {
         const QFileInfo dir(job.dir);
         if (!dir.exists()) {
             // A folder of documents with secrets is its owner's alone.
@@ -482,10 +493,32 @@ int runFleet(const QStringList& argsIn, Streams io) {
 
     const InterruptGuard guard;
     std::vector<Outcome> outcomes = runAll(targets, job, jobs, io.err);
+    std::optional<QString> summaryError;
+    if (job.action == Action::Report) {
+        std::vector<FleetReportEntry> entries;
+        for (size_t i = 0; i < targets.size(); ++i)
+            entries.push_back({targets[i].address,
+                               targets[i].plant,
+                               std::move(outcomes[i].document),
+                               outcomes[i].started ? outcomes[i].error
+                                                   : QStringLiteral("not contacted (interrupted)"),
+                               {}});
+        summaryError = writeFleetReport(job.dir, entries);
+        for (size_t i = 0; i < targets.size(); ++i) {
+            Outcome& o = outcomes[i];
+            o.ok = !entries[i].file.isEmpty();
+            o.error = entries[i].error;
+            o.summary = entries[i].file;
+            if (o.ok)
+                o.fields["file"] = entries[i].file.toStdString();
+        }
+    }
     printReport(targets, outcomes, job, json, io);
     job.passwords.clear();
-    const bool allOk =
-        std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.ok; });
+    if (summaryError)
+        printError(io.err, *summaryError);
+    const bool allOk = !summaryError && std::all_of(outcomes.begin(), outcomes.end(),
+                                                    [](const Outcome& o) { return o.ok; });
     return allOk ? kExitOk : kExitFailure;
 }
 

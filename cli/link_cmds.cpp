@@ -4,6 +4,7 @@
 #include "config_cmd.h"
 #include "connection.h"
 #include "profile_cmd.h"
+#include "report_cmd.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/trace.h"
@@ -20,7 +21,7 @@ namespace zelvo::cli {
 
 const char* const kConnectionSummary =
     "read the device snapshot or the controller list, send one command, read and write the "
-    "gateway's settings, or send a controller its profile";
+    "gateway's settings, send a controller its profile, or write its commissioning report";
 
 const char* const kConnectionHelp =
     "CONNECTION:\n"
@@ -71,6 +72,10 @@ const Verb kConnectionVerbs[] = {
     {"profile upload", kProfileUploadUsage,
      "Compiles WORKBOOK and sends its profile table, then its language table, to the\n"
      "controller whose running ordinal (\"zelvo-cli CONNECTION controllers\") is N.\n",
+     kConnectionHelp},
+    {"report", "CONNECTION report -o FILE.pdf|FILE.html",
+     "Writes the gateway's commissioning report: its settings and controllers, never a secret,\n"
+     "as PDF or as one HTML file by FILE's extension. Needs no display.\n",
      kConnectionHelp},
 };
 
@@ -320,8 +325,9 @@ int runConnection(const QStringList& argsIn, Streams io) {
     connection.tracePlantFile = tracePlantFile;
     if (args.isEmpty()) {
         return usageError(
-            io, QStringLiteral(
-                    "no sub-command given (snapshot, controllers, send, config or profile)"));
+            io,
+            QStringLiteral("no sub-command given (snapshot, controllers, send, config, profile or "
+                           "report)"));
     }
     const QString command = args.takeFirst();
     if (verbsNamed(kConnectionVerbs, command).empty()) {
@@ -332,6 +338,9 @@ int runConnection(const QStringList& argsIn, Streams io) {
     }
     if (command == QLatin1String("profile")) {
         return runProfileUpload(args, connection, io);
+    }
+    if (command == QLatin1String("report")) {
+        return runReport(args, connection, io);
     }
     std::optional<QByteArray> request;
     const bool controllers = command == QLatin1String("controllers");

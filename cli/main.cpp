@@ -2,6 +2,7 @@
 // file with its run function, its table of verbs and one line here.
 #include "commands.h"
 #include "link_cmds.h"
+#include "report_cmd.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -18,7 +19,7 @@ const SubCommand kCommands[] = {
     {"ports", portsVerbs(), "list the serial ports; \"* \" marks the gateway's", &runPorts},
     {"discover", discoverVerbs(), "list the gateways found on the network: NAME<TAB>ADDRESS[:PORT]",
      &runDiscover},
-    {"fleet", fleetVerbs(), "status, backup, apply or restore many gateways over the network at once",
+    {"fleet", fleetVerbs(), "status, backup, apply, restore or report many gateways over the network at once",
      &runFleet},
     {"CONNECTION", connectionVerbs(), kConnectionSummary, &runConnection},
 };
@@ -94,7 +95,7 @@ int helpFor(const QStringList& args, Streams io) {
 
 int main(int argc, char** argv) {
     using namespace zelvo::cli;
-    QCoreApplication app(argc, argv);
+    const auto app = makeApplication(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     Streams io{std::cout, std::cerr};
     if (args.isEmpty()) {

@@ -1,6 +1,9 @@
 // Apply (page 6).
 #include "zelvo/wizard/page6.h"
 
+#include "zelvo/report/render.h"
+#include "zelvo/settings/report.h"
+
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
@@ -40,8 +43,11 @@ Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources)
     configureButton = button(QStringLiteral("Configure"), host);
     grid->addItem(new QSpacerItem(0, 100), 2, 0);
     grid->addWidget(configureButton, 3, 0, Qt::AlignHCenter);
-    grid->addItem(new QSpacerItem(0, 100), 4, 0);
+    reportButton = button(QStringLiteral("Save report…"), host);
+    grid->addWidget(reportButton, 4, 0, Qt::AlignHCenter);
+    grid->addItem(new QSpacerItem(0, 100), 5, 0);
     connect(configureButton, &QPushButton::clicked, this, [this] { configure(); });
+    connect(reportButton, &QPushButton::clicked, this, [this] { saveReport(); });
     m_frame->hide();
 }
 
@@ -101,6 +107,25 @@ void Page6::configure() {
                                                           : QString());
         return;
     }
+}
+
+void Page6::saveReport() {
+    const QDateTime now = m_ctx.now ? m_ctx.now() : QDateTime::currentDateTime();
+    QString path = m_ctx.dialogs->saveFile(
+        QStringLiteral("Save report"),
+        settings::proposedReportName(m_ctx.link->snapshot(), now, QStringLiteral("pdf")),
+        QStringLiteral("PDF (*.pdf);;HTML (*.html)"));
+    if (path.isEmpty())
+        return;
+    if (!report::formatOf(path))
+        path += QStringLiteral(".pdf");
+    // Read when asked for, so that it shows what the gateway holds now (after "Configure" too).
+    const settings::ReportDocument document = settings::gatewayReport(*m_ctx.link, now);
+    if (const auto error = report::writeReport(document, path)) {
+        m_ctx.dialogs->warning(QString(), *error);
+        return;
+    }
+    m_ctx.dialogs->information(QString(), report::reportWrittenText(path));
 }
 
 } // namespace zelvo::wizard

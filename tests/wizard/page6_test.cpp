@@ -8,8 +8,10 @@
 #include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page6.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace zelvo::wizard::testing {
 namespace {
@@ -180,6 +182,57 @@ TEST_F(Page6Test, UntouchedConfigureSendsWhatTheSettingsLayerSends) {
     for (const ojson& e : s_gateway->requests())
         layer.push_back(e["raw"].get<std::string>());
     EXPECT_EQ(window, layer);
+}
+
+TEST_F(Page6Test, SaveReportWritesTheChosenFormatAndWritesNothingToTheGateway) {
+    build();
+    ASSERT_TRUE(p6->reportButton);
+    EXPECT_EQ(p6->reportButton->text(), QStringLiteral("Save report…"));
+    EXPECT_EQ(p6->reportButton->focusPolicy(), p6->configureButton->focusPolicy());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        QString chosen;  // what the file chooser answers
+        QString written; // the file then written
+        QByteArray starts;
+    } cases[] = {
+        {dir.filePath("site.pdf"), dir.filePath("site.pdf"), "%PDF-"},
+        {dir.filePath("site.html"), dir.filePath("site.html"), "<!DOCTYPE html>"},
+        {dir.filePath("site"), dir.filePath("site.pdf"), "%PDF-"},
+    };
+    for (const auto& c : cases) {
+        dialogs.calls.clear();
+        dialogs.fileAnswers = {c.chosen};
+        s_gateway->clearRequests();
+        p6->reportButton->click();
+        ASSERT_EQ(dialogs.calls.size(), 2u) << c.chosen.toStdString();
+        EXPECT_EQ(dialogs.calls[0].kind, "saveFile");
+        EXPECT_EQ(dialogs.calls[0].title, "Save report");
+        EXPECT_EQ(dialogs.calls[0].text, "Demo plant-Boiler room-20240305.pdf");
+        EXPECT_EQ(dialogs.calls[1].kind, "information");
+        EXPECT_EQ(dialogs.calls[1].text, "Report written to " + c.written + ".");
+        QFile f(c.written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.written.toStdString();
+        EXPECT_TRUE(f.readAll().startsWith(c.starts)) << c.written.toStdString();
+        EXPECT_TRUE(writes().empty()) << "a report only reads the gateway";
+    }
+
+    // Cancelled: nothing asked of the gateway, no box.
+    dialogs.calls.clear();
+    s_gateway->clearRequests();
+    p6->reportButton->click();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_TRUE(sentCommands(true).empty());
+
+    // A folder that is not there: one warning naming the file.
+    dialogs.calls.clear();
+    dialogs.fileAnswers = {dir.filePath("missing/site.pdf")};
+    p6->reportButton->click();
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[1].kind, "warning");
+    EXPECT_TRUE(
+        dialogs.calls[1].text.startsWith("cannot write " + dir.filePath("missing/site.pdf")))
+        << dialogs.calls[1].text.toStdString();
 }
 
 } // namespace

@@ -35,6 +35,9 @@ public:
     bool hide(Direction direction = Direction::Fort) override;
     // The action of "Configure": the apply sequence.
     void configure();
+    // The action of "Save report…": the gateway's commissioning report, read afresh, written
+    // as PDF or HTML by the chosen file's extension (PDF when it has neither).
+    void saveReport();
 
     // The plan from what the pages hold now.
     settings::ApplyPlan plan();
@@ -43,6 +46,7 @@ public:
 
     QLabel* reviewList = nullptr;
     QPushButton* configureButton = nullptr;
+    QPushButton* reportButton = nullptr;
 
 private:
     ApplySources m_sources;

@@ -1,0 +1,80 @@
+// The commissioning report of one gateway, written as PDF or HTML.
+#include "report_cmd.h"
+
+#include "link_cmds.h"
+#include "zelvo/report/render.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+
+namespace zelvo::cli {
+
+namespace {
+
+int usage(Streams io, const QString& message) {
+    printError(io.err, message);
+    io.err << "usage: zelvo-cli CONNECTION report -o FILE.pdf|FILE.html\n";
+    return kExitUsage;
+}
+
+// Whether the command line runs a report: its first word after the CONNECTION options.
+bool isReportCommand(QStringList args) {
+    if (args.size() >= 2 && args[0] == QLatin1String("fleet"))
+        return args[1] == QLatin1String("report");
+    if (args.isEmpty() || !isConnectionOption(args.first()))
+        return false;
+    args.removeAll(QStringLiteral("--trace-plant-file"));
+    ConnectionOptions ignored;
+    if (takeConnection(args, ignored))
+        return false;
+    return !args.isEmpty() && args.first() == QLatin1String("report");
+}
+
+} // namespace
+
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (!isReportCommand(args))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int runReport(const QStringList& argsIn, const ConnectionOptions& connection, Streams io) {
+    QStringList args = argsIn;
+    QString output;
+    const qsizetype o = args.indexOf(QStringLiteral("-o"));
+    if (o >= 0) {
+        if (o + 1 >= args.size())
+            return usage(io, QStringLiteral("-o needs a FILE"));
+        output = args.at(o + 1);
+        args.remove(o, 2);
+    }
+    if (!args.isEmpty())
+        return usage(io, QStringLiteral("report: unknown argument \"%1\"").arg(args.first()));
+    if (output.isEmpty())
+        return usage(io, QStringLiteral("report needs -o FILE.pdf or -o FILE.html"));
+    if (!report::formatOf(output))
+        return usage(io, QStringLiteral("report: \"%1\" is neither .pdf nor .html").arg(output));
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        printError(io.err, QStringLiteral("report: text cannot be laid out without a "
+                                          "QGuiApplication"));
+        return kExitFailure;
+    }
+
+    auto [link, status] = connectLink(connection, io, &usage, true);
+    if (!link)
+        return status;
+    const settings::ReportDocument document =
+        settings::gatewayReport(*link, QDateTime::currentDateTime());
+    if (const auto error = report::writeReport(document, output)) {
+        printError(io.err, *error);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+} // namespace zelvo::cli

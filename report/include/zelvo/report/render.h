@@ -1,0 +1,36 @@
+#pragma once
+// The commissioning report rendered by Qt: PDF (A4, fonts embedded, a header with the plant,
+// the device, the time and "page N of M" and a footer with the tool on every page) or one
+// self-contained HTML file; and the sentences the window and the command line say about it.
+// PDF needs a QGuiApplication (the offscreen platform will do) and the GUI thread.
+#include "zelvo/settings/report.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace zelvo::report {
+
+using settings::ReportDocument;
+
+enum class ReportFormat { Pdf, Html };
+
+// The format a file name asks for by its extension: ".pdf", ".html" or ".htm", in any case.
+std::optional<ReportFormat> formatOf(const QString& path);
+
+// Tool name and version, as the report's footer gives them.
+QString toolLine();
+
+// The report as one HTML page with its style inline; every text from the gateway is escaped.
+QString reportHtml(const ReportDocument& report);
+// The report as a PDF file's bytes.
+QByteArray reportPdf(const ReportDocument& report);
+
+// Writes the report to `path` in the format its extension asks for, through a new file
+// renamed over `path` once complete. Returns why it could not (a sentence naming the file).
+std::optional<QString> writeReport(const ReportDocument& report, const QString& path);
+
+// "Report written to PATH."
+QString reportWrittenText(const QString& path);
+
+} // namespace zelvo::report
