@@ -1,6 +1,7 @@
 // The commissioning report's document, built from a gateway's records through the field tables;
 // report file names and fleet summary cells.
 #include "zelvo/settings/report.h"
+#include "zelvo/settings/settings_file.h"
 
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/record.h"
@@ -252,8 +253,14 @@ ReportDocument gatewayReport(Link& link, const QDateTime& now) {
     // The internet status as of now; a serial connection does not read it with the snapshot.
     if (const Reply status = link.WriteCmd(fixedRequest(30)); decodeStatusReply(status))
         snap.Jcmd30Ln = *status;
-    const std::optional<ojson> modbus = readModbusRecord(link);
-    return buildReport(snap, modbus, now);
+    const ModbusRecordRead modbus = readModbusRecord(link);
+    ReportDocument report = buildReport(snap, modbus ? *modbus : std::nullopt, now);
+    // A read that got no usable reply is not "no Modbus settings": the report says it failed.
+    if (!modbus)
+        for (ReportSection& section : report.sections)
+            if (section.title == QLatin1String("Modbus"))
+                section.note = modbusNotRead(modbus.failure());
+    return report;
 }
 
 QString safeFileName(const QString& text) {
