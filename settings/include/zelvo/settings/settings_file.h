@@ -19,8 +19,19 @@ struct GatewaySettings {
     ApplyPlan plan;              // plant and cloud only when the plant record is a valid one
 };
 
+// What an untouched wizard would write to the gateway of `snapshot`, whose Modbus record is
+// `modbus` (none: the gateway has no Modbus settings).
+ApplyPlan untouchedPlan(const DeviceSnapshot& snapshot, const std::optional<ojson>& modbus);
 // Reads the Modbus record over `link` and builds the plan from the link's snapshot.
 GatewaySettings readGatewaySettings(Link& link);
+
+// The settings document of `plan` for the gateway of `snapshot` (plant and cloud from its
+// records where the plan has none); the Modbus section only with both `plan.modbus` and the
+// gateway's Modbus record. The plant password and the plant file are in it only when `secrets`
+// holds them.
+ojson settingsDocument(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
+                       const std::optional<ojson>& modbus,
+                       const std::optional<QByteArray>& plantFile, bool secrets);
 
 // The document of `config get`: the plant password and the plant file only with `secrets`.
 // Empty when `secrets` is asked and the plant file could not be read.
