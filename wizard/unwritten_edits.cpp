@@ -83,7 +83,9 @@ settings::ApplyPlan UnwrittenEdits::written(const std::optional<ojson>& modbus) 
     const DeviceSnapshot& snap = m_ctx.link->snapshot();
     settings::ApplyPlan plan = settings::untouchedPlan(snap, modbus);
     if (m_written) {
-        // Plant, cloud and controllers are in the snapshot once written; the rest is not.
+        // Plant and cloud are in the snapshot once written; the rest is not (the controller
+        // entries hold what was sent, not what the gateway reports).
+        plan.rows = m_written->rows;
         plan.clock = m_written->clock;
         plan.network = m_written->network;
         if (plan.modbus && m_written->modbus)

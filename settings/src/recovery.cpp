@@ -27,8 +27,8 @@ bool placing(std::string_view parent, std::string_view member) {
 }
 
 // What of `after` differs from `before`, with the placing members of each changed object;
-// nothing when they are alike. Arrays of one length are compared element by element (a
-// gateway's controllers and ports are the same in both), anything else as a whole.
+// nothing when they are alike. The controllers and the RTU ports are compared one by one (a
+// gateway has the same in both); anything else, such as the DNS servers, as a whole.
 std::optional<ojson> changes(const ojson& before, const ojson& after, std::string_view parent) {
     if (before == after)
         return std::nullopt;
@@ -53,7 +53,8 @@ std::optional<ojson> changes(const ojson& before, const ojson& after, std::strin
             out[item.key()] = item.value();
         return out;
     }
-    if (before.is_array() && after.is_array() && before.size() == after.size()) {
+    const bool listOfPlaced = parent == "controllers" || parent == "rtu";
+    if (listOfPlaced && before.is_array() && after.is_array() && before.size() == after.size()) {
         ojson out = ojson::array();
         for (size_t i = 0; i < after.size(); ++i)
             if (auto change = changes(before[i], after[i], parent))

@@ -84,6 +84,11 @@ TEST_F(RecoveryTest, EachEditAloneAndPlacedAndTheFileRestoresIt) {
          [](ApplyPlan& p) { p.rows[4][1].port = "10.0.0.9"; },
          R"({"controllers": [{"group": "devices", "position": 2, "port": "10.0.0.9"}]})",
          {"controllers"}},
+        // A list of values goes whole: which one changed is its position.
+        {"the second DNS server",
+         [](ApplyPlan& p) { p.network.dns2 = "1.1.1.1"; },
+         R"({"network": {"dns": ["192.168.1.1", "1.1.1.1"]}})",
+         {"network"}},
         {"the netmask",
          [](ApplyPlan& p) { p.network.netmask = "255.255.0.0"; },
          R"({"network": {"subnet_mask": "255.255.0.0"}})",
@@ -113,8 +118,9 @@ TEST_F(RecoveryTest, EachEditAloneAndPlacedAndTheFileRestoresIt) {
         ApplyPlan held = untouched;
         c.edit(held);
         const ojson file = fileOf(held);
-        if (*c.expected)
+        if (*c.expected) {
             EXPECT_EQ(file, ojson::parse(c.expected)) << file.dump();
+        }
         std::vector<std::string> sections;
         for (const auto& item : file.items())
             sections.push_back(item.key());

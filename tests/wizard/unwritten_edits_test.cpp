@@ -3,12 +3,16 @@
 #include "frame_fixture.h"
 #include "zelvo/settings/recovery.h"
 #include "zelvo/wizard/page1.h"
+#include "zelvo/wizard/page2.h"
+#include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page4.h"
 #include "zelvo/wizard/page6.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -53,6 +57,13 @@ protected:
         page1().devicename->setText(QStringLiteral("Cellar"));
         window->page4()->show();
         window->page4()->netmask->setText(QStringLiteral("255.255.0.0"));
+    }
+    Page2& chooseOtherDst() {
+        auto& page2 = *static_cast<Page2*>(window->page2());
+        page2.show();
+        const int other = page2.dstMenu->currentIndex() == 1 ? 2 : 1;
+        page2.chooseDst(option_list.at(other));
+        return page2;
     }
     QStringList keptFiles() const {
         return QDir(settings::recoveryFolder()).entryList(QDir::Files);
@@ -110,9 +121,14 @@ TEST_F(UnwrittenEditsTest, AFatalFaultKeepsTheEditsAndTheBoxSaysHowToRestoreThem
         ASSERT_TRUE(read.document) << read.error.toStdString();
         EXPECT_EQ((*read.document)["plant"]["device_name"], "Cellar");
         EXPECT_EQ((*read.document)["network"], ojson::parse(R"({"subnet_mask": "255.255.0.0"})"));
+        // Restored as the command line would: a link of its own, once the window has gone.
+        ASSERT_TRUE(waitUntil([&] { return window.isNull(); }));
+        Link link(testOptions(ports, dialogs, end).timing);
+        ASSERT_FALSE(link.InitSerial(ports).failed());
+        ASSERT_EQ(link.ReadDeviceUSB(), LinkFailure::None);
         gateway.gateway().clearRequests();
         const settings::SettingsApplyResult dry =
-            settings::applySettingsFile(window->link(), *read.document, true);
+            settings::applySettingsFile(link, *read.document, true);
         ASSERT_FALSE(dry.refused) << dry.refused->line(path).toStdString();
         EXPECT_FALSE(dry.applied);
         EXPECT_EQ(dry.review.filter("255.255.0.0").size(), 1)
@@ -166,6 +182,12 @@ TEST_F(UnwrittenEditsTest, TheCloseQuestionNamesThePagesAndDefaultsToCancel) {
          "The application will be closed\n"
          "Not yet written to the gateway: 1. Plant Configuration, 4. IP Address",
          QMessageBox::Cancel},
+        {"a daylight-saving rule chosen", [this] { chooseOtherDst(); },
+         "The application will be closed\nNot yet written to the gateway: 2. Date and Time",
+         QMessageBox::Cancel},
+        // "Set time settings" writes it.
+        {"a daylight-saving rule chosen and set", [this] { chooseOtherDst().setButton->click(); },
+         "The application will be closed", QMessageBox::Ok},
         // A page left as it was filled counts as untouched.
         {"IP address page shown, edit undone",
          [this] {
@@ -202,16 +224,18 @@ TEST_F(UnwrittenEditsTest, WhatTheApplyPageWroteIsNoLongerUnwritten) {
     start();
     window->page4()->show();
     window->page4()->netmask->setText(QStringLiteral("255.255.0.0"));
+    window->page3()->show(); // as the way to the apply page passes it
     window->page6()->show();
     window->page6()->configure();
-    ASSERT_EQ(window->page6()->lastResult().end, settings::ApplyEnd::Done);
+    ASSERT_EQ(window->page6()->lastResult().end, settings::ApplyEnd::Done)
+        << window->page6()->lastResult().line().toStdString();
 
     dialogs.okAnswers = {false, false};
     window->ask_quit();
-    EXPECT_EQ(dialogs.shown().back().text, "The application will be closed");
+    EXPECT_EQ(dialogs.shown().back().text.toStdString(), "The application will be closed");
 
     window->page4()->dns2->setText("1.1.1.1");
     window->ask_quit();
-    EXPECT_EQ(dialogs.shown().back().text,
+    EXPECT_EQ(dialogs.shown().back().text.toStdString(),
               "The application will be closed\nNot yet written to the gateway: 4. IP Address");
 }
