@@ -60,17 +60,21 @@ bool UnwrittenEdits::eventFilter(QObject* watched, QEvent* event) {
         m_written.reset();
         return false;
     }
-    const Page* numbered[] = {nullptr, m_pages.p1, m_pages.p2, m_pages.p3, m_pages.p4, m_pages.p5};
-    for (size_t n = 1; n < m_shown.size(); ++n)
-        if (numbered[n] && watched == numbered[n]->frame())
+    const auto pages = numbered();
+    for (size_t n = 1; n < pages.size(); ++n)
+        if (pages[n] && watched == pages[n]->frame())
             m_shown[n] = true;
     return false;
 }
 
+std::array<const Page*, 6> UnwrittenEdits::numbered() const {
+    return {nullptr, m_pages.p1, m_pages.p2, m_pages.p3, m_pages.p4, m_pages.p5};
+}
+
 bool UnwrittenEdits::shown(const Page* page) const {
-    const Page* numbered[] = {nullptr, m_pages.p1, m_pages.p2, m_pages.p3, m_pages.p4, m_pages.p5};
-    for (size_t n = 1; n < m_shown.size(); ++n)
-        if (page && numbered[n] == page)
+    const auto pages = numbered();
+    for (size_t n = 1; n < pages.size(); ++n)
+        if (page && pages[n] == page)
             return m_shown[n];
     return false;
 }

@@ -59,6 +59,8 @@ protected:
 
 private:
     settings::ApplyPlan written(const std::optional<ojson>& modbus) const;
+    // Pages 1 to 5 by their number; none at 0.
+    std::array<const Page*, 6> numbered() const;
     bool shown(const Page* page) const;
 
     WizardContext& m_ctx;
