@@ -195,7 +195,8 @@ void CreateEraserWin::Erase() {
         return; // nothing chosen: the pop-up stays open
     const int section = m_section;
     if (m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
-                                QStringLiteral("The section will be erased"))) {
+                                QStringLiteral("The section will be erased"),
+                                Consequence::Destructive)) {
         // A refresh may have come in while the question was open: the row's controller is
         // looked up now.
         const int index = controllerIndex();

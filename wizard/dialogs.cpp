@@ -92,6 +92,10 @@ void dropHeldInput() {
     QCoreApplication::instance()->removeEventFilter(&filter);
 }
 
+QMessageBox::StandardButton defaultButtonOf(Consequence consequence) {
+    return consequence == Consequence::Destructive ? QMessageBox::Cancel : QMessageBox::Ok;
+}
+
 QPoint boxPosition(const QRect& over, const QSize& box, const QRect& screen) {
     const QPoint centred = over.center() - QPoint(box.width() / 2, box.height() / 2);
     // A box larger than the screen keeps its top left corner (title bar, text) in sight.
@@ -130,9 +134,10 @@ void WidgetDialogs::detailedError(const QString& title, const QString& text,
     runBox(m_anchor, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok, detail);
 }
 
-bool WidgetDialogs::okCancel(const QString& title, const QString& text) {
+bool WidgetDialogs::okCancel(const QString& title, const QString& text, Consequence consequence) {
     return runBox(m_anchor, QMessageBox::Question, title, text,
-                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+                  QMessageBox::Ok | QMessageBox::Cancel,
+                  defaultButtonOf(consequence)) == QMessageBox::Ok;
 }
 
 QString WidgetDialogs::openFile(const QString& title, const QString& filter) {

@@ -17,6 +17,7 @@
 #include "zelvo/wizard/page_s.h"
 #include "zelvo/wizard/startup_notice.h"
 #include "zelvo/wizard/wait_line.h"
+#include "zelvo/wizard/unwritten_edits.h"
 
 #include "zelvo/wizard/page1.h"
 #include "zelvo/wizard/page2.h"
@@ -94,6 +95,7 @@ MainWindow::~MainWindow() {
     }
     stopAllPolls();
     // Pages go before the link they talk through.
+    m_edits.reset();
     m_nav.reset();
     m_page6.reset();
     m_page5.reset();
@@ -232,9 +234,15 @@ void MainWindow::buildPages() {
     m_page3 = std::make_unique<Page3>(m_ctx, m_pageArea);
     m_page4 = std::make_unique<Page4>(m_ctx, m_pageArea);
     m_page5 = std::make_unique<Page5>(m_ctx, m_pageArea);
-    m_page6 = std::make_unique<Page6>(
-        m_ctx, m_pageArea,
-        applySources(m_ctx, m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get()));
+    ApplySources sources =
+        applySources(m_ctx, m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get());
+    sources.written = [this](const settings::ApplyPlan& plan) { m_edits->noteWritten(plan); };
+    m_page6 = std::make_unique<Page6>(m_ctx, m_pageArea, std::move(sources));
+    m_edits = std::make_unique<UnwrittenEdits>(m_ctx,
+                                               EditedPages{m_pageS.get(), m_page1.page.get(),
+                                                           m_page2.page.get(), m_page3.get(),
+                                                           m_page4.get(), m_page5.get()},
+                                               m_options.serialPath);
     m_pagesBuilt = true;
     m_nav = std::make_unique<Navigation>(
         m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(), m_page2.page.get(),
@@ -304,8 +312,12 @@ void MainWindow::ask_quit() {
     if (m_closing) {
         return;
     }
-    if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
-                                 QStringLiteral("The application will be closed"))) {
+    // With edits not yet written, closing throws them away: Enter must not do that.
+    const QStringList unwritten =
+        m_edits ? UnwrittenEdits::pageTitles(m_edits->document()) : QStringList();
+    if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"), UnwrittenEdits::closeQuestion(unwritten),
+                                 unwritten.isEmpty() ? Consequence::Harmless
+                                                     : Consequence::Destructive)) {
         return;
     }
     m_closing = true;
@@ -357,12 +369,21 @@ void MainWindow::closeWith(Ending ending, const QString& text, const QString& de
     }
     m_closing = true;
     m_notice.reset(); // a fault during start-up: the box alone says what happened
+    QString beneath = detail;
+    if (ending == Ending::Error && m_edits) {
+        // What the installer typed is kept before the tool ends, and the box says where.
+        const ojson edits = m_edits->document();
+        if (!edits.empty()) {
+            const QString kept = m_edits->keep(edits);
+            beneath = beneath.isEmpty() ? kept : beneath + QStringLiteral("\n\n") + kept;
+        }
+    }
     if (ending == Ending::Action) {
         m_ctx.dialogs->warning(QStringLiteral("Warning"), text);
-    } else if (detail.isEmpty()) {
+    } else if (beneath.isEmpty()) {
         m_ctx.dialogs->error(QStringLiteral("Error"), text);
     } else {
-        m_ctx.dialogs->detailedError(QStringLiteral("Error"), text, detail);
+        m_ctx.dialogs->detailedError(QStringLiteral("Error"), text, beneath);
     }
     if (m_pagesBuilt) {
         stopAllPolls();

@@ -2,6 +2,7 @@
 #include "zelvo/wizard/page1.h"
 
 #include "zelvo/settings/plant.h"
+#include "zelvo/settings/settings_file.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 
@@ -332,7 +332,8 @@ void Page1::Erase() {
         return;
     }
     if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
-                                 QStringLiteral("The plant data will be erased")))
+                                 QStringLiteral("The plant data will be erased"),
+                                 Consequence::Destructive))
         return;
     PageAction action(m_ctx, eraseButton->text());
     action.run().write(wireBytes(UpdateDevice(s.Jcmd11Full, 0, kErasePlantData, 0)));
@@ -358,6 +359,13 @@ void Page1::SaveFileConf() {
     }
     if (!decoded)
         return;
+    if (decoded->isEmpty()) {
+        // An empty file would look like a backup and restore nothing.
+        m_ctx.dialogs->warning(QStringLiteral("Warning"),
+                               QStringLiteral("The gateway's plant file is empty: nothing was "
+                                              "exported"));
+        return;
+    }
 
     QString path =
         m_ctx.dialogs->saveFile(QString(), settings::proposedExportName(textOf(j19, "unit_name")), QString());
@@ -365,11 +373,11 @@ void Page1::SaveFileConf() {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".bin");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*decoded) != decoded->size() ||
-        !file.commit()) {
-        m_ctx.dialogs->error(QStringLiteral("Error"),
-                             QStringLiteral("The plant file could not be written to ") + path);
+    // The plant file opens the plant to whoever holds it: readable by its owner only.
+    if (const auto error = settings::writeSettingsDocument(path, *decoded, true)) {
+        m_ctx.dialogs->detailedError(
+            QStringLiteral("Error"),
+            QStringLiteral("The plant file could not be written to ") + path, *error);
     }
 }
 

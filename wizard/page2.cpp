@@ -186,7 +186,11 @@ settings::ClockChoice Page2::clockChoice() const {
 void Page2::configure() {
     m_ctx.link->snapshot().deltatime = 0; // the clock line shows what the gateway is being given
     PageAction action(m_ctx, setButton->text());
-    action.run().write(settings::clockWrite(clockChoice(), m_ctx.now().toLocalTime()));
+    const settings::ClockChoice choice = clockChoice();
+    action.run().write(settings::clockWrite(choice, m_ctx.now().toLocalTime()));
+    // Answered: the clock record holds the choices now, so they no longer count as unwritten.
+    if (!action.stopped())
+        settings::writeRecord(settings::clockFields(), choice, m_ctx.link->snapshot().Jcmd13);
 }
 
 } // namespace zelvo::wizard

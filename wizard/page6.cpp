@@ -91,12 +91,15 @@ void Page6::configure() {
             settings::controllerCaption(m_ctx.link->snapshot().Jcmd11Full, index));
     };
     hooks.now = m_ctx.now;
-    m_result = settings::apply(*m_ctx.link, plan(), hooks);
+    const settings::ApplyPlan written = plan();
+    m_result = settings::apply(*m_ctx.link, written, hooks);
     switch (m_result.end) {
     case settings::ApplyEnd::Restarted:
         m_ctx.CloseForAction(m_result.message());
         return;
     case settings::ApplyEnd::Done:
+        if (m_sources.written)
+            m_sources.written(written);
         m_ctx.dialogs->information(QString(), m_result.message());
         return;
     case settings::ApplyEnd::Stopped:

@@ -11,7 +11,7 @@ public:
     void warning(const QString&, const QString&) override {}
     void error(const QString&, const QString&) override {}
     void information(const QString&, const QString&) override {}
-    bool okCancel(const QString&, const QString&) override { return false; }
+    bool okCancel(const QString&, const QString&, Consequence) override { return false; }
     QString openFile(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };

@@ -50,18 +50,20 @@ ojson plantInfo(const DeviceSnapshot& snap) {
     return info;
 }
 
-// The document for the settings an untouched wizard would write. The plant password and the
-// plant file are in it only when `secrets` holds them.
-ojson document(const DeviceSnapshot& snap, const ApplyPlan& plan,
-               const std::optional<ojson>& modbus, const std::optional<QByteArray>& plantFile,
-               bool secrets) {
+} // namespace
+
+ojson settingsDocument(const DeviceSnapshot& snap, const ApplyPlan& plan,
+                       const std::optional<ojson>& modbus,
+                       const std::optional<QByteArray>& plantFile, bool secrets) {
     ojson doc = ojson::object();
-    ojson p = sectionDocument(plantFields(), plantFromRecord(snap.Jcmd19), secrets);
+    ojson p =
+        sectionDocument(plantFields(), plan.plant.value_or(plantFromRecord(snap.Jcmd19)), secrets);
     p["info"] = plantInfo(snap);
     doc["plant"] = p;
     if (plantFile)
         doc["plant_file"] = plantFile->toBase64().toStdString();
-    doc["cloud"] = sectionDocument(cloudFields(), cloudFromRecord(snap.Jcmd26), false);
+    doc["cloud"] =
+        sectionDocument(cloudFields(), plan.cloud.value_or(cloudFromRecord(snap.Jcmd26)), false);
     doc["controllers"] = ojson::array();
     for (int g = 0; g < 5; ++g) {
         const auto& group = snap.Jcmd11Full.groups[static_cast<size_t>(g)];
@@ -120,6 +122,8 @@ ojson document(const DeviceSnapshot& snap, const ApplyPlan& plan,
     doc["clock"] = clock;
     return doc;
 }
+
+namespace {
 
 // Lays a settings file over the plan. Every refusal names the member; the first one ends the
 // reading and is the result.
@@ -452,14 +456,8 @@ private:
 
 } // namespace
 
-LinkResult<GatewaySettings> readGatewaySettings(Link& link) {
-    const DeviceSnapshot& snap = link.snapshot();
-    GatewaySettings s;
-    const ModbusRecordRead modbus = readModbusRecord(link);
-    if (!modbus)
-        return modbus.failure();
-    s.modbus = *modbus;
-    ApplyPlan& plan = s.plan;
+ApplyPlan untouchedPlan(const DeviceSnapshot& snap, const std::optional<ojson>& modbus) {
+    ApplyPlan plan;
     // Plant and cloud are written back whenever the gateway's own plant record is a valid one
     // (or the file brings one).
     if (checkPlant(plantFromRecord(snap.Jcmd19)).ok()) {
@@ -467,10 +465,20 @@ LinkResult<GatewaySettings> readGatewaySettings(Link& link) {
         plan.cloud = cloudFromRecord(snap.Jcmd26);
     }
     plan.rows = rowsFromList(snap.Jcmd11Full);
-    if (s.modbus)
-        plan.modbus = modbusFromRecord(*s.modbus);
+    if (modbus)
+        plan.modbus = modbusFromRecord(*modbus);
     plan.clock = clockFromRecord(snap.Jcmd13);
     plan.network = networkFromRecord(snap.Jcmd21);
+    return plan;
+}
+
+LinkResult<GatewaySettings> readGatewaySettings(Link& link) {
+    const ModbusRecordRead modbus = readModbusRecord(link);
+    if (!modbus)
+        return modbus.failure();
+    GatewaySettings s;
+    s.modbus = *modbus;
+    s.plan = untouchedPlan(link.snapshot(), s.modbus);
     return s;
 }
 
@@ -502,7 +510,7 @@ GatewayDocument gatewayDocument(Link& link, bool secrets) {
         if (!plantFile)
             return {std::nullopt, plantFileNotRead()};
     }
-    return {document(link.snapshot(), s->plan, s->modbus, plantFile, secrets), {}};
+    return {settingsDocument(link.snapshot(), s->plan, s->modbus, plantFile, secrets), {}};
 }
 
 SettingsFileRead readSettingsFile(const QString& path) {

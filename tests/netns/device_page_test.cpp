@@ -23,7 +23,7 @@ public:
     void warning(const QString&, const QString& text) override { shown << text; }
     void error(const QString&, const QString& text) override { shown << text; }
     void information(const QString&, const QString& text) override { shown << text; }
-    bool okCancel(const QString&, const QString&) override { return false; }
+    bool okCancel(const QString&, const QString&, Consequence) override { return false; }
     QString openFile(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     QStringList shown;

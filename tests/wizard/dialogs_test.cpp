@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -63,4 +64,58 @@ TEST(BoxPlacement, AWideBoxOverTheWindowStaysOnTheScreen) {
     EXPECT_GT(shownAt.width(), window.width()) << "a box wider than the window";
     EXPECT_TRUE(screen.contains(shownAt)) << "box at " << shownAt.x() << "," << shownAt.y();
     EXPECT_EQ(shownAt.left(), screen.left());
+}
+
+// The real question box: Enter presses the default button, so it cancels a destructive
+// question; Escape cancels every question.
+TEST(QuestionBox, EnterCancelsADestructiveQuestionAndEscapeCancelsAny) {
+    struct Case {
+        const char* name;
+        Consequence consequence;
+        Qt::Key key;
+        bool ok;
+    } cases[] = {
+        {"destructive, Return", Consequence::Destructive, Qt::Key_Return, false},
+        {"destructive, keypad Enter", Consequence::Destructive, Qt::Key_Enter, false},
+        {"destructive, Escape", Consequence::Destructive, Qt::Key_Escape, false},
+        {"harmless, Return", Consequence::Harmless, Qt::Key_Return, true},
+        {"harmless, Escape", Consequence::Harmless, Qt::Key_Escape, false},
+    };
+    QWidget window;
+    window.resize(305, 690);
+    window.show();
+    WidgetDialogs dialogs(&window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool pressed = false;
+        QTimer press; // once the box is up, the key goes where the keyboard's would
+        press.setInterval(1);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            press.stop();
+            QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(focus, c.key);
+            pressed = true;
+        });
+        press.start();
+        // Only when the key left the box up: a bound, not a wait.
+        bool forced = false;
+        QTimer failsafe;
+        failsafe.setSingleShot(true);
+        QObject::connect(&failsafe, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                forced = true;
+                box->close();
+            }
+        });
+        failsafe.start(10000);
+        const bool answer =
+            dialogs.okCancel(QStringLiteral("Zelvo"),
+                             QStringLiteral("The plant data will be erased"), c.consequence);
+        ASSERT_TRUE(pressed);
+        EXPECT_FALSE(forced) << "the key did not answer the box";
+        EXPECT_EQ(answer, c.ok);
+    }
 }

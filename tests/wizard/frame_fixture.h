@@ -33,6 +33,8 @@ public:
         QString text;
         bool onGui = false;
         QString detail; // beneath the text of a detailed box
+        // The button Enter presses (questions only).
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
 
     void warning(const QString& title, const QString& text) override {
@@ -45,8 +47,8 @@ public:
     void information(const QString& title, const QString& text) override {
         add("information", title, text);
     }
-    bool okCancel(const QString& title, const QString& text) override {
-        add("okCancel", title, text);
+    bool okCancel(const QString& title, const QString& text, Consequence consequence) override {
+        add("okCancel", title, text, {}, defaultButtonOf(consequence));
         std::lock_guard lock(m_mutex);
         if (okAnswers.empty()) {
             return true;
@@ -74,10 +76,12 @@ public:
 
 private:
     void add(const char* kind, const QString& title, const QString& text,
-             const QString& detail = {}) {
+             const QString& detail = {},
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
         {
             std::lock_guard lock(m_mutex);
-            m_shown.push_back({QString::fromLatin1(kind), title, text, onGuiThread(), detail});
+            m_shown.push_back(
+                {QString::fromLatin1(kind), title, text, onGuiThread(), detail, defaultButton});
         }
         if (whenShown) {
             whenShown();

@@ -30,6 +30,8 @@ public:
         QString text; // the message, or the proposed file name of a save dialog
         QString filter;
         QString detail; // beneath the text of a detailed box
+        // The button Enter presses (questions only).
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     std::vector<Call> calls;
     std::deque<bool> okAnswers;      // empty: OK
@@ -53,8 +55,8 @@ public:
     void detailedError(const QString& title, const QString& text, const QString& detail) override {
         add({"error", title, text, {}, detail});
     }
-    bool okCancel(const QString& title, const QString& text) override {
-        add({"okCancel", title, text, {}, {}});
+    bool okCancel(const QString& title, const QString& text, Consequence consequence) override {
+        add({"okCancel", title, text, {}, {}, defaultButtonOf(consequence)});
         if (okAnswers.empty())
             return true;
         const bool answer = okAnswers.front();

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace zelvo::wizard::testing {
 namespace {
@@ -359,6 +360,48 @@ TEST_F(Page1Test, ExportPaths) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toBase64().toStdString(),
               s_gateway->state()["plant_file"].get<std::string>());
+}
+
+// The plant file opens the plant: only its owner may read the exported copy, whatever the
+// umask, also when it replaces a file anyone could read.
+TEST_F(Page1Test, TheExportedPlantFileIsTheOwnersAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("plant.bin");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.setPermissions(old.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    }
+    const mode_t mask = ::umask(022);
+    dialogs.fileAnswers.push_back(target);
+    Page1 page(ctx, area);
+    page.show();
+    page.SaveFileConf();
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().isEmpty());
+}
+
+TEST_F(Page1Test, AnEmptyPlantFileIsAWarningNotAFile) {
+    ojson state = sim::SimulatedGateway::defaultState();
+    state["plant_file"] = "";
+    useState(state);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    dialogs.fileAnswers.push_back(dir.filePath("plant.bin"));
+    Page1 page(ctx, area);
+    page.show();
+    page.SaveFileConf();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "warning");
+    EXPECT_EQ(dialogs.calls[0].title, "Warning");
+    EXPECT_EQ(dialogs.calls[0].text, "The gateway's plant file is empty: nothing was exported");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST_F(Page1Test, ExportAbandonsAnUndecodableReply) {

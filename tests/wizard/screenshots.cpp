@@ -39,7 +39,7 @@ public:
     void warning(const QString& t, const QString& x) override { note("warning", t, x); }
     void error(const QString& t, const QString& x) override { note("error", t, x); }
     void information(const QString& t, const QString& x) override { note("information", t, x); }
-    bool okCancel(const QString& t, const QString& x) override {
+    bool okCancel(const QString& t, const QString& x, Consequence) override {
         note("question", t, x);
         return false;
     }

@@ -19,10 +19,21 @@ struct GatewaySettings {
     ApplyPlan plan;              // plant and cloud only when the plant record is a valid one
 };
 
+// What an untouched wizard would write to the gateway of `snapshot`, whose Modbus record is
+// `modbus` (none: the gateway has no Modbus settings).
+ApplyPlan untouchedPlan(const DeviceSnapshot& snapshot, const std::optional<ojson>& modbus);
 // Reads the Modbus record over `link` and builds the plan from the link's snapshot. Fails with
 // the link's reason when the Modbus read got no usable reply: a backup or restore without the
 // gateway's Modbus settings would silently leave them out.
 LinkResult<GatewaySettings> readGatewaySettings(Link& link);
+
+// The settings document of `plan` for the gateway of `snapshot` (plant and cloud from its
+// records where the plan has none); the Modbus section only with both `plan.modbus` and the
+// gateway's Modbus record. The plant password and the plant file are in it only when `secrets`
+// holds them.
+ojson settingsDocument(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
+                       const std::optional<ojson>& modbus,
+                       const std::optional<QByteArray>& plantFile, bool secrets);
 
 // The document of `config get`, or the one-line reason it could not be made (a read that got
 // no usable reply).

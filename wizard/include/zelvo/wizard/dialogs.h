@@ -8,6 +8,13 @@
 
 namespace zelvo::wizard {
 
+// What pressing OK in an OK/Cancel question does. OK of a Destructive question deletes or
+// overwrites something (on the gateway, or the installer's edits not yet written): Cancel is
+// its default button, so a stray Enter loses nothing. Escape cancels every question.
+enum class Consequence { Harmless, Destructive };
+// The button Enter presses in a question of that consequence.
+QMessageBox::StandardButton defaultButtonOf(Consequence consequence);
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -26,7 +33,7 @@ public:
         error(title, text);
     }
     // OK/Cancel question; true on OK.
-    virtual bool okCancel(const QString& title, const QString& text) = 0;
+    virtual bool okCancel(const QString& title, const QString& text, Consequence consequence) = 0;
     // Empty result: the user cancelled.
     virtual QString openFile(const QString& title, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& proposedName,
@@ -63,7 +70,7 @@ public:
     void information(const QString& title, const QString& text) override;
     void detailedWarning(const QString& title, const QString& text, const QString& detail) override;
     void detailedError(const QString& title, const QString& text, const QString& detail) override;
-    bool okCancel(const QString& title, const QString& text) override;
+    bool okCancel(const QString& title, const QString& text, Consequence consequence) override;
     QString openFile(const QString& title, const QString& filter) override;
     QString saveFile(const QString& title, const QString& proposedName,
                      const QString& filter) override;

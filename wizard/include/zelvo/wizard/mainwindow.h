@@ -28,6 +28,7 @@ class Page4;
 class Page5;
 class Page6;
 class WaitLine;
+class UnwrittenEdits;
 
 // How the process ends once the window is gone: after the window was closed by the user the
 // event loop may simply end; after CloseForAction / CloseForError nothing may run on, so the
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<Page5> m_page5;
     std::unique_ptr<Page6> m_page6;
     std::unique_ptr<Navigation> m_nav;
+    std::unique_ptr<UnwrittenEdits> m_edits; // once the pages exist
 
     bool m_pagesBuilt = false;
     bool m_started = false;

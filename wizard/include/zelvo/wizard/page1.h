@@ -91,12 +91,14 @@ public:
     UploadPopup* popup() const { return m_popup.data(); }
     bool pollScheduled() const { return m_poll.scheduled(); }
 
+    // What the fields hold now.
+    settings::PlantIdentity plantOnPage() const;
+    settings::CloudSettings cloudOnPage() const;
+
 private:
     void startPoll();
     void stopPoll();
     bool differsFromRecord(bool withUnitAndSerial) const;
-    settings::PlantIdentity plantOnPage() const;
-    settings::CloudSettings cloudOnPage() const;
 
     PagePoll m_poll;
     bool m_onShow = false;

@@ -24,6 +24,8 @@ struct ApplySources {
     std::function<ojson()> modbusRecord;
     std::function<settings::ClockChoice()> clock;
     std::function<settings::NetworkSettings()> network;
+    // Told the plan once a sequence wrote all of it and the tool goes on.
+    std::function<void(const settings::ApplyPlan&)> written;
 };
 
 class Page6 : public Page {
