@@ -117,8 +117,9 @@ Result<ojson> SimulatedGateway::loadStateFile(const QString& path) {
         return Failure{
             QStringLiteral("cannot read the state file %1: %2").arg(path, file.errorString())};
     }
-    // Read through the reply reader's bounds: at most one byte past the limit is ever held, so
-    // a file that does not say its size (a pipe) is held to it as well.
+    // At most one byte past the limit is read, so a file that does not tell its size (a pipe)
+    // is held to it as well; the text then goes through the reply reader's nesting and value
+    // bounds.
     const QByteArray text = file.read(kMaxStateFileBytes + 1);
     if (text.size() > kMaxStateFileBytes) {
         return Failure{QStringLiteral("the state file %1 is larger than %2 bytes")
