@@ -77,9 +77,8 @@ int main(int argc, char** argv) {
         simOptions.serial = true;
         simOptions.websocket = false;
         gateway = std::make_unique<zelvo::sim::SimulatedGateway>(simOptions);
-        QString error;
-        if (!gateway->start(&error)) {
-            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+        if (const zelvo::sim::Result<> started = gateway->start(); !started) {
+            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(started.error()));
             return 1;
         }
         const QString pty = gateway->ptyPath();
@@ -94,9 +93,8 @@ int main(int argc, char** argv) {
         simOptions.serial = false;
         simOptions.websocket = true;
         gateway = std::make_unique<zelvo::sim::SimulatedGateway>(simOptions);
-        QString error;
-        if (!gateway->start(&error)) {
-            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+        if (const zelvo::sim::Result<> started = gateway->start(); !started) {
+            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(started.error()));
             return 1;
         }
         ports.emplace(std::vector<zelvo::SerialPortEntry>{});

@@ -73,8 +73,8 @@ protected:
 
     static void startGatewayAndLink(const sim::Options& options, const Timing& timing) {
         s_gateway = std::make_unique<sim::SimulatedGateway>(options);
-        QString error;
-        ASSERT_TRUE(s_gateway->start(&error)) << error.toStdString();
+        const auto started = s_gateway->start();
+        ASSERT_TRUE(started) << started.error().toStdString();
         s_link = std::make_unique<Link>(timing);
         s_link->setFatalHandler([](FatalFault f) { s_fatal.push_back(toText(f)); });
         s_link->setConsole([](const QString&) {});

@@ -125,9 +125,8 @@ BENCHMARK(BM_WireWriterCmd12);
 // figure of interest is the time beyond the two 10 ms pauses every try makes.
 void BM_SerialExchange(benchmark::State& state) {
     zelvo::sim::SimulatedGateway gateway;
-    QString error;
-    if (!gateway.start(&error)) {
-        state.SkipWithError(qPrintable(error));
+    if (const zelvo::sim::Result<> started = gateway.start(); !started) {
+        state.SkipWithError(qPrintable(started.error()));
         return;
     }
     const zelvo::Timing timing; // the real pauses and time-outs

@@ -114,9 +114,8 @@ int main(int argc, char** argv) {
     sim::Options options;
     options.websocket = false;
     sim::SimulatedGateway gateway(options);
-    QString error;
-    if (!gateway.start(&error)) {
-        std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+    if (const sim::Result<> started = gateway.start(); !started) {
+        std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(started.error()));
         return 1;
     }
     Link link(Timing{}); // the real pauses and time-outs

@@ -30,9 +30,8 @@ int main(int argc, char** argv) {
     sim::Announcement announcement;
     announcement.instance = QStringLiteral("ZELVO-BENCH");
     announcement.address = QHostAddress(QStringLiteral("127.0.0.1"));
-    QString error;
-    if (!responder.start(announcement, &error)) {
-        std::fprintf(stderr, "responder: %s\n", qPrintable(error));
+    if (const sim::Result<> started = responder.start(announcement); !started) {
+        std::fprintf(stderr, "responder: %s\n", qPrintable(started.error()));
         return 1;
     }
 

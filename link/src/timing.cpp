@@ -1,13 +1,22 @@
+// Test timings: every wait of the tool divided alike.
 #include "zelvo/link/timing.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <type_traits>
 
 namespace zelvo {
 
 namespace {
-milliseconds divided(milliseconds value, int factor) {
-    return std::max(milliseconds{1}, value / factor);
-}
+
+// `Timing` is read as the row of waits it is, so a new wait is shrunk without being named
+// here. Both checks fail the build when a member of another kind joins it: a different size,
+// or padding beside a smaller member.
+using Waits = std::array<milliseconds, sizeof(Timing) / sizeof(milliseconds)>;
+static_assert(sizeof(Waits) == sizeof(Timing), "Timing holds waits only");
+static_assert(std::has_unique_object_representations_v<Timing>, "Timing holds waits only");
+
 } // namespace
 
 Timing Timing::shrunk(int factor) {
@@ -15,21 +24,11 @@ Timing Timing::shrunk(int factor) {
     if (factor <= 1) {
         return real;
     }
-    Timing t;
-    t.serialReadTimeout = divided(real.serialReadTimeout, factor);
-    t.serialSilence = divided(real.serialSilence, factor);
-    t.serialPause = divided(real.serialPause, factor);
-    t.wsConnectTimeout = divided(real.wsConnectTimeout, factor);
-    t.wsReplyTimeout = divided(real.wsReplyTimeout, factor);
-    t.mdnsResolveTimeout = divided(real.mdnsResolveTimeout, factor);
-    t.discoveryHint = divided(real.discoveryHint, factor);
-    t.wsControllerListTimeout = divided(real.wsControllerListTimeout, factor);
-    t.statusPoll = divided(real.statusPoll, factor);
-    t.clockPoll = divided(real.clockPoll, factor);
-    t.chunkPause = divided(real.chunkPause, factor);
-    t.controllersPoll = divided(real.controllersPoll, factor);
-    t.waitNotice = divided(real.waitNotice, factor);
-    return t;
+    Waits waits = std::bit_cast<Waits>(real);
+    for (milliseconds& wait : waits) {
+        wait = std::max(milliseconds{1}, wait / factor);
+    }
+    return std::bit_cast<Timing>(waits);
 }
 
 } // namespace zelvo

@@ -1,3 +1,4 @@
+// The workbook's zip archive and XML parts, read within the read limits.
 #include "archive.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 #pragma once
+// The .xlsx and .ods readers as the workbook opener makes them, and .xlsx date serials as text.
 #include "archive.h"
 
 namespace zelvo::detail {

@@ -1,3 +1,4 @@
+// The profile compiler's lookup tables: workbook words to the codes a profile row packs.
 #include "zelvo/profile/tables.h"
 
 #include <QStringList>

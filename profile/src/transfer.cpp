@@ -1,3 +1,4 @@
+// A compiled table cut into the chunks of command 38 requests.
 #include "zelvo/profile/transfer.h"
 
 #include <QCryptographicHash>

@@ -1,3 +1,4 @@
+// The sheet model's helpers and opening a workbook with the reader its format takes.
 #include "zelvo/profile/workbook.h"
 
 #include "archive.h"

@@ -2,6 +2,7 @@
 // The gateway's protocol core: its state, the commands and the fault scenarios, apart from
 // any transport. Every member function is thread-safe.
 #include "zelvo/sim/gateway.h"
+#include "zelvo/sim/result.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,7 +39,7 @@ public:
     void addScenario(const Scenario& scenario);
     std::vector<Scenario> scenarios() const;
 
-    bool openLog(const QString& path, QString* error);
+    Result<> openLog(const QString& path);
     std::vector<ojson> requests() const;
     void clearRequests();
 

@@ -1,4 +1,8 @@
+// The simulated gateway's transports: the serial line on a pseudo-terminal and the WebSocket
+// endpoint, with the gateway's restart.
 #include "endpoints.h"
+
+#include "zelvo/link/limits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +27,6 @@ namespace {
 constexpr std::chrono::milliseconds kHandshakeTimeout{5000};
 constexpr qsizetype kMaxRequestLine = 8192;       // HTTP request line of the handshake
 constexpr qsizetype kMaxSerialLine = 1024 * 1024; // serial bytes without a line end
-constexpr qint64 kMaxWsMessage = 4 * 1024 * 1024;
 constexpr std::chrono::milliseconds kSerialRetry{100};
 
 QString errnoText(const char* what) {
@@ -47,13 +50,15 @@ Endpoints::~Endpoints() {
     closePty();
 }
 
-bool Endpoints::startAll(QString* error) {
+Result<> Endpoints::startAll() {
     m_monotonic.start();
     m_restartTimer = new QTimer(this);
     m_restartTimer->setSingleShot(true);
     connect(m_restartTimer, &QTimer::timeout, this, &Endpoints::finishRestart);
-    if (m_options.serial && !openPty(error)) {
-        return false;
+    if (m_options.serial) {
+        if (Result<> pty = openPty(); !pty) {
+            return pty;
+        }
     }
     if (m_options.websocket) {
         m_wsServer = new QWebSocketServer(QStringLiteral("zelvo-gateway-sim"),
@@ -62,11 +67,9 @@ bool Endpoints::startAll(QString* error) {
         connect(m_wsServer, &QWebSocketServer::newConnection, this, &Endpoints::onWsConnection);
         m_tcp = new QTcpServer(this);
         connect(m_tcp, &QTcpServer::newConnection, this, &Endpoints::onTcpConnection);
-        if (!listenWs(error)) {
-            return false;
-        }
+        return listenWs();
     }
-    return true;
+    return {};
 }
 
 void Endpoints::stopAll() {
@@ -97,25 +100,24 @@ void Endpoints::stopAll() {
 
 // ---------------------------------------------------------------- serial
 
-bool Endpoints::openPty(QString* error) {
+Result<> Endpoints::openPty() {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0) {
-        *error = errnoText("posix_openpt");
-        return false;
+        return Failure{errnoText("posix_openpt")};
     }
     char name[128] = {};
     if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
         ::ptsname_r(m_master, name, sizeof name) != 0) {
-        *error = errnoText("pseudo-terminal set-up");
+        const Failure failure{errnoText("pseudo-terminal set-up")};
         closePty();
-        return false;
+        return failure;
     }
     m_ptyPath = QString::fromLocal8Bit(name);
     m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slave < 0) {
-        *error = errnoText("open pty slave");
+        const Failure failure{errnoText("open pty slave")};
         closePty();
-        return false;
+        return failure;
     }
     // Raw mode: no echo, no line editing, no CR/LF translation, in either direction.
     termios tio{};
@@ -130,17 +132,16 @@ bool Endpoints::openPty(QString* error) {
     if (!m_options.ptyLink.isEmpty()) {
         const QFileInfo link(m_options.ptyLink);
         if (link.exists() && !link.isSymLink()) {
-            *error = QStringLiteral("%1 exists and is not a symbolic link").arg(m_options.ptyLink);
             closePty();
-            return false;
+            return Failure{
+                QStringLiteral("%1 exists and is not a symbolic link").arg(m_options.ptyLink)};
         }
         if (link.isSymLink()) {
             QFile::remove(m_options.ptyLink);
         }
         if (!QFile::link(m_ptyPath, m_options.ptyLink)) {
-            *error = QStringLiteral("cannot make the link %1").arg(m_options.ptyLink);
             closePty();
-            return false;
+            return Failure{QStringLiteral("cannot make the link %1").arg(m_options.ptyLink)};
         }
         m_madeLink = true;
     }
@@ -154,7 +155,7 @@ bool Endpoints::openPty(QString* error) {
     m_serialTimer->setSingleShot(true);
     m_serialTimer->setTimerType(Qt::PreciseTimer);
     connect(m_serialTimer, &QTimer::timeout, this, &Endpoints::pumpSerial);
-    return true;
+    return {};
 }
 
 void Endpoints::closePty() {
@@ -298,18 +299,15 @@ void Endpoints::flushSerial() {
 
 // ---------------------------------------------------------------- WebSocket
 
-bool Endpoints::listenWs(QString* error) {
+Result<> Endpoints::listenWs() {
     if (!m_tcp->listen(m_options.wsAddress, m_wsPort ? m_wsPort : m_options.wsPort)) {
-        if (error) {
-            *error = QStringLiteral("cannot listen on %1:%2: %3")
-                         .arg(m_options.wsAddress.toString())
-                         .arg(m_wsPort ? m_wsPort : m_options.wsPort)
-                         .arg(m_tcp->errorString());
-        }
-        return false;
+        return Failure{QStringLiteral("cannot listen on %1:%2: %3")
+                           .arg(m_options.wsAddress.toString())
+                           .arg(m_wsPort ? m_wsPort : m_options.wsPort)
+                           .arg(m_tcp->errorString())};
     }
     m_wsPort = m_tcp->serverPort();
-    return true;
+    return {};
 }
 
 void Endpoints::onTcpConnection() {
@@ -358,7 +356,8 @@ void Endpoints::checkHandshake(QTcpSocket* socket) {
 void Endpoints::onWsConnection() {
     while (QWebSocket* socket = m_wsServer->nextPendingConnection()) {
         socket->setParent(this);
-        socket->setMaxAllowedIncomingMessageSize(kMaxWsMessage);
+        // A request is held to the size the tool allows a reply.
+        socket->setMaxAllowedIncomingMessageSize(kMaxReplyBytes);
         m_conns[socket] = Conn{m_nextConn++, Stage::Fresh};
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, socket](const QByteArray& data) { onWsMessage(socket, data); });
@@ -462,9 +461,8 @@ void Endpoints::startRestart() {
 
 void Endpoints::finishRestart() {
     if (m_tcp) {
-        QString error;
-        if (!listenWs(&error)) {
-            qWarning("zelvo-gateway-sim: %s", qPrintable(error));
+        if (const Result<> listening = listenWs(); !listening) {
+            qWarning("zelvo-gateway-sim: %s", qPrintable(listening.error()));
         }
     }
     m_core.finishRestart();

@@ -27,7 +27,7 @@ public:
     ~Endpoints() override;
 
     // Both run on the gateway thread.
-    bool startAll(QString* error);
+    Result<> startAll();
     void stopAll();
 
     QString ptyPath() const { return m_ptyPath; }
@@ -35,7 +35,7 @@ public:
 
 private:
     // serial
-    bool openPty(QString* error);
+    Result<> openPty();
     void closePty();
     void onSerialReadable();
     void processSerialLine(const QByteArray& line);
@@ -44,7 +44,7 @@ private:
     void flushSerial();
 
     // WebSocket
-    bool listenWs(QString* error);
+    Result<> listenWs();
     void onTcpConnection();
     void checkHandshake(QTcpSocket* socket);
     void onWsConnection();

@@ -1,5 +1,10 @@
+// The simulated gateway as a whole: its thread, its endpoints' start and stop, and the calls
+// a test or the executable makes on it.
 #include "core.h"
 #include "endpoints.h"
+
+#include "zelvo/link/json_read.h"
+#include "zelvo/link/limits.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,6 +20,9 @@ namespace zelvo::sim {
 
 namespace {
 
+// A saved state is a few kilobytes; it is held to the size of one reply of the tool.
+constexpr qsizetype kMaxStateFileBytes = kMaxReplyBytes;
+
 // The gateway thread builds its endpoints, runs an event loop until told to stop, and takes
 // them down again, all on itself. Start-up results come back through a promise, the stop
 // request goes through an eventfd and the end is a join, so every hand-over between the
@@ -22,8 +30,8 @@ namespace {
 class GatewayThread {
 public:
     struct Started {
-        bool ok = false;
-        QString error, ptyPath;
+        Result<> endpoints;
+        QString ptyPath;
         quint16 wsPort = 0;
     };
 
@@ -36,7 +44,7 @@ public:
     Started start() {
         m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (m_stopFd < 0) {
-            return {false, QStringLiteral("eventfd failed"), {}, 0};
+            return {Failure{QStringLiteral("eventfd failed")}, {}, 0};
         }
         auto result = m_started.get_future();
         m_thread = std::thread([this] { run(); });
@@ -63,10 +71,10 @@ private:
         QObject::connect(&stopNotifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
         detail::Endpoints endpoints(m_core, m_options);
         Started result;
-        result.ok = endpoints.startAll(&result.error);
+        result.endpoints = endpoints.startAll();
         result.ptyPath = endpoints.ptyPath();
         result.wsPort = endpoints.wsPort();
-        const bool ok = result.ok;
+        const bool ok = result.endpoints.ok();
         m_started.set_value(std::move(result));
         if (ok) {
             loop.exec();
@@ -103,57 +111,62 @@ SimulatedGateway::~SimulatedGateway() {
     stop();
 }
 
-std::optional<ojson> SimulatedGateway::loadStateFile(const QString& path, QString* error) {
+Result<ojson> SimulatedGateway::loadStateFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error =
-                QStringLiteral("cannot read the state file %1: %2").arg(path, file.errorString());
-        }
-        return std::nullopt;
+        return Failure{
+            QStringLiteral("cannot read the state file %1: %2").arg(path, file.errorString())};
     }
-    const ojson state = ojson::parse(file.readAll().toStdString(), nullptr, false);
-    if (state.is_discarded() || !state.is_object()) {
-        if (error) {
-            *error = QStringLiteral("the state file %1 is not a JSON object").arg(path);
-        }
-        return std::nullopt;
+    // At most one byte past the limit is read, so a file that does not tell its size (a pipe)
+    // is held to it as well; the text then goes through the reply reader's nesting and value
+    // bounds.
+    const QByteArray text = file.read(kMaxStateFileBytes + 1);
+    if (text.size() > kMaxStateFileBytes) {
+        return Failure{QStringLiteral("the state file %1 is larger than %2 bytes")
+                           .arg(path)
+                           .arg(kMaxStateFileBytes)};
     }
-    return state;
+    JsonRead read = readJson(std::string_view(text.constData(), size_t(text.size())));
+    if (read.fault == JsonFault::TooDeep || read.fault == JsonFault::TooMany) {
+        return Failure{QStringLiteral("the state file %1 cannot be read: %2")
+                           .arg(path, QLatin1String(toText(read.fault)))};
+    }
+    if (!read.value || !read.value->is_object()) {
+        return Failure{QStringLiteral("the state file %1 is not a JSON object").arg(path)};
+    }
+    return std::move(*read.value);
 }
 
-bool SimulatedGateway::start(QString* error) {
-    QString local;
-    QString& err = error ? *error : local;
+Result<> SimulatedGateway::start() {
     if (d->thread) {
-        return true;
+        return {};
     }
     if (!QCoreApplication::instance()) {
-        err = QStringLiteral("the simulated gateway needs a QCoreApplication");
-        return false;
+        return Failure{QStringLiteral("the simulated gateway needs a QCoreApplication")};
     }
     if (!d->options.stateFile.isEmpty()) {
-        const auto state = loadStateFile(d->options.stateFile, &err);
+        const Result<ojson> state = loadStateFile(d->options.stateFile);
         if (!state) {
-            return false;
+            return Failure{state.error()};
         }
         d->core.setState(*state);
     }
-    if (!d->options.logFile.isEmpty() && !d->core.openLog(d->options.logFile, &err)) {
-        return false;
+    if (!d->options.logFile.isEmpty()) {
+        if (Result<> log = d->core.openLog(d->options.logFile); !log) {
+            return log;
+        }
     }
 
     d->thread = std::make_unique<GatewayThread>(d->core, d->options);
     const GatewayThread::Started result = d->thread->start();
-    if (!result.ok) {
-        err = result.error;
+    if (!result.endpoints) {
         stop();
-        return false;
+        return result.endpoints;
     }
     std::lock_guard lock(d->mutex);
     d->ptyPath = result.ptyPath;
     d->wsPort = result.wsPort;
-    return true;
+    return {};
 }
 
 void SimulatedGateway::stop() {

@@ -7,12 +7,13 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <optional>
-#include <vector>
-#include <cstdio>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,53 @@ void fail(const QString& text) {
     std::fprintf(stderr, "zelvo-gateway-sim: %s\n", qPrintable(text));
 }
 
+// A gateway state as --dump-state prints it.
+std::string stateText(const zelvo::sim::ojson& state) {
+    return state.dump(2) + "\n";
+}
+
+using Gateways = std::vector<std::unique_ptr<zelvo::sim::SimulatedGateway>>;
+
+// The answer to one line of standard input. "dump" prints the gateway's state as it is now (of
+// a fleet: every member's, in an array); "dump K" prints member K's.
+std::string answer(const QString& line, const Gateways& gateways) {
+    if (line == QLatin1String("clear")) {
+        for (auto& gateway : gateways)
+            gateway->clearScenario();
+        return "scenarios cleared\n";
+    }
+    if (line.startsWith(QLatin1String("scenario "))) {
+        const auto s = zelvo::sim::parseScenario(line.mid(9));
+        if (!s)
+            return "unknown scenario: " + line.mid(9).toStdString() + "\n";
+        for (auto& gateway : gateways)
+            gateway->addScenario(*s);
+        return "scenario " + zelvo::sim::toText(*s).toStdString() + "\n";
+    }
+    if (line == QLatin1String("dump")) {
+        if (gateways.size() == 1)
+            return stateText(gateways.front()->state());
+        auto states = zelvo::sim::ojson::array();
+        for (auto& gateway : gateways)
+            states.push_back(gateway->state());
+        return stateText(states);
+    }
+    if (line.startsWith(QLatin1String("dump "))) {
+        bool ok = false;
+        const int k = line.mid(5).toInt(&ok);
+        if (!ok || k < 1 || k > static_cast<int>(gateways.size()))
+            return QStringLiteral("no gateway %1 (1 to %2)")
+                       .arg(line.mid(5))
+                       .arg(gateways.size())
+                       .toStdString() +
+                   "\n";
+        return stateText(gateways[static_cast<size_t>(k - 1)]->state());
+    }
+    if (line.isEmpty())
+        return {};
+    return "commands: scenario TEXT | clear | dump [K]\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +101,10 @@ int main(int argc, char** argv) {
         "Simulated gateway: answers the set-up tool over a pseudo-terminal and a WebSocket.\n"
         "Prints \"pty: PATH\" and \"ws: URL\", then runs until SIGINT or SIGTERM.\n"
         "Lines on standard input change the fault scenarios while it runs:\n"
-        "  scenario TEXT   add a scenario      clear   remove every scenario"));
+        "  scenario TEXT   add a scenario      clear   remove every scenario\n"
+        "and show its state:\n"
+        "  dump            print the state as it is now (of a fleet: every gateway's)\n"
+        "  dump K          print gateway K's state"));
     cli.addHelpOption();
     const QCommandLineOption stateOpt(QStringLiteral("state"),
                                       QStringLiteral("Load the gateway state from a JSON file."),
@@ -104,7 +155,7 @@ int main(int argc, char** argv) {
     cli.process(app);
 
     if (cli.isSet(dumpOpt)) {
-        std::printf("%s\n", SimulatedGateway::defaultState().dump(2).c_str());
+        std::fputs(stateText(SimulatedGateway::defaultState()).c_str(), stdout);
         return 0;
     }
 
@@ -176,17 +227,16 @@ int main(int argc, char** argv) {
     }
 
     // One gateway, or the members of a fleet, each with its own thread and endpoint.
-    std::vector<std::unique_ptr<SimulatedGateway>> gateways;
+    Gateways gateways;
     std::vector<std::unique_ptr<zelvo::sim::MdnsResponder>> responders;
-    QString error;
     std::optional<zelvo::sim::ojson> base;
     for (int k = 1; k <= std::max(fleet, 1); ++k) {
         zelvo::sim::Options o = options;
         if (fleet > 0 && options.wsPort != 0)
             o.wsPort = static_cast<quint16>(options.wsPort + k - 1);
         auto gateway = std::make_unique<SimulatedGateway>(o);
-        if (!gateway->start(&error)) {
-            fail(error);
+        if (const zelvo::sim::Result<> started = gateway->start(); !started) {
+            fail(started.error());
             return 1;
         }
         if (fleet > 0) {
@@ -212,8 +262,8 @@ int main(int argc, char** argv) {
             announcement.address = options.wsAddress;
             announcement.port = gateway->wsPort();
             auto responder = std::make_unique<zelvo::sim::MdnsResponder>();
-            if (!responder->start(announcement, &error)) {
-                fail(QStringLiteral("mDNS: %1").arg(error));
+            if (const zelvo::sim::Result<> started = responder->start(announcement); !started) {
+                fail(QStringLiteral("mDNS: %1").arg(started.error()));
                 return 1;
             }
             std::printf("mdns: %s\n", qPrintable(announcement.instanceName()));
@@ -237,22 +287,7 @@ int main(int argc, char** argv) {
         while ((eol = input.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(input.left(eol)).trimmed();
             input.remove(0, eol + 1);
-            if (line == QLatin1String("clear")) {
-                for (auto& gateway : gateways)
-                    gateway->clearScenario();
-                std::printf("scenarios cleared\n");
-            } else if (line.startsWith(QLatin1String("scenario "))) {
-                const auto s = zelvo::sim::parseScenario(line.mid(9));
-                if (s) {
-                    for (auto& gateway : gateways)
-                        gateway->addScenario(*s);
-                    std::printf("scenario %s\n", qPrintable(zelvo::sim::toText(*s)));
-                } else {
-                    std::printf("unknown scenario: %s\n", qPrintable(line.mid(9)));
-                }
-            } else if (!line.isEmpty()) {
-                std::printf("commands: scenario TEXT | clear\n");
-            }
+            std::fputs(answer(line, gateways).c_str(), stdout);
             std::fflush(stdout);
         }
     });

@@ -140,31 +140,25 @@ MdnsResponder::~MdnsResponder() {
     stop();
 }
 
-bool MdnsResponder::start(const Announcement& announcement, QString* error) {
+Result<> MdnsResponder::start(const Announcement& announcement) {
     if (d->thread.joinable()) {
         change(announcement);
-        return true;
+        return {};
     }
     std::string socketError;
     d->socket = mdns::openSocket(false, &socketError);
     if (d->socket < 0) {
-        if (error) {
-            *error = QString::fromStdString(socketError);
-        }
-        return false;
+        return Failure{QString::fromStdString(socketError)};
     }
     d->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     d->engine = mdns::Engine::create();
     if (d->wakeFd < 0 || d->engine == nullptr) {
-        if (error) {
-            *error = QStringLiteral("cannot start the mDNS engine");
-        }
         stop();
-        return false;
+        return Failure{QStringLiteral("cannot start the mDNS engine")};
     }
     d->pending = announcement;
     d->thread = std::thread([this] { d->run(); });
-    return true;
+    return {};
 }
 
 void MdnsResponder::change(const Announcement& announcement) {

@@ -1,3 +1,4 @@
+// Fault scenarios of the simulated gateway: their names, parsed from text and written back.
 #include "zelvo/sim/gateway.h"
 
 #include <QRegularExpression>

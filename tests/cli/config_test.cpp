@@ -33,8 +33,8 @@ protected:
         return o;
     }
     void SetUp() override {
-        QString error;
-        ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+        const auto started = gateway.start();
+        ASSERT_TRUE(started) << started.error().toStdString();
         ASSERT_TRUE(dir.isValid());
     }
 
@@ -320,8 +320,8 @@ TEST_F(ConfigCli, BackupOfOneGatewayRestoresOntoAnother) {
     b["network"]["wlan_bssid"] = "3C:71:BF:00:00:0B";
     b["system"]["build"] = "1.9.5";
     SimulatedGateway other{options()};
-    QString error;
-    ASSERT_TRUE(other.start(&error)) << error.toStdString();
+    const auto started = other.start();
+    ASSERT_TRUE(started) << started.error().toStdString();
     other.setState(b);
 
     const QString backup = dir.filePath(QStringLiteral("gateway-a.json"));

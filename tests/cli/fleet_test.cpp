@@ -48,8 +48,8 @@ protected:
             o.serial = false;
             o.restartMs = 1;
             auto gateway = std::make_unique<SimulatedGateway>(o);
-            QString error;
-            ASSERT_TRUE(gateway->start(&error)) << error.toStdString();
+            const auto started = gateway->start();
+            ASSERT_TRUE(started) << started.error().toStdString();
             gateway->setState(zelvo::sim::fleetMemberState(gateway->state(), k));
             gateways.push_back(std::move(gateway));
         }

@@ -84,8 +84,8 @@ std::vector<std::string> keys(const ojson& object) {
 class CliAgainstGateway : public ::testing::Test {
 protected:
     void SetUp() override {
-        QString error;
-        ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+        const auto started = gateway.start();
+        ASSERT_TRUE(started) << started.error().toStdString();
         ASSERT_FALSE(gateway.ptyPath().isEmpty());
         ASSERT_NE(gateway.wsPort(), 0);
     }
@@ -220,8 +220,8 @@ TEST(PortsMarking, TheGatewaysPortThatCannotBeOpenedSaysWhy) {
     zelvo::sim::Options options;
     options.websocket = false;
     SimulatedGateway gateway(options);
-    QString error;
-    ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+    const auto started = gateway.start();
+    ASSERT_TRUE(started) << started.error().toStdString();
     QSerialPort otherProgram;
     otherProgram.setPortName(gateway.ptyPath());
 

@@ -42,8 +42,8 @@ protected:
         return o;
     }
     void SetUp() override {
-        QString error;
-        ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+        const auto started = gateway.start();
+        ASSERT_TRUE(started) << started.error().toStdString();
         ASSERT_TRUE(dir.isValid());
     }
 

@@ -76,8 +76,8 @@ int replyCommand(const Reply& reply) {
 class GatewayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QString error;
-        ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+        const auto started = gateway.start();
+        ASSERT_TRUE(started) << started.error().toStdString();
         reports.attach(link);
     }
 

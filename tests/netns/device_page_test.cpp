@@ -46,14 +46,15 @@ TEST(DevicePage, FoundGatewayLoginAndBackToANewSearch) {
     sim::Options simOptions;
     simOptions.serial = false;
     sim::SimulatedGateway gateway(simOptions);
-    QString error;
-    ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+    const sim::Result<> started = gateway.start();
+    ASSERT_TRUE(started) << started.error().toStdString();
     sim::MdnsResponder responder;
     sim::Announcement announcement;
     announcement.instance = QStringLiteral("ZELVO-0042");
     announcement.address = QHostAddress(QStringLiteral("127.0.0.1"));
     announcement.port = gateway.wsPort();
-    ASSERT_TRUE(responder.start(announcement, &error)) << error.toStdString();
+    const sim::Result<> announcing = responder.start(announcement);
+    ASSERT_TRUE(announcing) << announcing.error().toStdString();
 
     FixedPortEnumerator none({});
     QuietDialogs dialogs;

@@ -97,8 +97,8 @@ struct Search {
 
 std::unique_ptr<sim::MdnsResponder> respond(const sim::Announcement& a) {
     auto responder = std::make_unique<sim::MdnsResponder>();
-    QString error;
-    EXPECT_TRUE(responder->start(a, &error)) << error.toStdString();
+    const sim::Result<> started = responder->start(a);
+    EXPECT_TRUE(started) << started.error().toStdString();
     return responder;
 }
 

@@ -15,8 +15,8 @@ protected:
         m_gateway.reset();
         options.restartMs = restartMs;
         m_gateway = std::make_unique<SimulatedGateway>(options);
-        QString error;
-        ASSERT_TRUE(m_gateway->start(&error)) << error.toStdString();
+        const Result<> started = m_gateway->start();
+        ASSERT_TRUE(started) << started.error().toStdString();
     }
 
     SimulatedGateway& gateway() { return *m_gateway; }

@@ -37,8 +37,8 @@ TEST(StateFile, LoadsTheGatewayFromJson) {
     Options options;
     options.stateFile = writeFile(dir, "state.json", QByteArray::fromStdString(state.dump()));
     SimulatedGateway gateway(options);
-    QString error;
-    ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+    const auto started = gateway.start();
+    ASSERT_TRUE(started) << started.error().toStdString();
     PtyPeer pty(gateway.ptyPath());
     EXPECT_EQ(pty.askJson(R"({"cmd":19})")["arg"]["plant_name"], "From file");
     const auto chunks = splitObjects(pty.ask(R"({"cmd":11})").second.toStdString());
@@ -52,14 +52,58 @@ TEST(StateFile, BadFilesStopTheStart) {
         Options options;
         options.stateFile = writeFile(dir, "bad.json", content);
         SimulatedGateway gateway(options);
-        QString error;
-        EXPECT_FALSE(gateway.start(&error));
+        const Result<> started = gateway.start();
+        EXPECT_FALSE(started);
+        const QString error = started.error();
         EXPECT_TRUE(error.contains(QStringLiteral("bad.json"))) << error.toStdString();
     }
     Options options;
     options.stateFile = dir.filePath(QStringLiteral("missing.json"));
     SimulatedGateway gateway(options);
     EXPECT_FALSE(gateway.start());
+}
+
+// A state file is read within the bounds the tool reads a reply in: its size, its nesting and
+// its number of values.
+TEST(StateFile, FilesPastTheReaderBoundsAreRefused) {
+    QTemporaryDir dir;
+    // The state object is one level; `deep` adds one per bracket.
+    const auto nested = [](int levels) {
+        return "{\"deep\":" + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
+    };
+    QByteArray many = "{\"many\":[0";
+    for (int i = 1; i < 250000; ++i) {
+        many += ",0";
+    }
+    many += "]}";
+    const QByteArray large = "{\"large\":\"" + QByteArray(4 * 1024 * 1024, 'x') + "\"}";
+    const struct Case {
+        const char* file;
+        QByteArray content;
+        const char* why; // nullptr: the gateway starts
+    } cases[] = {
+        {"deep-64.json", nested(63), nullptr},
+        {"deep-65.json", nested(64), "nested more than 64 levels deep"},
+        {"many.json", many, "more than 250000 values"},
+        {"large.json", large, "larger than 4194304 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Options options;
+        options.serial = false;
+        options.stateFile = writeFile(dir, c.file, c.content);
+        SimulatedGateway gateway(options);
+        const Result<> started = gateway.start();
+        if (!c.why) {
+            EXPECT_TRUE(started) << started.error().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(started);
+        EXPECT_TRUE(started.error().contains(QString::fromLatin1(c.file)))
+            << started.error().toStdString();
+        EXPECT_TRUE(started.error().contains(QString::fromLatin1(c.why)))
+            << started.error().toStdString();
+    }
 }
 
 TEST(LogFile, OneJsonLinePerRequest) {
@@ -117,6 +161,20 @@ protected:
         }
         return true;
     }
+    // One state as `dump` prints it: indented JSON whose last line closes it at the margin.
+    ojson readDump() {
+        QByteArray text;
+        for (;;) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(5000)) {
+                return ojson(ojson::value_t::discarded);
+            }
+            const QByteArray line = m_process.readLine();
+            text += line;
+            if (line == "}\n" || line == "]\n") {
+                return ojson::parse(text.toStdString(), nullptr, false);
+            }
+        }
+    }
     QProcess m_process;
     QString m_pty, m_ws;
 };
@@ -127,6 +185,50 @@ TEST_F(Executable, DumpStatePrintsTheBuiltInGateway) {
     EXPECT_EQ(m_process.exitCode(), 0);
     EXPECT_EQ(ojson::parse(m_process.readAllStandardOutput().toStdString()),
               SimulatedGateway::defaultState());
+}
+
+TEST_F(Executable, DumpPrintsTheStateAsItIsNow) {
+    ASSERT_TRUE(launch({"--no-serial"}));
+    WsPeer peer;
+    ASSERT_TRUE(peer.open(m_ws));
+    const ojson cloud =
+        peer.ask(R"({"cmd":27,"arg":{"use_default_broker":false,"custom_broker":"broker.test"}})");
+    ASSERT_EQ(cloud["response"], 0);
+
+    m_process.write("dump\n");
+    ojson dumped = readDump();
+    ojson expected = SimulatedGateway::defaultState();
+    expected["cloud"]["use_default_broker"] = false;
+    expected["cloud"]["custom_broker"] = "broker.test";
+    // The clock runs on: its reading is no part of the comparison.
+    ASSERT_TRUE(dumped["clock"].contains("rtc_value"));
+    dumped["clock"].erase("rtc_value");
+    expected["clock"].erase("rtc_value");
+    EXPECT_EQ(dumped, expected);
+}
+
+TEST_F(Executable, DumpOfAFleetTellsItsMembersApart) {
+    m_process.start(QStringLiteral(ZELVO_GATEWAY_SIM_EXE), {"--fleet", "2"});
+    ASSERT_TRUE(m_process.waitForStarted(5000));
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(m_process.canReadLine() || m_process.waitForReadyRead(5000));
+        ASSERT_TRUE(m_process.readLine().startsWith("fleet " + QByteArray::number(k) + ": "));
+    }
+    m_process.write("dump\n");
+    const ojson all = readDump();
+    ASSERT_TRUE(all.is_array());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["plant"]["plant_name"], "Plant 1");
+    EXPECT_EQ(all[1]["plant"]["plant_name"], "Plant 2");
+
+    m_process.write("dump 2\n");
+    EXPECT_EQ(readDump()["plant"]["plant_name"], "Plant 2");
+
+    for (const char* line : {"dump 3\n", "dump x\n"}) {
+        m_process.write(line);
+        ASSERT_TRUE(m_process.canReadLine() || m_process.waitForReadyRead(5000));
+        EXPECT_TRUE(m_process.readLine().startsWith("no gateway ")) << line;
+    }
 }
 
 TEST_F(Executable, RunsUntilTerminatedWithStateScenarioAndLog) {

@@ -134,8 +134,8 @@ TEST_F(SerialTest, PtyLinkPointsAtThePty) {
 TEST(GatewayLifecycle, StartStopAndDestroyAreClean) {
     for (int i = 0; i < 3; ++i) {
         SimulatedGateway gateway;
-        QString error;
-        ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+        const Result<> started = gateway.start();
+        ASSERT_TRUE(started) << started.error().toStdString();
         EXPECT_TRUE(gateway.start()); // already running
         EXPECT_FALSE(gateway.ptyPath().isEmpty());
         EXPECT_NE(gateway.wsPort(), 0);

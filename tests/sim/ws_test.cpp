@@ -95,6 +95,43 @@ TEST_F(WsTest, TextRequestsAreAnsweredToo) {
     EXPECT_EQ(ojson::parse(peer.texts[0].toStdString())["cmd"], 10);
 }
 
+// A request is read within the bounds the tool reads a reply in: one nested too deep or holding
+// too many values is answered as text that is not JSON, and kept in the log as the text it was.
+TEST_F(WsTest, RequestsPastTheReaderBoundsAreNotJson) {
+    // The request object is one level; `arg` adds one per bracket.
+    const auto nested = [](int levels) {
+        return "{\"cmd\":10,\"arg\":" + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
+    };
+    QByteArray many = "{\"cmd\":10,\"arg\":[0";
+    for (int i = 1; i < 250000; ++i) {
+        many += ",0";
+    }
+    many += "]}"; // the object, the array and its values: 250002
+    const struct Case {
+        const char* name;
+        QByteArray request;
+        bool answered; // the record of command 10; else {"response":-1}
+    } cases[] = {
+        {"64 levels", nested(63), true},
+        {"65 levels", nested(64), false},
+        {"250002 values", many, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gateway().clearRequests();
+        const ojson reply = ws(c.request);
+        const auto requests = gateway().requests();
+        ASSERT_EQ(requests.size(), 1u);
+        if (c.answered) {
+            EXPECT_EQ(reply["cmd"], 10);
+            EXPECT_TRUE(requests[0]["request"].is_object());
+        } else {
+            EXPECT_EQ(reply, (ojson{{"response", -1}}));
+            EXPECT_EQ(requests[0]["request"], c.request.toStdString());
+        }
+    }
+}
+
 TEST_F(WsTest, OtherPathsAreRefused) {
     WsPeer peer;
     QString url = gateway().wsUrl();

@@ -140,7 +140,9 @@ protected:
         options.serial = serial;
         options.websocket = websocket;
         m_gateway = std::make_unique<sim::SimulatedGateway>(options);
-        m_started = m_gateway->start(&m_error);
+        const sim::Result<> started = m_gateway->start();
+        m_started = started.ok();
+        m_error = started.error();
     }
 
     std::unique_ptr<sim::SimulatedGateway> m_gateway;

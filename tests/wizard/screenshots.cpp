@@ -104,9 +104,8 @@ std::unique_ptr<sim::SimulatedGateway> startGateway(bool serial) {
     simOptions.serial = serial;
     simOptions.websocket = !serial;
     auto gateway = std::make_unique<sim::SimulatedGateway>(simOptions);
-    QString error;
-    if (!gateway->start(&error)) {
-        std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+    if (const sim::Result<> started = gateway->start(); !started) {
+        std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(started.error()));
         return nullptr;
     }
     return gateway;

@@ -1,6 +1,6 @@
 #pragma once
 // Every wait, pause and time-out of the tool in one value. The defaults are the real
-// ones; tests shrink them.
+// ones; tests shrink them. Only waits belong here: `shrunk` divides every member alike.
 #include <chrono>
 
 namespace zelvo {

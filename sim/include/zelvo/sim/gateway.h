@@ -2,6 +2,8 @@
 // A simulated gateway: a stateful peer answering the command set over a pseudo-terminal
 // and a WebSocket endpoint, with named fault scenarios. Runs on a thread of its own so a
 // test may block on the link while the gateway answers.
+#include "zelvo/sim/result.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <chrono>
@@ -78,9 +80,9 @@ public:
     SimulatedGateway(const SimulatedGateway&) = delete;
     SimulatedGateway& operator=(const SimulatedGateway&) = delete;
 
-    // Starts the thread and the endpoints. Needs a QCoreApplication. Calling it on a
-    // running gateway does nothing and returns true.
-    bool start(QString* error = nullptr);
+    // Starts the thread and the endpoints; a failure says why they could not start. Needs a
+    // QCoreApplication. Calling it on a running gateway does nothing and succeeds.
+    Result<> start();
     void stop(); // idempotent; the destructor calls it
 
     QString ptyPath() const; // the slave side, for the tool to open
@@ -104,8 +106,9 @@ public:
     ojson state() const; // a copy of the whole gateway state (clock as of now)
     void setState(const ojson& state);
     static ojson defaultState();
-    // Reads a gateway state from a JSON file; nullopt (and `error`) when it cannot.
-    static std::optional<ojson> loadStateFile(const QString& path, QString* error = nullptr);
+    // Reads a gateway state from a JSON object in a file, within the bounds the tool reads a
+    // reply in (size, nesting, number of values); a failure names the file and the fault.
+    static Result<ojson> loadStateFile(const QString& path);
 
     bool restarting() const; // between a restart request and the gateway coming back
     // Waits, at most `limit`, for a restart under way to end; false when it has not.

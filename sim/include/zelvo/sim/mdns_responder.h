@@ -2,6 +2,8 @@
 // An mDNS responder that announces one HTTP service the way a gateway does: a PTR record for
 // "_http._tcp.local.", the instance's SRV and TXT records, and its host's address. It sends
 // multicast: run it only inside a private network namespace.
+#include "zelvo/sim/result.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <memory>
@@ -25,9 +27,9 @@ public:
     MdnsResponder(const MdnsResponder&) = delete;
     MdnsResponder& operator=(const MdnsResponder&) = delete;
 
-    // Opens UDP 5353 on the mDNS group and starts announcing. False (and `error`) when the
-    // network cannot be used for it.
-    bool start(const Announcement& announcement, QString* error = nullptr);
+    // Opens UDP 5353 on the mDNS group and starts announcing; a failure when the network
+    // cannot be used for it.
+    Result<> start(const Announcement& announcement);
     // Announces different details under the same instance name.
     void change(const Announcement& announcement);
     void stop(); // idempotent
