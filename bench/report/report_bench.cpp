@@ -72,9 +72,8 @@ int main(int argc, char** argv) {
     sim::Options options;
     options.websocket = false;
     sim::SimulatedGateway gateway(options);
-    QString error;
-    if (!gateway.start(&error)) {
-        std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(error));
+    if (const auto started = gateway.start(); !started) {
+        std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(started.error()));
         return 1;
     }
     ojson state = sim::SimulatedGateway::defaultState();
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         settings::writeSettingsDocument(dir.filePath(QStringLiteral("get.json")),
-                                        QByteArray::fromStdString(doc->dump(2)), false);
+                                        QByteArray::fromStdString(doc.document->dump(2)), false);
         return double(clock.nsecsElapsed()) / 1e6;
     });
     const auto reportRun = [&](const char* name) {

@@ -295,6 +295,7 @@ TEST_F(FleetCli, AGatewayWhoseModbusReadGetsNoReplyFailsBackupAndApply) {
     EXPECT_FALSE(wrote(commands()[1]));
     EXPECT_EQ(apply[0]["written"], "fully written");
     EXPECT_EQ(apply[4]["written"], "fully written");
+}
 
 // A file holding what is one gateway's or one plant's own, applied to several gateways, would put
 // them all on one address or in one plant: refused before any gateway is contacted, each member

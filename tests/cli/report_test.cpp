@@ -51,8 +51,8 @@ protected:
         return o;
     }
     void SetUp() override {
-        QString error;
-        ASSERT_TRUE(gateway.start(&error)) << error.toStdString();
+        const auto started = gateway.start();
+        ASSERT_TRUE(started) << started.error().toStdString();
         ASSERT_TRUE(dir.isValid());
     }
     CliResult cli(const QStringList& args) {
@@ -147,8 +147,8 @@ TEST(FleetReportCli, OneReportPerGatewayAndASummaryWhereNoCellRunsAsAFormula) {
         zelvo::sim::Options o;
         o.serial = false;
         auto g = std::make_unique<SimulatedGateway>(o);
-        QString error;
-        ASSERT_TRUE(g->start(&error)) << error.toStdString();
+        const auto started = g->start();
+        ASSERT_TRUE(started) << started.error().toStdString();
         ojson state = zelvo::sim::fleetMemberState(g->state(), k);
         state["plant"]["unit_name"] = deviceNames[k - 1];
         g->setState(state);

@@ -27,8 +27,9 @@ protected:
             return;
         s_gateway->setState(sim::SimulatedGateway::defaultState());
         ASSERT_EQ(s_link->ReadDeviceUSB(), LinkFailure::None);
-        modbus = readModbusRecord(*s_link);
-        ASSERT_TRUE(modbus);
+        const ModbusRecordRead read = readModbusRecord(*s_link);
+        ASSERT_TRUE(read && *read);
+        modbus = *read;
         untouched = untouchedPlan(snap(), modbus);
     }
 
