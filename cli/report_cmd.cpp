@@ -36,7 +36,9 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (!isReportCommand(args))
+    // Help is printed from the tables alone: it needs no platform, and says nothing else.
+    const bool help = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+    if (help || !isReportCommand(args))
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
