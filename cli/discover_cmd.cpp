@@ -11,7 +11,10 @@
 
 namespace zelvo::cli {
 
-const char* const kDiscoverUsage = "discover [--seconds N]";
+const char* const kDiscoverUsage =
+    "discover [--seconds N]\n"
+    "       zelvo-cli discover --range RANGE [--port N] [--jobs N] [--timeout MS] [--all] "
+    "[--force] [--json]";
 
 namespace {
 
@@ -60,6 +63,9 @@ int usage(Streams io, const QString& message) {
 } // namespace
 
 int runDiscover(const QStringList& argsIn, Streams io) {
+    if (wantsRange(argsIn)) {
+        return runDiscoverRange(argsIn, io);
+    }
     QStringList args = argsIn;
     int seconds = kDefaultSeconds;
     while (!args.isEmpty()) {

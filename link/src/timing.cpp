@@ -23,6 +23,7 @@ Timing Timing::shrunk(int factor) {
     t.wsReplyTimeout = divided(real.wsReplyTimeout, factor);
     t.mdnsResolveTimeout = divided(real.mdnsResolveTimeout, factor);
     t.discoveryHint = divided(real.discoveryHint, factor);
+    t.probeTimeout = divided(real.probeTimeout, factor);
     t.wsControllerListTimeout = divided(real.wsControllerListTimeout, factor);
     t.statusPoll = divided(real.statusPoll, factor);
     t.clockPoll = divided(real.clockPoll, factor);
