@@ -161,10 +161,15 @@ std::optional<std::pair<GatewayAddress, QString>> PageS::chosen() {
         applyLook(m_address, Look::Standard);
         return std::nullopt;
     }
+    // A range is searched, not chosen; one the window may not search is marked like a refused
+    // address. The caller says what is missing.
+    if (isRangeText(typed)) {
+        const bool searchable = !parseRangeTarget(typed, RangeForce::No).refused();
+        applyLook(m_address, searchable ? Look::Standard : Look::Invalid);
+        return std::nullopt;
+    }
     const auto address = parseGatewayAddress(typed);
-    // A refused address or range is marked in the field; the caller says what is missing.
-    const bool searchable = !address && !parseRangeTarget(typed, RangeForce::No).refused();
-    applyLook(m_address, address || searchable ? Look::Standard : Look::Invalid);
+    applyLook(m_address, address ? Look::Standard : Look::Invalid);
     if (!address) {
         return std::nullopt;
     }
@@ -177,8 +182,7 @@ QString PageS::hideSelection() {
     if (!choice) {
         // Nothing is probed unless the installer typed a range and chose no line.
         const QString typed = m_address->text().trimmed();
-        if (m_listbox->selectedItems().isEmpty() && !typed.isEmpty() &&
-            !parseGatewayAddress(typed)) {
+        if (m_listbox->selectedItems().isEmpty() && isRangeText(typed)) {
             const AddressRange range = parseRangeTarget(typed, RangeForce::No);
             if (!range.refused()) {
                 if (!searchingRange() || typed != m_rangeText) {
@@ -201,16 +205,16 @@ QString PageS::whyNothingChosen() const {
 
 QString PageS::nothingChosen() const {
     const QString typed = m_address->text().trimmed();
-    if (m_listbox->selectedItems().isEmpty() && !typed.isEmpty() && !parseGatewayAddress(typed)) {
+    if (m_listbox->selectedItems().isEmpty() && isRangeText(typed)) {
         const AddressRange range = parseRangeTarget(typed, RangeForce::No);
-        if (range.refusal == RangeRefusal::Malformed) {
-            return QStringLiteral("The gateway address \"%1\" is not valid. Type HOST or "
-                                  "HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.")
-                .arg(typed);
-        }
         if (range.refused()) {
             return rangeRefusedHere(typed, range);
         }
+    } else if (m_listbox->selectedItems().isEmpty() && !typed.isEmpty() &&
+               !parseGatewayAddress(typed)) {
+        return QStringLiteral("The gateway address \"%1\" is not valid. Type HOST or HOST:PORT, "
+                              "for example 192.168.1.20 or 192.168.1.20:8080.")
+            .arg(typed);
     }
     return QStringLiteral("Select a device!");
 }

@@ -185,6 +185,12 @@ AddressRange parseRangeTarget(const QString& text, RangeForce force) {
     return range;
 }
 
+bool isRangeText(const QString& text) {
+    static const QRegularExpression rangeMarks(QStringLiteral("[,/-]"));
+    return text.contains(rangeMarks) &&
+           parseRangeTarget(text, RangeForce::Yes).refusal != RangeRefusal::Malformed;
+}
+
 QString refusalText(const AddressRange& range) {
     switch (range.refusal) {
     case RangeRefusal::None:

@@ -62,6 +62,8 @@ public:
         : QObject(&owner), m_owner(owner), m_index(index), m_address(address) {
         m_socket.setProxy(QNetworkProxy::NoProxy);
         m_timer.setSingleShot(true);
+        // The time-out given, not up to 5 % less as a coarse timer may take it.
+        m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this,
                 [this] { settle(m_connected ? ProbeState::NotGateway : ProbeState::NoAnswer); });
         connect(&m_socket, &QTcpSocket::connected, this, [this] { onConnected(); });

@@ -132,6 +132,27 @@ TEST(AddressRange, TargetTakesAPortAfterTheRange) {
     }
 }
 
+TEST(AddressRange, ARangeIsToldFromOneAddress) {
+    // A span passes for a host name too ("10.0.0.1-10.0.0.9" is made of valid labels); the
+    // address field must search it, not look it up.
+    const std::pair<const char*, bool> cases[] = {
+        {"10.0.0.1-10.0.0.9", true},
+        {"10.0.0.0/24:8080", true},
+        {"10.0.0.1,10.0.0.3", true},
+        {"8.8.8.0/24", true},
+        {"10.0.0.0/8", true},
+        {"10.0.0.5", false},
+        {"10.0.0.5:8080", false},
+        {"gw-1.local", false},
+        {"127.0.0.1/x", false},
+        {"10.0.0.9-10.0.0.1", false},
+        {"", false},
+    };
+    for (const auto& [text, isRange] : cases) {
+        EXPECT_EQ(isRangeText(QString::fromLatin1(text)), isRange) << text;
+    }
+}
+
 TEST(NaturalOrder, DigitRunsCountByValue) {
     const QStringList sorted = {
         "GW-1", "gw-2", "GW-2a", "GW-10", "GW-010b", "GW-100", "ZELVO-0042", "ZELVO-43", "ZELVO-A",

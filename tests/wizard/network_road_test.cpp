@@ -219,9 +219,10 @@ TEST_F(NetworkRoad, WebPageLinkOpensTheSelectedGateway) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(w->context().visible, 0);
 
-    w->pageS()->listbox()->setCurrentRow(1);
-    w->pageS()->webcallback();
+    // In natural name order ZELVO-80 comes before ZELVO-SIM.
     w->pageS()->listbox()->setCurrentRow(0);
+    w->pageS()->webcallback();
+    w->pageS()->listbox()->setCurrentRow(1);
     w->pageS()->webcallback();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("http://192.0.2.7"),
                                    QStringLiteral("http://") + net.address()}));

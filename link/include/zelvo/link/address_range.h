@@ -43,6 +43,11 @@ AddressRange parseAddressRange(const QString& text, RangeForce force);
 // selection page's address field takes it.
 AddressRange parseRangeTarget(const QString& text, RangeForce force);
 
+// True when `text` is a range rather than one gateway's address: a block, a span or a list
+// (with or without ":PORT"), whether its limits allow it or not. A span such as
+// "10.0.0.1-10.0.0.9" would also pass for a host name; it is taken as a range.
+bool isRangeText(const QString& text);
+
 // Why a range is refused, for the window and the command line alike, without what to do about
 // it (that differs between the two), e.g. "the range holds 4,094 addresses, more than 1,024".
 // Empty when it is not refused.
