@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
         testing::ProbePeers peers({2}, {{testing::PlainPeer::Kind::Mute, 3}});
         FixedPortEnumerator none({});
         StartupOptions o = options(none, dialogs);
-        o.browse = fixedBrowserFactory({{QStringLiteral("ZELVO-0042._http._tcp.local."),
-                                         QStringLiteral("10.0.0.42"), 80}});
+        o.browse = fixedBrowserFactory(
+            {{QStringLiteral("ZELVO-0042._http._tcp.local."), QStringLiteral("10.0.0.42"), 80}});
         o.timing.probeTimeout = std::chrono::minutes(1);
         QPointer<MainWindow> window = new MainWindow(o);
         window->show();
