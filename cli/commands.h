@@ -50,8 +50,12 @@ int runProfile(const QStringList& args, Streams io);
 std::span<const Verb> profileVerbs();
 
 // zelvo-cli discover [--seconds N]
+//           discover --range RANGE [--port N] [--jobs N] [--timeout MS] [--all] [--force] [--json]
 int runDiscover(const QStringList& args, Streams io);
 std::span<const Verb> discoverVerbs();
+// The address search of discover (discover_range.cpp): whether the words ask for it, and the run.
+bool wantsRange(const QStringList& args);
+int runDiscoverRange(const QStringList& args, Streams io);
 
 // zelvo-cli fleet status | backup | apply ... TARGETS
 int runFleet(const QStringList& args, Streams io);

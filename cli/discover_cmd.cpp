@@ -15,9 +15,13 @@ namespace zelvo::cli {
 namespace {
 
 const Verb kDiscoverVerbs[] = {
-    {"discover", "discover [--seconds N]",
+    {"discover",
+     "discover [--seconds N]\n"
+     "discover --range RANGE [--port N] [--jobs N] [--timeout MS] [--all] [--force] [--json]",
      "Searches the network by mDNS for N seconds (5 by default) and prints each gateway found\n"
-     "as NAME<TAB>ADDRESS[:PORT], as the device selection page lists it.\n"},
+     "as NAME<TAB>ADDRESS[:PORT], as the device selection page lists it. With --range, probes\n"
+     "each address of RANGE (CIDR blocks, spans A-B, comma lists) instead: a TCP connect and a\n"
+     "WebSocket handshake, closed at once, never a login; prints ADDRESS[:PORT] per gateway.\n"},
 };
 
 constexpr int kDefaultSeconds = 5;
@@ -70,6 +74,9 @@ std::span<const Verb> discoverVerbs() {
 }
 
 int runDiscover(const QStringList& argsIn, Streams io) {
+    if (wantsRange(argsIn)) {
+        return runDiscoverRange(argsIn, io);
+    }
     QStringList args = argsIn;
     int seconds = kDefaultSeconds;
     while (!args.isEmpty()) {

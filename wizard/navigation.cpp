@@ -148,7 +148,10 @@ void Navigation::nextb() {
         const QString address = m_pages.s->hideSelection();
         if (address.isEmpty()) {
             curtain.lift(); // a refused address is marked on the page beneath the box
-            m_ctx.dialogs->warning(QStringLiteral("Warning"), m_pages.s->whyNothingChosen());
+            const QString why = m_pages.s->whyNothingChosen();
+            if (!why.isEmpty()) {
+                m_ctx.dialogs->warning(QStringLiteral("Warning"), why);
+            }
             return;
         }
         m_ctx.IPselected = address;

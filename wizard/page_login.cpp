@@ -1,6 +1,8 @@
 // Plant login (page -1): the two entries and the network login with the snapshot read.
 #include "zelvo/wizard/page_login.h"
 
+#include "zelvo/link/address.h"
+
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
@@ -27,14 +29,20 @@ PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea) : LoginPage(ctx, pag
     auto* title = new QLabel(QStringLiteral("Plant Login"), m_frame);
     applyLook(title, Look::Standard, 30);
     grid->addWidget(title, 0, 0, 1, 2, Qt::AlignHCenter);
-    grid->addWidget(fieldLabel(QStringLiteral("Plant name:"), m_frame), 1, 0, Qt::AlignLeft);
+    // Which gateway the login goes to, so that two of them on one site are not confused.
+    m_gateway = fieldLabel(QString(), m_frame);
+    m_gateway->setObjectName(QStringLiteral("loginGateway"));
+    m_gateway->setProperty("centred", true);
+    applyLook(m_gateway, Look::FieldLabel);
+    grid->addWidget(m_gateway, 1, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(fieldLabel(QStringLiteral("Plant name:"), m_frame), 2, 0, Qt::AlignLeft);
     m_plantname = entry(m_frame);
     m_plantname->setObjectName(QStringLiteral("plantname"));
-    grid->addWidget(m_plantname, 2, 0, Qt::AlignLeft);
-    grid->addWidget(fieldLabel(QStringLiteral("Password:"), m_frame), 3, 0, Qt::AlignLeft);
+    grid->addWidget(m_plantname, 3, 0, Qt::AlignLeft);
+    grid->addWidget(fieldLabel(QStringLiteral("Password:"), m_frame), 4, 0, Qt::AlignLeft);
     m_password = entry(m_frame, true);
     m_password->setObjectName(QStringLiteral("password"));
-    grid->addWidget(m_password, 4, 0, Qt::AlignLeft);
+    grid->addWidget(m_password, 5, 0, Qt::AlignLeft);
     // A refused entry keeps the invalid look until it is edited.
     for (QLineEdit* e : {m_plantname, m_password})
         connect(e, &QLineEdit::textChanged, this, [e] {
@@ -47,6 +55,17 @@ void PageLogin::markRefused() {
     // The page says nothing in words: the two entries the gateway refused say it.
     applyLook(m_plantname, Look::Invalid);
     applyLook(m_password, Look::Invalid);
+}
+
+QString PageLogin::gatewayLine() const {
+    const QString& address = m_ctx.IPselected;
+    const QString& name = m_ctx.gatewayName;
+    // A typed address is the gateway's name only in the messages; here it is not said twice.
+    const auto asAddress = parseGatewayAddress(name);
+    if (name.isEmpty() || (asAddress && asAddress->text() == address)) {
+        return address;
+    }
+    return QStringLiteral("%1 (%2)").arg(name, address);
 }
 
 LinkFailure PageLogin::login() {
@@ -83,6 +102,7 @@ int PageLogin::show() {
     if (m_ctx.b2) {
         m_ctx.b2->setEnabled(true);
     }
+    m_gateway->setText(gatewayLine());
     switch (const LinkFailure failure = login()) {
     case LinkFailure::None:
         return 1;

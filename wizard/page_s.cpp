@@ -1,5 +1,5 @@
-// Device selection (page 0): the search for gateways, the device list, the web-page link and
-// the typed address.
+// Device selection (page 0): the search for gateways, the device list, the web-page link, the
+// typed address and the search of a typed address range.
 #include "zelvo/wizard/page_s.h"
 
 #include "zelvo/wizard/looks.h"
@@ -26,47 +26,15 @@ const QString kNothingFound = QStringLiteral(
     "(UDP port 5353), or this computer may use the wrong network adapter. You can type the "
     "gateway's address below.");
 
+// The address search the window runs: small enough to end in seconds, and only on the
+// installer's own network.
+QString rangeRefusedHere(const QString& typed, const AddressRange& range) {
+    return QStringLiteral("The address range \"%1\" cannot be searched here: %2. This window "
+                          "searches at most 1,024 private, link-local or loopback addresses.")
+        .arg(typed, refusalText(range));
+}
+
 } // namespace
-
-// --- the discovery listener ---
-
-MyListenerList::MyListenerList(QListWidget* listbox_, ConsoleSink console)
-    : listbox(listbox_), m_console(std::move(console)) {}
-
-void MyListenerList::add_service(ServiceBrowser& browser, const QString& type,
-                                 const QString& name) {
-    ListedGateway gateway;
-    switch (judgeService(browser.get_service_info(type, name), &gateway)) {
-    case ServiceVerdict::NotGateway:
-        return;
-    case ServiceVerdict::NoIpv4:
-        if (m_console) {
-            m_console(QStringLiteral("error service"));
-        }
-        return;
-    case ServiceVerdict::Listed:
-        break;
-    }
-    // Both lists change in one step on the window's thread. A listener destroyed meanwhile
-    // (the search was stopped) takes the queued change with it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, gateway] {
-            listadd.append(gateway.address);
-            listbox->addItem(gateway.line);
-            emit listed();
-        },
-        Qt::QueuedConnection);
-}
-
-void MyListenerList::update_service(ServiceBrowser&, const QString&, const QString&) {
-    // A gateway keeps the name and address it was first listed with.
-    if (m_console) {
-        m_console(QStringLiteral("Service  updated"));
-    }
-}
-
-void MyListenerList::remove_service(ServiceBrowser&, const QString&, const QString&) {}
 
 // --- the page ---
 
@@ -117,6 +85,19 @@ PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageAre
     m_address->setPlaceholderText(QStringLiteral("e.g. 192.168.1.20"));
     grid->addWidget(m_address, 6, 0, 1, 2, Qt::AlignLeft);
 
+    // The address search of a typed range: how far it got, and a way to end it.
+    m_progress = new QLabel(m_frame);
+    m_progress->setObjectName(QStringLiteral("rangeProgress"));
+    applyLook(m_progress, Look::FieldLabel);
+    m_progress->setWordWrap(true);
+    m_progress->hide();
+    grid->addWidget(m_progress, 7, 0, 1, 2);
+    m_stop = button(QStringLiteral("Stop"), m_frame);
+    m_stop->setObjectName(QStringLiteral("rangeStop"));
+    m_stop->hide();
+    connect(m_stop, &QPushButton::clicked, this, [this] { stopRangeSearch(); });
+    grid->addWidget(m_stop, 8, 0, 1, 2, Qt::AlignLeft);
+
     m_hintTimer = new QTimer(this);
     m_hintTimer->setSingleShot(true);
     connect(m_hintTimer, &QTimer::timeout, this, [this] {
@@ -144,6 +125,8 @@ int PageS::show() {
         m_listbox->clear();
     }
     m_hint->hide();
+    m_progress->hide();
+    m_stop->hide();
     m_frame->show();
 
     m_listener = std::make_unique<MyListenerList>(m_listbox, m_ctx.console);
@@ -178,8 +161,14 @@ std::optional<std::pair<GatewayAddress, QString>> PageS::chosen() {
         applyLook(m_address, Look::Standard);
         return std::nullopt;
     }
+    // A range is searched, not chosen; one the window may not search is marked like a refused
+    // address. The caller says what is missing.
+    if (isRangeText(typed)) {
+        const bool searchable = !parseRangeTarget(typed, RangeForce::No).refused();
+        applyLook(m_address, searchable ? Look::Standard : Look::Invalid);
+        return std::nullopt;
+    }
     const auto address = parseGatewayAddress(typed);
-    // A refused address is marked in the field; the caller says what is missing.
     applyLook(m_address, address ? Look::Standard : Look::Invalid);
     if (!address) {
         return std::nullopt;
@@ -188,8 +177,20 @@ std::optional<std::pair<GatewayAddress, QString>> PageS::chosen() {
 }
 
 QString PageS::hideSelection() {
+    m_rangeStarted = false;
     const auto choice = chosen();
     if (!choice) {
+        // Nothing is probed unless the installer typed a range and chose no line.
+        const QString typed = m_address->text().trimmed();
+        if (m_listbox->selectedItems().isEmpty() && isRangeText(typed)) {
+            const AddressRange range = parseRangeTarget(typed, RangeForce::No);
+            if (!range.refused()) {
+                if (!searchingRange() || typed != m_rangeText) {
+                    startRangeSearch(typed, range);
+                }
+                m_rangeStarted = true;
+            }
+        }
         return {};
     }
     stopSearch();
@@ -199,8 +200,18 @@ QString PageS::hideSelection() {
 }
 
 QString PageS::whyNothingChosen() const {
+    return m_rangeStarted ? QString() : nothingChosen();
+}
+
+QString PageS::nothingChosen() const {
     const QString typed = m_address->text().trimmed();
-    if (m_listbox->selectedItems().isEmpty() && !typed.isEmpty() && !parseGatewayAddress(typed)) {
+    if (m_listbox->selectedItems().isEmpty() && isRangeText(typed)) {
+        const AddressRange range = parseRangeTarget(typed, RangeForce::No);
+        if (range.refused()) {
+            return rangeRefusedHere(typed, range);
+        }
+    } else if (m_listbox->selectedItems().isEmpty() && !typed.isEmpty() &&
+               !parseGatewayAddress(typed)) {
         return QStringLiteral("The gateway address \"%1\" is not valid. Type HOST or HOST:PORT, "
                               "for example 192.168.1.20 or 192.168.1.20:8080.")
             .arg(typed);
@@ -215,7 +226,7 @@ bool PageS::hide(Direction) {
 void PageS::webcallback() {
     const auto choice = chosen();
     if (!choice) {
-        m_ctx.dialogs->warning(QStringLiteral("Warning"), whyNothingChosen());
+        m_ctx.dialogs->warning(QStringLiteral("Warning"), nothingChosen());
         return;
     }
     const QUrl page = gatewayWebPage(choice->first);
@@ -237,10 +248,58 @@ bool PageS::eventFilter(QObject* watched, QEvent* event) {
 
 void PageS::stopSearch() {
     m_hintTimer->stop();
-    // The browser first: once it is gone no report comes any more; then the listener, whose
-    // changes still queued are dropped with it.
+    // The address search and the browser first: once they are gone no report comes any
+    // more; then the listener, whose changes still queued are dropped with it.
+    m_prober.reset();
     m_browser.reset();
     m_listener.reset();
+}
+
+void PageS::startRangeSearch(const QString& typed, const AddressRange& range) {
+    m_prober.reset();
+    if (m_listener) {
+        m_listener->clearFound();
+    }
+    m_rangeText = typed;
+    ProbeSettings settings;
+    settings.port = range.port;
+    settings.timeout = m_ctx.timing.probeTimeout;
+    m_prober = std::make_unique<RangeProber>(range.addresses, settings);
+    connect(m_prober.get(), &RangeProber::probed, this, [this](const ProbeResult& result) {
+        if (result.state == ProbeState::Gateway && m_listener) {
+            m_listener->addFound(result);
+        }
+        showProgress();
+    });
+    connect(m_prober.get(), &RangeProber::finished, this, [this] {
+        showProgress();
+        m_stop->hide();
+    });
+    m_progress->show();
+    m_stop->show();
+    showProgress();
+    m_prober->start();
+}
+
+void PageS::stopRangeSearch() {
+    if (m_prober) {
+        m_prober->stop();
+    }
+}
+
+void PageS::showProgress() {
+    if (!m_prober) {
+        return;
+    }
+    const std::size_t total = m_prober->total();
+    const std::size_t gateways = m_prober->gateways();
+    m_progress->setText(
+        QStringLiteral("Searching %1 %2: %3 done, %4 %5")
+            .arg(total)
+            .arg(total == 1 ? QStringLiteral("address") : QStringLiteral("addresses"))
+            .arg(m_prober->done())
+            .arg(gateways)
+            .arg(gateways == 1 ? QStringLiteral("gateway") : QStringLiteral("gateways")));
 }
 
 } // namespace zelvo::wizard

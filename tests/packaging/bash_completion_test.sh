@@ -51,7 +51,11 @@ zelvo-cli profile |build
 zelvo-cli profile build |old.ods plans site.xlsx
 zelvo-cli profile build site.xlsx -|--help -l -o
 zelvo-cli profile build site.xlsx -o |notes.txt old.ods plans settings.json site.xlsx
-zelvo-cli discover -|--seconds
+zelvo-cli discover -|--range --seconds
+zelvo-cli discover --range |
+zelvo-cli discover --range 10.0.0.0/24 -|--all --force --jobs --json --port --timeout
+zelvo-cli discover --range=10.0.0.0/24 --all --j|--jobs --json
+zelvo-cli discover --seconds 3 -|
 zelvo-cli --serial a|auto
 zelvo-cli --serial auto |config controllers profile send snapshot
 zelvo-cli --serial=auto s|send snapshot

@@ -2,6 +2,7 @@
 // WebSocket on 127.0.0.1, found by a search that sends nothing (the mDNS search itself is
 // tested in its own network namespace).
 #include "frame_fixture.h"
+#include "scripted_search.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page_login.h"
@@ -25,54 +26,6 @@ using namespace zelvo::wizard;
 using namespace zelvo::wizard::frametest;
 
 namespace {
-
-// A search whose reports the test makes, from a thread of its own as a real browser does.
-struct ScriptedSearch {
-    struct Browser final : ServiceBrowser {
-        explicit Browser(ScriptedSearch& owner) : owner(owner) {}
-        ~Browser() override { owner.browser = nullptr; }
-        std::optional<ServiceInfo> get_service_info(const QString&, const QString& name) override {
-            for (const ServiceInfo& info : owner.services) {
-                if (info.name == name) {
-                    return info;
-                }
-            }
-            return std::nullopt;
-        }
-        ScriptedSearch& owner;
-    };
-
-    BrowserFactory factory() {
-        return [this](const QString&, ServiceListener& l,
-                      QString*) -> std::unique_ptr<ServiceBrowser> {
-            ++searches;
-            listener = &l;
-            auto made = std::make_unique<Browser>(*this);
-            browser = made.get();
-            return made;
-        };
-    }
-    // Reports from another thread, as the browser's own thread would.
-    void add(const QString& name) {
-        onThread([&] { listener->add_service(*browser, type(), name); });
-    }
-    void update(const QString& name) {
-        onThread([&] { listener->update_service(*browser, type(), name); });
-    }
-    void remove(const QString& name) {
-        onThread([&] { listener->remove_service(*browser, type(), name); });
-    }
-    static QString type() { return QString::fromLatin1(kGatewayServiceType); }
-    template <class F> void onThread(F f) {
-        std::thread t(f);
-        t.join();
-    }
-
-    std::vector<ServiceInfo> services;
-    ServiceListener* listener = nullptr;
-    Browser* browser = nullptr;
-    int searches = 0;
-};
 
 QStringList lines(const QListWidget* list) {
     QStringList out;
@@ -341,9 +294,10 @@ TEST_F(NetworkRoad, WebPageLinkOpensTheSelectedGateway) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(w->context().visible, 0);
 
-    w->pageS()->listbox()->setCurrentRow(1);
-    w->pageS()->webcallback();
+    // In natural name order ZELVO-80 comes before ZELVO-SIM.
     w->pageS()->listbox()->setCurrentRow(0);
+    w->pageS()->webcallback();
+    w->pageS()->listbox()->setCurrentRow(1);
     w->pageS()->webcallback();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("http://192.0.2.7"),
                                    QStringLiteral("http://") + net.address()}));

@@ -1,5 +1,6 @@
 // Renders every page the tool can show into PNG files, off-screen, against the simulated
 // gateway: what an installer sees on each page. Usage: wizard_screenshots <folder>
+#include "../probe_peers.h"
 #include "../unprivileged.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/profile/load_my_profile.h"
@@ -152,6 +153,27 @@ int main(int argc, char** argv) {
         window->nextButton()->click();
         ok &= window->context().visible == -1 &&
               shoot(*window, folder, QStringLiteral("plant-login"));
+        delete window.data();
+    }
+
+    // An address search under way: a named gateway, one found at 127.0.0.2, and 127.0.0.3
+    // taking the connection without ever answering, so the search still runs.
+    {
+        testing::ProbePeers peers({2}, {{testing::PlainPeer::Kind::Mute, 3}});
+        FixedPortEnumerator none({});
+        StartupOptions o = options(none, dialogs);
+        o.browse = fixedBrowserFactory(
+            {{QStringLiteral("ZELVO-0042._http._tcp.local."), QStringLiteral("10.0.0.42"), 80}});
+        o.timing.probeTimeout = std::chrono::minutes(1);
+        QPointer<MainWindow> window = new MainWindow(o);
+        window->show();
+        settle(100);
+        window->pageS()->addressField()->setText(
+            QStringLiteral("127.0.0.2-127.0.0.3:%1").arg(peers.port()));
+        window->nextButton()->click();
+        settle(300);
+        ok &= peers.started() && window->pageS()->searchingRange() &&
+              shoot(*window, folder, QStringLiteral("device-selection-range-search"));
         delete window.data();
     }
 

@@ -21,6 +21,9 @@ struct Timing {
     // up, and how long the search may find nothing before the page names likely causes.
     milliseconds mdnsResolveTimeout{3000};
     milliseconds discoveryHint{5000};
+    // Address search: how long one address may take to take the connection, and again to
+    // answer the WebSocket handshake.
+    milliseconds probeTimeout{1000};
     // The whole controller list, all its chunks: a peer trickling chunks must not hold the
     // link for ever.
     milliseconds wsControllerListTimeout{30000};

@@ -14,7 +14,8 @@ class SelectionPage : public Page {
 public:
     using Page::Page;
     virtual QString hideSelection() = 0;
-    // What Next says when `hideSelection` gave nothing.
+    // What Next says when `hideSelection` gave nothing; empty when the page shows itself what
+    // it does instead (an address search it started).
     virtual QString whyNothingChosen() const { return QStringLiteral("Select a device!"); }
 };
 

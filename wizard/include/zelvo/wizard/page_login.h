@@ -4,6 +4,7 @@
 #include "zelvo/link/gateway.h"
 #include "zelvo/wizard/navigation.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace zelvo::wizard {
@@ -25,6 +26,9 @@ public:
 
     QLineEdit* plantname() const { return m_plantname; }
     QLineEdit* password() const { return m_password; }
+    // The line under the title naming the gateway: "NAME (ADDRESS)", or its address alone
+    // when it has no name.
+    QLabel* gatewayLabel() const { return m_gateway; }
 
 private:
     // The login and the snapshot decoding; the failure kind, None when logged in.
@@ -33,7 +37,9 @@ private:
     GatewayRoad road(const QUrl& uri) const;
     void tellUnreachable(LinkFailure failure);
     void markRefused();
+    QString gatewayLine() const;
 
+    QLabel* m_gateway = nullptr;
     QLineEdit* m_plantname = nullptr;
     QLineEdit* m_password = nullptr;
 };
