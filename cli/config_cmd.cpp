@@ -30,13 +30,8 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     ojson fileDoc;
     if (command == QLatin1String("get")) {
         secrets = args.removeAll(QStringLiteral("--include-secrets")) > 0;
-        const qsizetype o = args.indexOf(QStringLiteral("-o"));
-        if (o >= 0) {
-            if (o + 1 >= args.size())
-                return usage(io, QStringLiteral("-o needs a FILE"));
-            output = args.at(o + 1);
-            args.remove(o, 2);
-        }
+        if (const auto error = takeOutputFile(args, output))
+            return usage(io, *error);
         if (!args.isEmpty())
             return usage(io,
                          QStringLiteral("config get: unknown argument \"%1\"").arg(args.first()));

@@ -47,6 +47,17 @@ bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optiona
     return false;
 }
 
+std::optional<QString> takeOutputFile(QStringList& args, QString& output) {
+    const qsizetype o = args.indexOf(QStringLiteral("-o"));
+    if (o < 0)
+        return std::nullopt;
+    if (o + 1 >= args.size())
+        return QStringLiteral("-o needs a FILE");
+    output = args.at(o + 1);
+    args.remove(o, 2);
+    return std::nullopt;
+}
+
 std::string jsonText(const ojson& value) {
     return value.dump(2, ' ', false, ojson::error_handler_t::replace);
 }

@@ -90,6 +90,9 @@ void printError(std::ostream& err, const QString& message);
 bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optional<QString>& value,
                QString& error);
 
+// Takes "-o FILE" from anywhere in `args` into `output`; the usage error when FILE is missing.
+std::optional<QString> takeOutputFile(QStringList& args, QString& output);
+
 // JSON as the client prints and writes it: indented by two, any invalid UTF-8 replaced, with
 // no line end.
 std::string jsonText(const ojson& value);

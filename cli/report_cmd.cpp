@@ -48,13 +48,8 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 int runReport(const QStringList& argsIn, const ConnectionOptions& connection, Streams io) {
     QStringList args = argsIn;
     QString output;
-    const qsizetype o = args.indexOf(QStringLiteral("-o"));
-    if (o >= 0) {
-        if (o + 1 >= args.size())
-            return usage(io, QStringLiteral("-o needs a FILE"));
-        output = args.at(o + 1);
-        args.remove(o, 2);
-    }
+    if (const auto error = takeOutputFile(args, output))
+        return usage(io, *error);
     if (!args.isEmpty())
         return usage(io, QStringLiteral("report: unknown argument \"%1\"").arg(args.first()));
     if (output.isEmpty())
