@@ -72,35 +72,30 @@ int main(int argc, char** argv) {
     // Demo only: a simulated gateway in this process, presented as a USB gateway's port.
     std::unique_ptr<zelvo::sim::SimulatedGateway> gateway;
     zelvo::BrowserFactory simulatedNetwork;
-    if (line.simulatedGateway) {
+    if (line.simulatedGateway || line.simulatedNetworkGateway) {
+        // The USB demo presents the gateway's pseudo-terminal as a USB gateway's port. The
+        // network demo puts it on a WebSocket on 127.0.0.1, listed on the device selection page
+        // as if found, without any multicast, and looks for no USB gateway. Plant "Demo plant",
+        // password "demo1234".
         zelvo::sim::Options simOptions;
-        simOptions.serial = true;
-        simOptions.websocket = false;
+        simOptions.serial = line.simulatedGateway;
+        simOptions.websocket = !line.simulatedGateway;
         gateway = std::make_unique<zelvo::sim::SimulatedGateway>(simOptions);
         if (const zelvo::sim::Result<> started = gateway->start(); !started) {
             std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(started.error()));
             return 1;
         }
-        const QString pty = gateway->ptyPath();
-        ports.emplace(std::vector<zelvo::SerialPortEntry>{
-            {pty, QStringLiteral("Simulated gateway"),
-             QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), pty}});
-    } else if (line.simulatedNetworkGateway) {
-        // Demo of the network road: a simulated gateway on a WebSocket on 127.0.0.1, listed on
-        // the device selection page as if found, without any multicast. No USB gateway is
-        // looked for. Plant "Demo plant", password "demo1234".
-        zelvo::sim::Options simOptions;
-        simOptions.serial = false;
-        simOptions.websocket = true;
-        gateway = std::make_unique<zelvo::sim::SimulatedGateway>(simOptions);
-        if (const zelvo::sim::Result<> started = gateway->start(); !started) {
-            std::fprintf(stderr, "simulated gateway: %s\n", qPrintable(started.error()));
-            return 1;
+        if (line.simulatedGateway) {
+            const QString pty = gateway->ptyPath();
+            ports.emplace(std::vector<zelvo::SerialPortEntry>{
+                {pty, QStringLiteral("Simulated gateway"),
+                 QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), pty}});
+        } else {
+            ports.emplace(std::vector<zelvo::SerialPortEntry>{});
+            simulatedNetwork =
+                zelvo::fixedBrowserFactory({{QStringLiteral("ZELVO-SIM._http._tcp.local."),
+                                             QStringLiteral("127.0.0.1"), gateway->wsPort()}});
         }
-        ports.emplace(std::vector<zelvo::SerialPortEntry>{});
-        simulatedNetwork =
-            zelvo::fixedBrowserFactory({{QStringLiteral("ZELVO-SIM._http._tcp.local."),
-                                         QStringLiteral("127.0.0.1"), gateway->wsPort()}});
     }
     if (simulatedNetwork) {
         options.browse = simulatedNetwork;

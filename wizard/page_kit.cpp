@@ -1,7 +1,6 @@
 // Small pieces every page uses: record members, widgets in the named looks.
 #include "zelvo/wizard/page_kit.h"
 
-#include "zelvo/link/json_read.h"
 #include "zelvo/wizard/looks.h"
 
 #include <QFrame>
@@ -12,12 +11,6 @@
 #include <climits>
 
 namespace zelvo::wizard {
-
-std::optional<ojson> parseJson(const Reply& reply) {
-    if (!reply)
-        return std::nullopt;
-    return readJson(*reply).value;
-}
 
 QGridLayout* gridOf(QWidget* frame) {
     if (!frame->layout())

@@ -22,8 +22,6 @@ using zelvo::recordOf;
 using zelvo::textOf;
 using settings::flagMember;
 using settings::integerMember;
-// The reply parsed as JSON; nullopt for no reply or text that is not JSON.
-std::optional<ojson> parseJson(const Reply& reply);
 
 // A grid in `frame` (in a fresh inner widget when the frame has a layout already).
 QGridLayout* gridOf(QWidget* frame);
