@@ -49,12 +49,12 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
             return usage(io, QStringLiteral("config apply takes one FILE"));
         file = args.first();
         // The file is read before the gateway is reached: a bad file sends nothing at all.
-        SettingsFileRead read = readSettingsFile(file);
-        if (!read.document) {
-            printError(io.err, read.error);
+        Result<ojson> read = readSettingsFile(file);
+        if (!read) {
+            printError(io.err, read.error().toText());
             return kExitFailure;
         }
-        fileDoc = std::move(*read.document);
+        fileDoc = std::move(*read);
     } else {
         return usage(io, QStringLiteral("unknown config sub-command \"%1\"").arg(command));
     }
@@ -63,9 +63,9 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     if (!link)
         return status;
     if (command == QLatin1String("get")) {
-        const std::optional<ojson> doc = gatewayDocument(*link, secrets);
+        const Result<ojson> doc = gatewayDocument(*link, secrets);
         if (!doc) {
-            printError(io.err, plantFileNotRead());
+            printError(io.err, doc.error().toText());
             return kExitLink;
         }
         const std::string text = jsonText(*doc) + "\n";
@@ -73,9 +73,10 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
             io.out << text << std::flush;
             return kExitOk;
         }
-        if (const auto error =
-                writeSettingsDocument(output, QByteArray::fromStdString(text), secrets)) {
-            printError(io.err, QStringLiteral("cannot write %1: %2").arg(output, *error));
+        if (const Result<Done> written =
+                writeSettingsDocument(output, QByteArray::fromStdString(text), secrets);
+            !written) {
+            printError(io.err, written.error().toText());
             return kExitFailure;
         }
         return kExitOk;
@@ -89,7 +90,7 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     };
     const SettingsApplyResult result = applySettingsFile(*link, fileDoc, dryRun, hooks);
     if (result.refused) {
-        printError(io.err, result.refused->line(file));
+        printError(io.err, result.refused->inFile(file).toText());
         return kExitFailure;
     }
     if (!result.applied) {

@@ -316,16 +316,17 @@ QString backupName(const Target& t) {
 }
 
 void backup(Link& link, const Target& t, const Job& job, Outcome& o) {
-    const std::optional<ojson> doc = gatewayDocument(link, job.secrets);
+    const Result<ojson> doc = gatewayDocument(link, job.secrets);
     if (!doc) {
-        o.error = plantFileNotRead();
+        o.error = doc.error().toText();
         return;
     }
     const QString path = QDir(job.dir).filePath(backupName(t));
     const std::string text = jsonText(*doc) + "\n";
-    if (const auto error =
-            writeSettingsDocument(path, QByteArray::fromStdString(text), job.secrets)) {
-        o.error = QStringLiteral("cannot write %1: %2").arg(path, *error);
+    if (const Result<Done> written =
+            writeSettingsDocument(path, QByteArray::fromStdString(text), job.secrets);
+        !written) {
+        o.error = written.error().toText();
         return;
     }
     o.ok = true;
@@ -345,7 +346,7 @@ void applyFile(Link& link, const Job& job, Outcome& o) {
     hooks.apply.keepGoing = [] { return !g_interrupted.load(); };
     const SettingsApplyResult result = applySettingsFile(link, job.document, job.dryRun, hooks);
     if (result.refused) {
-        o.error = result.refused->line(job.file);
+        o.error = result.refused->inFile(job.file).toText();
         return;
     }
     o.fields["review"] = ojson::array();
@@ -633,12 +634,12 @@ int runFleet(const QStringList& argsIn, Streams io) {
             return usage(io, QStringLiteral("%1 has no password for plant \"%2\" (gateway %3)")
                                  .arg(*passwordsFile, t.plant, t.address));
     if (job.action == Action::Apply) {
-        SettingsFileRead read = readSettingsFile(job.file);
-        if (!read.document) {
-            printError(io.err, read.error);
+        Result<ojson> read = readSettingsFile(job.file);
+        if (!read) {
+            printError(io.err, read.error().toText());
             return kExitFailure;
         }
-        job.document = std::move(*read.document);
+        job.document = std::move(*read);
     }
     if (job.action == Action::Backup) {
         const QFileInfo dir(job.dir);

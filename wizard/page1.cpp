@@ -219,9 +219,7 @@ bool Page1::hide(Direction direction) {
         deviceIdLine->clear();
         cmd30.reset();
     } else {
-        const bool required = !plantname->text().isEmpty() && !password->text().isEmpty() &&
-                              !devicename->text().isEmpty();
-        if (differsFromRecord(true) || !required) {
+        if (differsFromRecord(true) || !settings::plantRequiredFilled(plantOnPage())) {
             m_ctx.dialogs->error(QString(), QStringLiteral("Save canfiguration before leaving!"));
             return false;
         }
@@ -351,11 +349,10 @@ void Page1::SaveFileConf() {
         m_ctx.dialogs->warning(QString(), QStringLiteral("Save configuration befor exporting"));
         return;
     }
-    std::optional<QByteArray> decoded;
-    {
+    const settings::Result<QByteArray> decoded = [this] {
         PageAction action(m_ctx, exportButton->text());
-        decoded = settings::exportPlantFile(action.run());
-    }
+        return settings::exportPlantFile(action.run());
+    }();
     if (!decoded)
         return;
 
@@ -412,7 +409,7 @@ void Page1::hidewin() {
     // Said once the pop-up is closed.
     PageAction action(m_ctx, popup->uploadButton->text());
     if (popup->fileChosen) {
-        const std::optional<long long> authStatus =
+        const settings::Result<long long> authStatus =
             settings::uploadPlantFile(action.run(), popup->entryplant->text(),
                                       popup->entrypassword->text(), popup->fileBytes);
         if (authStatus && *authStatus == 0) {

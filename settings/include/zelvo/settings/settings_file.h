@@ -3,6 +3,7 @@
 // gateway and written through the apply sequence; and the document's file writer.
 #include "zelvo/link/link.h"
 #include "zelvo/settings/apply.h"
+#include "zelvo/settings/result.h"
 #include "zelvo/settings/values.h"
 
 #include <QByteArray>
@@ -23,32 +24,19 @@ struct GatewaySettings {
 GatewaySettings readGatewaySettings(Link& link);
 
 // The document of `config get`: the plant password and the plant file only with `secrets`.
-// Empty when `secrets` is asked and the plant file could not be read.
-std::optional<ojson> gatewayDocument(Link& link, bool secrets);
+// Fails when `secrets` is asked and the plant file could not be read (saying plantFileNotRead).
+Result<ojson> gatewayDocument(Link& link, bool secrets);
 // The reason given when the plant file for a document with secrets could not be read.
 QString plantFileNotRead();
 
-// A settings file (or its member) refused: the member and what is wrong with it.
-struct SettingsFileError {
-    QString member;
-    QString reason;
-    // "FILE: member: reason", the one line that names a refused file.
-    QString line(const QString& file) const;
-};
-
-// A settings file read from disk: its JSON, or a one-line reason naming the file.
-struct SettingsFileRead {
-    std::optional<ojson> document;
-    QString error;
-};
-SettingsFileRead readSettingsFile(const QString& path);
+// A settings file read from disk: its JSON, or why not in one line naming the file.
+Result<ojson> readSettingsFile(const QString& path);
 
 // Lays `document` over `settings` for the gateway whose snapshot is `snapshot`. The first
-// refusal ends the reading and is the result; a plant file takes the plant name and password
-// the document brings.
-std::optional<SettingsFileError> overlaySettingsFile(const DeviceSnapshot& snapshot,
-                                                     GatewaySettings& settings,
-                                                     const ojson& document);
+// refusal (the member, as the file names it, and why) ends the reading and is the failure; a
+// plant file takes the plant name and password the document brings.
+Result<Done> overlaySettingsFile(const DeviceSnapshot& snapshot, GatewaySettings& settings,
+                                 const ojson& document);
 
 struct SettingsApplyHooks {
     // The review list, once the file was laid over the gateway and before anything is written.
@@ -60,7 +48,8 @@ struct SettingsApplyHooks {
 QString dryRunLine();
 
 struct SettingsApplyResult {
-    std::optional<SettingsFileError> refused; // the file does not fit: nothing was written
+    // The file does not fit: nothing was written. Said of the file with inFile(path).
+    std::optional<SettingsError> refused;
     QStringList review;
     std::optional<ApplyResult> applied; // empty when refused or on a dry run
 };
@@ -72,8 +61,8 @@ SettingsApplyResult applySettingsFile(Link& link, const ojson& document, bool dr
 
 // Writes `text` to `path` through a new file in the same folder, renamed over `path` once
 // complete. The new file is created with the final mode, never a wider one: 0600 when it holds
-// secrets, else what the umask leaves of 0666. Returns the system's reason when it could not.
-std::optional<QString> writeSettingsDocument(const QString& path, const QByteArray& text,
-                                             bool secrets);
+// secrets, else what the umask leaves of 0666. When it could not: "cannot write PATH: " and
+// the system's reason.
+Result<Done> writeSettingsDocument(const QString& path, const QByteArray& text, bool secrets);
 
 } // namespace zelvo::settings
