@@ -44,12 +44,12 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
             return usage(io, QStringLiteral("config apply takes one FILE"));
         file = args.first();
         // The file is read before the gateway is reached: a bad file sends nothing at all.
-        SettingsFileRead read = readSettingsFile(file);
-        if (!read.document) {
-            printError(io.err, read.error);
+        Result<ojson> read = readSettingsFile(file);
+        if (!read) {
+            printError(io.err, read.error().toText());
             return kExitFailure;
         }
-        fileDoc = std::move(*read.document);
+        fileDoc = std::move(*read);
     } else {
         return usage(io, QStringLiteral("unknown config sub-command \"%1\"").arg(command));
     }
@@ -59,19 +59,20 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
         return status;
     if (command == QLatin1String("get")) {
         // Nothing is printed or written without every part of the document.
-        const GatewayDocument doc = gatewayDocument(*link, secrets);
-        if (!doc.document) {
-            printError(io.err, doc.error);
+        const Result<ojson> doc = gatewayDocument(*link, secrets);
+        if (!doc) {
+            printError(io.err, doc.error().toText());
             return kExitFailure;
         }
-        const std::string text = jsonText(*doc.document) + "\n";
+        const std::string text = jsonText(*doc) + "\n";
         if (output.isEmpty()) {
             io.out << text << std::flush;
             return kExitOk;
         }
-        if (const auto error =
-                writeSettingsDocument(output, QByteArray::fromStdString(text), secrets)) {
-            printError(io.err, QStringLiteral("cannot write %1: %2").arg(output, *error));
+        if (const Result<Done> written =
+                writeSettingsDocument(output, QByteArray::fromStdString(text), secrets);
+            !written) {
+            printError(io.err, written.error().toText());
             return kExitFailure;
         }
         return kExitOk;
@@ -89,7 +90,7 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
         return kExitFailure;
     }
     if (result.refused) {
-        printError(io.err, result.refused->line(file));
+        printError(io.err, result.refused->inFile(file).toText());
         return kExitFailure;
     }
     if (!result.applied) {

@@ -172,7 +172,7 @@ void applyDocument(Link& link, const QString& file, const ojson& document, bool 
         return;
     }
     if (result.refused) {
-        o.error = result.refused->line(file);
+        o.error = result.refused->inFile(file).toText();
         return;
     }
     o.fields["review"] = ojson::array();
@@ -221,16 +221,17 @@ void status(Link& link, Outcome& o) {
 }
 
 void backup(Link& link, const Target& t, const Job& job, Outcome& o) {
-    const GatewayDocument doc = gatewayDocument(link, job.secrets);
-    if (!doc.document) {
-        o.error = doc.error;
+    const Result<ojson> doc = gatewayDocument(link, job.secrets);
+    if (!doc) {
+        o.error = doc.error().toText();
         return;
     }
     const QString path = QDir(job.dir).filePath(backupName(t));
-    const std::string text = jsonText(*doc.document) + "\n";
-    if (const auto error =
-            writeSettingsDocument(path, QByteArray::fromStdString(text), job.secrets)) {
-        o.error = QStringLiteral("cannot write %1: %2").arg(path, *error);
+    const std::string text = jsonText(*doc) + "\n";
+    if (const Result<Done> written =
+            writeSettingsDocument(path, QByteArray::fromStdString(text), job.secrets);
+        !written) {
+        o.error = written.error().toText();
         return;
     }
     o.ok = true;
@@ -453,12 +454,12 @@ int runFleet(const QStringList& argsIn, Streams io) {
             return usage(io, QStringLiteral("%1 has no password for plant \"%2\" (gateway %3)")
                                  .arg(*passwordsFile, t.plant, t.address));
     if (job.action == Action::Apply) {
-        SettingsFileRead read = readSettingsFile(job.file);
-        if (!read.document) {
-            printError(io.err, read.error);
+        Result<ojson> read = readSettingsFile(job.file);
+        if (!read) {
+            printError(io.err, read.error().toText());
             return kExitFailure;
         }
-        job.document = std::move(*read.document);
+        job.document = std::move(*read);
     }
     if (job.action == Action::Backup || job.action == Action::Report) {
         const QFileInfo dir(job.dir);

@@ -55,8 +55,8 @@ std::optional<QString> writeFleetReport(const QString& dir,
         csv += settings::csvLine(summaryRow(e));
     }
     const QString path = fleetSummaryPath(dir);
-    if (const auto error = settings::writeSettingsDocument(path, csv.toUtf8(), false))
-        return QStringLiteral("cannot write %1: %2").arg(path, *error);
+    if (const auto written = settings::writeSettingsDocument(path, csv.toUtf8(), false); !written)
+        return written.error().toText();
     return std::nullopt;
 }
 

@@ -24,19 +24,19 @@ std::optional<ojson> readBackup(const Target& t, const Job& job, Outcome& o) {
         o.error = QStringLiteral("no backup file %1").arg(path);
         return std::nullopt;
     }
-    settings::SettingsFileRead read = settings::readSettingsFile(path);
-    if (!read.document) {
-        o.error = read.error;
+    settings::Result<ojson> read = settings::readSettingsFile(path);
+    if (!read) {
+        o.error = read.error().toText();
         return std::nullopt;
     }
-    return std::move(read.document);
+    return std::move(*read);
 }
 
 void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& backup, Outcome& o) {
     const QString path = backupPath(t, job);
     // Addresses move (DHCP, units swapped round): the MAC address says whose backup it is.
     if (const auto refused = settings::backupOwnerRefusal(link.snapshot(), backup)) {
-        o.error = refused->line(path);
+        o.error = refused->inFile(path).toText();
         return;
     }
     applyDocument(link, path, backup, job.dryRun, o);

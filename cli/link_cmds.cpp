@@ -7,6 +7,7 @@
 #include "report_cmd.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/json_read.h"
+#include "zelvo/link/secrets.h"
 #include "zelvo/link/trace.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/settings/values.h"
@@ -124,15 +125,6 @@ ojson controllersJson(const ControllerList& list) {
     return ojson{{"controllers", std::move(rows)}};
 }
 
-// Secrets held in the records: the snapshot shows them masked (a set one as kMask, an empty
-// one as empty), so that a printed or logged snapshot gives no password away.
-struct SecretMember {
-    const char* record;
-    const char* member;
-};
-constexpr SecretMember kSecretMembers[] = {{"Jcmd19", "plant_password"}, {"Jcmd21", "wlan_psk"}};
-constexpr const char* kMask = "********";
-
 int usageError(Streams io, const QString& message) {
     printError(io.err, message);
     std::vector<Verb> verbs(kPortsVerbs, std::end(kPortsVerbs));
@@ -150,16 +142,9 @@ ojson snapshotJson(const DeviceSnapshot& snap) {
     out["Jcmd19"] = snap.Jcmd19;
     out["Jcmd21"] = snap.Jcmd21;
     out["Jcmd26"] = snap.Jcmd26;
-    for (const auto& secret : kSecretMembers) {
-        ojson& record = out[secret.record];
-        if (!record.is_object()) {
-            continue;
-        }
-        const auto it = record.find(secret.member);
-        if (it != record.end() && !(it->is_string() && it->get_ref<const std::string&>().empty())) {
-            *it = kMask;
-        }
-    }
+    // A printed or logged snapshot gives no secret away: each set one shows masked.
+    for (const char* record : {"Jcmd10", "Jcmd13", "Jcmd19", "Jcmd21", "Jcmd26"})
+        maskSecretMembers(out[record]);
     out["controllers"] = ojson::array();
     for (const auto& entry : snap.Jcmd11Full.entries) {
         out["controllers"].push_back(entry);

@@ -219,9 +219,7 @@ bool Page1::hide(Direction direction) {
         deviceIdLine->clear();
         cmd30.reset();
     } else {
-        const bool required = !plantname->text().isEmpty() && !password->text().isEmpty() &&
-                              !devicename->text().isEmpty();
-        if (differsFromRecord(true) || !required) {
+        if (differsFromRecord(true) || !settings::plantRequiredFilled(plantOnPage())) {
             m_ctx.dialogs->error(QString(), QStringLiteral("Save canfiguration before leaving!"));
             return false;
         }
@@ -352,11 +350,10 @@ void Page1::SaveFileConf() {
         m_ctx.dialogs->warning(QString(), QStringLiteral("Save configuration befor exporting"));
         return;
     }
-    std::optional<QByteArray> decoded;
-    {
+    const settings::Result<QByteArray> decoded = [this] {
         PageAction action(m_ctx, exportButton->text());
-        decoded = settings::exportPlantFile(action.run());
-    }
+        return settings::exportPlantFile(action.run());
+    }();
     if (!decoded)
         return;
     if (decoded->isEmpty()) {
@@ -374,10 +371,11 @@ void Page1::SaveFileConf() {
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".bin");
     // The plant file opens the plant to whoever holds it: readable by its owner only.
-    if (const auto error = settings::writeSettingsDocument(path, *decoded, true)) {
-        m_ctx.dialogs->detailedError(
-            QStringLiteral("Error"),
-            QStringLiteral("The plant file could not be written to ") + path, *error);
+    if (const auto written = settings::writeSettingsDocument(path, *decoded, true); !written) {
+        m_ctx.dialogs->detailedError(QStringLiteral("Error"),
+                                     QStringLiteral("The plant file could not be written to ") +
+                                         path,
+                                     written.error().toText());
     }
 }
 
@@ -420,7 +418,7 @@ void Page1::hidewin() {
     // Said once the pop-up is closed.
     PageAction action(m_ctx, popup->uploadButton->text());
     if (popup->fileChosen) {
-        const std::optional<long long> authStatus =
+        const settings::Result<long long> authStatus =
             settings::uploadPlantFile(action.run(), popup->entryplant->text(),
                                       popup->entrypassword->text(), popup->fileBytes);
         if (authStatus && *authStatus == 0) {

@@ -332,12 +332,11 @@ void Page3::fillRow(ControllerRow& row, const ojson& e) {
             row.LabProfile->setText(profile);
         }
         if (row.com_port->text().isEmpty()) {
-            row.Add->setText(textOf(e, "device_addr"));
-            const CustomPort port =
-                customPortOf(integerMember(e, "com_port").value_or(kNoCustomPort));
-            row.com_port->setText(port.text);
-            row.customBox->setChecked(port.enabled); // sets customenab
-            row.customenab = port.enabled ? 1 : 0;
+            const settings::CustomFields custom = settings::customFieldsOf(e);
+            row.Add->setText(custom.address);
+            row.com_port->setText(custom.port);
+            row.customBox->setChecked(custom.enabled); // sets customenab
+            row.customenab = custom.enabled ? 1 : 0;
         }
     }
 

@@ -142,8 +142,8 @@ void Page5::choose(QComboBox* m, const QString& text) {
 int Page5::show() {
     if (m_ctx.b1)
         m_ctx.b1->setEnabled(true);
-    // No record, for whatever reason, skips the page.
-    const settings::ModbusRecordRead read = settings::readModbusRecord(*m_ctx.link);
+    // No usable reply skips the page as a gateway without Modbus settings does.
+    const settings::Result<settings::ModbusRecord> read = settings::readModbusRecord(*m_ctx.link);
     if (!read || !*read)
         return 0;
     std::optional<ojson> fresh = *read;
@@ -174,9 +174,8 @@ int Page5::show() {
     fillIfEmpty(rtu_idletime, integerMember(rtu, "idle_time"));
     if (!m_portsBuilt) {
         m_portsBuilt = true;
-        for (const ojson& k : rtu.value("available_ports", ojson::array()))
-            if (k.is_number_integer())
-                rtu_port_list << QStringLiteral("com%1").arg(k.get<long long>());
+        for (int k = 0; k < settings::rtuPortCount(m_record); ++k)
+            rtu_port_list << settings::rtuPortName(m_record, k);
         // Filling the menu selects its first entry: that is no port switch.
         m_switching = true;
         rtu_port->addItems(rtu_port_list);

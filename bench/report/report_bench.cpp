@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         settings::writeSettingsDocument(dir.filePath(QStringLiteral("get.json")),
-                                        QByteArray::fromStdString(doc.document->dump(2)), false);
+                                        QByteArray::fromStdString(doc->dump(2)), false);
         return double(clock.nsecsElapsed()) / 1e6;
     });
     const auto reportRun = [&](const char* name) {

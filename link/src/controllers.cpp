@@ -8,9 +8,6 @@
 
 namespace zelvo {
 
-namespace {
-
-// A number written in ASCII digits only, at most `maxDigits` of them (no sign, no blanks).
 std::optional<qint64> decimalOf(QStringView text, qsizetype maxDigits) {
     if (text.isEmpty() || text.size() > maxDigits)
         return std::nullopt;
@@ -22,8 +19,6 @@ std::optional<qint64> decimalOf(QStringView text, qsizetype maxDigits) {
     }
     return value;
 }
-
-} // namespace
 
 QString controllerStatusText(const ojson& entry) {
     if (!entry.is_object())

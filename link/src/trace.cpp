@@ -1,6 +1,8 @@
 // The support trace: masking of secrets in raw wire text and the line writer.
 #include "zelvo/link/trace.h"
 
+#include "zelvo/link/secrets.h"
+
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -8,8 +10,6 @@
 namespace zelvo {
 
 namespace {
-
-constexpr char kMask[] = "********";
 
 // Index just past the JSON string that opens at `start` (a quote), or -1 when it is cut.
 qsizetype endOfString(const QByteArray& text, qsizetype start) {
@@ -24,9 +24,8 @@ qsizetype endOfString(const QByteArray& text, qsizetype start) {
 }
 
 bool isSecretName(const QByteArray& name, PlantFileInTrace plantFile) {
-    const QByteArray lower = name.toLower();
-    return lower.contains("password") || lower.contains("psk") || lower.contains("key") ||
-           (plantFile == PlantFileInTrace::Masked && lower == "plant_file");
+    return isSecretMember(std::string_view(name.constData(), size_t(name.size()))) ||
+           (plantFile == PlantFileInTrace::Masked && name.toLower() == "plant_file");
 }
 
 qsizetype skipBlanks(const QByteArray& text, qsizetype i) {
@@ -69,7 +68,7 @@ QByteArray maskSecrets(const QByteArray& text, PlantFileInTrace plantFile) {
         const bool empty = valueEnd == value + 2;
         out.append('"');
         if (!empty) {
-            out.append(kMask);
+            out.append(kSecretMask);
         }
         // A value cut short still hides what it holds.
         out.append('"');

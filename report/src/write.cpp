@@ -29,8 +29,8 @@ std::optional<QString> writeReport(const ReportDocument& report, const QString& 
     if (bytes.isEmpty())
         return QStringLiteral("cannot write %1: the PDF could not be made").arg(path);
     // The same writer as a settings document: a reader never sees half a report.
-    if (const auto error = settings::writeSettingsDocument(path, bytes, false))
-        return QStringLiteral("cannot write %1: %2").arg(path, *error);
+    if (const auto written = settings::writeSettingsDocument(path, bytes, false); !written)
+        return written.error().toText();
     return std::nullopt;
 }
 

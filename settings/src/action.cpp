@@ -1,6 +1,8 @@
 // An action's exchanges with their stop rule, and the sentence for an action that stopped.
 #include "zelvo/settings/action.h"
 
+#include "zelvo/settings/result.h"
+
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/record.h"
 
@@ -86,7 +88,7 @@ QString commandWords(int command) {
     case 35:
         return QStringLiteral("plant file export");
     case 36:
-        return QStringLiteral("Modbus read");
+        return QStringLiteral("Modbus record read");
     case 37:
         return QStringLiteral("Modbus write");
     case 38:
@@ -123,30 +125,25 @@ QString waitingText(const LinkWait& wait) {
 }
 
 QString actionStopText(const QString& action, const ActionStop& stop) {
-    QString what;
     QString check;
     switch (stop.failure) {
-    case LinkFailure::NotJson:
-    case LinkFailure::TooLarge:
-    case LinkFailure::TooManyChunks:
-    case LinkFailure::Undecodable:
-        what = QStringLiteral("got a reply it cannot use");
-        break;
     case LinkFailure::NoConnection:
     case LinkFailure::ConnectionRefused:
     case LinkFailure::TimeOut:
     case LinkFailure::ConnectionDropped:
-        what = QStringLiteral("got no reply");
         check = QStringLiteral(" Check the network between this computer and the gateway.");
         break;
     case LinkFailure::None:
+    case LinkFailure::NotJson:
+    case LinkFailure::TooLarge:
+    case LinkFailure::TooManyChunks:
+    case LinkFailure::Undecodable:
     case LinkFailure::LoginRefused:
     case LinkFailure::LinkClosed:
-        what = QStringLiteral("got no reply");
         break;
     }
-    return QStringLiteral("%1 failed: the %2 %3 (%4).%5")
-        .arg(action, commandName(stop.command), what, toText(stop.failure), check);
+    return QStringLiteral("%1 failed: %2.%3")
+        .arg(action, noReply(stop.failure, stop.command).toText(), check);
 }
 
 } // namespace zelvo::settings

@@ -122,10 +122,12 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
         if (interrupted())
             return result;
         StepReport report{ApplyStep::PlantFile, -1, {}, {}, StepOutcome::Unconfirmed, {}};
-        report.authStatus = uploadPlantFile(link, plan.plantFile->plantName,
-                                            plan.plantFile->plantPassword, plan.plantFile->bytes);
-        if (report.authStatus)
-            report.outcome = *report.authStatus == 0 ? StepOutcome::Ok : StepOutcome::AuthRefused;
+        const Result<long long> auth = uploadPlantFile(
+            link, plan.plantFile->plantName, plan.plantFile->plantPassword, plan.plantFile->bytes);
+        if (auth) {
+            report.authStatus = *auth;
+            report.outcome = *auth == 0 ? StepOutcome::Ok : StepOutcome::AuthRefused;
+        }
         if (stop(report))
             return result;
     }

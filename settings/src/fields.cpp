@@ -1,8 +1,9 @@
 // What one field of a setting group's table reads, writes, checks and shows.
 #include "zelvo/settings/fields.h"
 
-#include "zelvo/link/record.h"
-#include "zelvo/settings/values.h"
+#include "zelvo/link/controllers.h"
+#include "zelvo/link/secrets.h"
+#include "zelvo/settings/time_zones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +36,6 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// A JSON integer as a long long; an unsigned one beyond any range reads as a huge number.
-long long wholeOf(const ojson& v) {
-    return v.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
-                                        v.get<unsigned long long>(), 1ULL << 62))
-                                  : v.get<long long>();
-}
-
 // The member a field reads in a record: `wireKey`, or its element.
 const ojson* recordMember(const FieldInfo& f, const ojson& record) {
     if (!f.wireKey || !record.is_object())
@@ -57,6 +51,26 @@ const ojson* recordMember(const FieldInfo& f, const ojson& record) {
 }
 
 } // namespace
+
+std::optional<long long> wholeNumber(const QString& text) {
+    return decimalOf(QStringView(text).trimmed(), 18);
+}
+
+long long wholeOf(const ojson& v) {
+    return v.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
+                                        v.get<unsigned long long>(), 1ULL << 62))
+                                  : v.get<long long>();
+}
+
+namespace detail {
+
+void describe(FieldInfo& f, const char* fileKey, const char* caption, const char* wireKey,
+              FieldForm form) {
+    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = form;
+    f.secret = wireKey && isSecretMember(wireKey);
+}
+
+} // namespace detail
 
 bool inRange(long long value, const Range& range) {
     return value >= range.low && value <= range.high;
@@ -128,7 +142,10 @@ ojson fieldDocument(const FieldInfo& f, const FieldValue& value) {
     return nullptr;
 }
 
-std::optional<QString> fieldFromDocument(const FieldInfo& f, const ojson& v, FieldValue& value) {
+namespace {
+
+// Why the file's member `v` cannot be taken into `value`; nothing when it was.
+std::optional<QString> documentRefusal(const FieldInfo& f, const ojson& v, FieldValue& value) {
     const auto oneOf = [&] {
         return QStringLiteral("must be one of %1").arg(f.names->join(QStringLiteral(", ")));
     };
@@ -198,11 +215,26 @@ std::optional<QString> fieldFromDocument(const FieldInfo& f, const ojson& v, Fie
     return QStringLiteral("cannot be read");
 }
 
-std::optional<QString> fieldRefusal(const FieldInfo& f, const FieldValue& value) {
+} // namespace
+
+std::optional<FieldRefusal> fieldFromDocument(const FieldInfo& f, const ojson& v,
+                                              FieldValue& value) {
+    if (auto why = documentRefusal(f, v, value))
+        return refusal(fieldPath(f), *why);
+    return std::nullopt;
+}
+
+std::optional<FieldRefusal> fieldRefusal(const FieldInfo& f, const FieldValue& value) {
     if (f.form == FieldForm::Number && !inRange(std::get<long long>(value), f.range))
-        return QStringLiteral("must be from %1 to %2").arg(f.range.low).arg(f.range.high);
-    if (f.form == FieldForm::Text && f.accepts && !f.accepts(std::get<QString>(value)))
-        return QString::fromUtf8(f.refusal ? f.refusal : "not accepted");
+        return refusal(fieldPath(f),
+                       QStringLiteral("must be from %1 to %2").arg(f.range.low).arg(f.range.high));
+    if (f.form != FieldForm::Text)
+        return std::nullopt;
+    const QString& text = std::get<QString>(value);
+    if (f.accepts && !f.accepts(text))
+        return refusal(fieldPath(f), QString::fromUtf8(f.refusal ? f.refusal : "not accepted"));
+    if (f.required && text.isEmpty())
+        return refusal(fieldPath(f), QStringLiteral("must not be empty"));
     return std::nullopt;
 }
 
@@ -287,6 +319,21 @@ QString fieldPath(const FieldInfo& f) {
                          : QStringLiteral("%1[%2]").arg(QString::fromLatin1(f.fileKey)).arg(f.element);
 }
 
+ojson withExtras(const ojson& fields, const std::vector<RequestExtra>& extras) {
+    ojson request = ojson::object();
+    const auto placeBefore = [&](const char* key) {
+        for (const RequestExtra& extra : extras)
+            if (key ? extra.before && std::string_view(extra.before) == key : !extra.before)
+                request[extra.key] = extra.value;
+    };
+    for (const auto& [key, value] : fields.items()) {
+        placeBefore(key.c_str());
+        request[key] = value;
+    }
+    placeBefore(nullptr);
+    return request;
+}
+
 namespace detail {
 
 std::optional<FieldRefusal> elementArrayRefusal(const FieldInfo& f, const ojson& section,
@@ -294,8 +341,8 @@ std::optional<FieldRefusal> elementArrayRefusal(const FieldInfo& f, const ojson&
     const ojson& list = section[f.fileKey];
     if (list.is_array() && list.size() == elements)
         return std::nullopt;
-    return FieldRefusal{QString::fromLatin1(f.fileKey),
-                        QStringLiteral("must be an array of %1 values").arg(elements)};
+    return refusal(QString::fromLatin1(f.fileKey),
+                   QStringLiteral("must be an array of %1 values").arg(elements));
 }
 
 } // namespace detail

@@ -88,22 +88,20 @@ QString gatewayMacAddress(const DeviceSnapshot& snapshot) {
     return textOf(snapshot.Jcmd21, "wlan_bssid");
 }
 
-std::optional<SettingsFileError> backupOwnerRefusal(const DeviceSnapshot& snapshot,
+std::optional<SettingsError> backupOwnerRefusal(const DeviceSnapshot& snapshot,
                                                     const ojson& document) {
     const QString member = QStringLiteral("plant.info.mac_address");
     const QString file = macOf(document);
     const QString own = gatewayMacAddress(snapshot).trimmed();
     if (file.isEmpty())
-        return SettingsFileError{member, QStringLiteral("missing: the file cannot be matched "
-                                                        "to a gateway")};
+        return refusal(member, QStringLiteral("missing: the file cannot be matched to a gateway"));
     if (own.isEmpty())
-        return SettingsFileError{
-            member, QStringLiteral("is %1, but the gateway reports no MAC address").arg(file)};
+        return refusal(member,
+                       QStringLiteral("is %1, but the gateway reports no MAC address").arg(file));
     if (file.compare(own, Qt::CaseInsensitive) != 0)
-        return SettingsFileError{member,
-                                 QStringLiteral("is %1, the gateway's is %2: the file is another "
-                                                "gateway's backup")
-                                     .arg(file, own)};
+        return refusal(member, QStringLiteral("is %1, the gateway's is %2: the file is another "
+                                              "gateway's backup")
+                                   .arg(file, own));
     return std::nullopt;
 }
 

@@ -22,31 +22,22 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-bool filled(const QString& text) {
-    return !text.isEmpty();
-}
-
 } // namespace
 
 const FieldTable<PlantIdentity>& plantFields() {
-    static const FieldTable<PlantIdentity> fields = [] {
-        Field<PlantIdentity> password =
-            textField<PlantIdentity>("password", "Password", "plant_password",
-                                     &PlantIdentity::password, filled, "must not be empty");
-        password.secret = true;
-        return FieldTable<PlantIdentity>{
-            textField<PlantIdentity>("name", "Plant Name", "plant_name", &PlantIdentity::name,
-                                     plantNameAccepted,
-                                     "must be 1 to 20 bytes without # / \" or '"),
-            password,
-            textField<PlantIdentity>("category", "Plant Category", "plant_cat",
-                                     &PlantIdentity::category),
-            textField<PlantIdentity>("device_name", "Device Name", "unit_name",
-                                     &PlantIdentity::unitName, filled, "must not be empty"),
-            textField<PlantIdentity>("serial_code", "Serial Code", "plant_part_num",
-                                     &PlantIdentity::serialCode),
-        };
-    }();
+    static const FieldTable<PlantIdentity> fields = {
+        requiredTextField<PlantIdentity>("name", "Plant Name", "plant_name", &PlantIdentity::name,
+                                         plantNameAccepted,
+                                         "must be 1 to 20 bytes without # / \" or '"),
+        requiredTextField<PlantIdentity>("password", "Password", "plant_password",
+                                         &PlantIdentity::password),
+        textField<PlantIdentity>("category", "Plant Category", "plant_cat",
+                                 &PlantIdentity::category),
+        requiredTextField<PlantIdentity>("device_name", "Device Name", "unit_name",
+                                         &PlantIdentity::unitName),
+        textField<PlantIdentity>("serial_code", "Serial Code", "plant_part_num",
+                                 &PlantIdentity::serialCode),
+    };
     return fields;
 }
 
@@ -84,7 +75,14 @@ bool plantNameAccepted(const QString& name) {
 }
 
 PlantCheck checkPlant(const PlantIdentity& plant) {
-    return {plantNameAccepted(plant.name), filled(plant.password), filled(plant.unitName)};
+    const QStringList refused = refusedFields(plantFields(), plant);
+    return {!refused.contains(QStringLiteral("name")),
+            !refused.contains(QStringLiteral("password")),
+            !refused.contains(QStringLiteral("device_name"))};
+}
+
+bool plantRequiredFilled(const PlantIdentity& plant) {
+    return requiredFilled(plantFields(), plant);
 }
 
 bool makesNewPlant(const ojson& j19, const PlantIdentity& plant) {
@@ -93,47 +91,56 @@ bool makesNewPlant(const ojson& j19, const PlantIdentity& plant) {
 }
 
 QByteArray plantWrite(const PlantIdentity& p, const ojson& j19) {
-    ojson plant = ojson::object();
-    plant["plant_name"] = utf8(p.name);
-    plant["plant_password"] = utf8(p.password);
-    plant["plant_cat"] = utf8(p.category);
-    plant["plant_part_num"] = utf8(p.serialCode);
-    plant["plant_id"] = makesNewPlant(j19, p) ? std::string() : utf8(textOf(j19, "plant_id"));
-    const QString vendor = textOf(j19, "vendor_id");
-    if (!vendor.isEmpty())
-        plant["vendor_id"] = utf8(vendor);
-    plant["unit_name"] = utf8(p.unitName);
+    // Besides the table: the plant id (empty for a new plant, which the gateway then gives one)
+    // and the vendor id when the gateway has one.
+    std::vector<RequestExtra> ids = {
+        {"plant_id", makesNewPlant(j19, p) ? std::string() : utf8(textOf(j19, "plant_id"))}};
+    if (const QString vendor = textOf(j19, "vendor_id"); !vendor.isEmpty())
+        ids.push_back({"vendor_id", utf8(vendor)});
+    ojson plant = writeRequest(plantFields(), p, ids);
+    // The gateway takes the device name last, after the ids.
+    const ojson unitName = plant["unit_name"];
+    plant.erase("unit_name");
+    plant["unit_name"] = unitName;
     return wireBytes(makeCommand(20, plant));
 }
 
 QByteArray cloudWrite(const CloudSettings& c, const ojson& j26) {
-    ojson cloud = ojson::object();
-    cloud["cloud_enabled"] = copyOf(j26, "cloud_enabled");
-    cloud["use_default_broker"] = c.useDefaultBroker;
-    cloud["custom_broker"] = utf8(c.customBroker);
-    cloud["mqtt_send_haccp"] = copyOf(j26, "mqtt_send_haccp");
-    cloud["mqtt_send_all_reg"] = c.sendAllRegisters;
-    cloud["mqtt_send_alive"] = copyOf(j26, "mqtt_send_alive");
-    cloud["mqtt_send_first_connection"] = copyOf(j26, "mqtt_send_first_connection");
-    cloud["mqtt_send_reconnected"] = true;
+    // Besides the table: the record's other members as received, and the reconnect notice,
+    // always asked for. In the gateway's order.
+    const ojson cloud =
+        writeRequest(cloudFields(), c,
+                     {
+                         {"cloud_enabled", copyOf(j26, "cloud_enabled"), "use_default_broker"},
+                         {"mqtt_send_haccp", copyOf(j26, "mqtt_send_haccp"), "mqtt_send_all_reg"},
+                         {"mqtt_send_alive", copyOf(j26, "mqtt_send_alive")},
+                         {"mqtt_send_first_connection", copyOf(j26, "mqtt_send_first_connection")},
+                         {"mqtt_send_reconnected", true},
+                     });
     return wireBytes(makeCommand(27, cloud));
 }
 
 void keepCloud(ojson& j26, const CloudSettings& c) {
     if (!j26.is_object())
         j26 = ojson::object();
-    j26["mqtt_send_all_reg"] = c.sendAllRegisters;
-    j26["use_default_broker"] = c.useDefaultBroker;
+    // The check boxes count at once; the broker's name only once written.
+    for (const Field<CloudSettings>& f : cloudFields())
+        if (f.form == FieldForm::Flag)
+            fieldToRecord(f, f.get(c), j26);
 }
 
-std::optional<ojson> readPlantRecord(ActionRun& run) {
-    auto record = recordOf(run.read(fixedRequest(19)));
-    if (record)
-        run.link().snapshot().Jcmd19 = *record;
-    return record;
+Result<ojson> readPlantRecord(ActionRun& run) {
+    const Reply reply = run.read(fixedRequest(19));
+    if (!reply)
+        return noReply(reply.failure(), 19);
+    auto record = recordOf(reply);
+    if (!record)
+        return noReply(LinkFailure::NotJson, 19);
+    run.link().snapshot().Jcmd19 = *record;
+    return std::move(*record);
 }
 
-std::optional<ojson> readPlantRecord(Link& link) {
+Result<ojson> readPlantRecord(Link& link) {
     ActionRun run(link);
     return readPlantRecord(run);
 }
@@ -147,7 +154,7 @@ PlantSave savePlant(ActionRun& run, const PlantIdentity& plant, const CloudSetti
     save.newPlant = makesNewPlant(s.Jcmd19, plant);
     save.plantReply = run.write(plantWrite(plant, s.Jcmd19));
     save.cloudReply = run.write(cloudRequest);
-    save.recordRead = readPlantRecord(run).has_value();
+    save.recordRead = readPlantRecord(run).ok();
     return save;
 }
 
@@ -191,37 +198,36 @@ QString proposedExportName(const QString& unitName) {
     return QStringLiteral("Zelvo ") + safe + QStringLiteral(" config.bin");
 }
 
-std::optional<QByteArray> exportPlantFile(Link& link) {
+Result<QByteArray> exportPlantFile(Link& link) {
     ActionRun run(link);
     return exportPlantFile(run);
 }
 
-std::optional<QByteArray> exportPlantFile(ActionRun& run) {
-    const auto record = recordOf(run.read(fixedRequest(35)));
-    if (!record)
-        return std::nullopt;
-    const auto it = record->find("plant_file");
-    if (it == record->end() || !it->is_string())
-        return std::nullopt;
-    QByteArray text = QByteArray::fromStdString(it->get<std::string>());
+Result<QByteArray> exportPlantFile(ActionRun& run) {
+    const Reply reply = run.read(fixedRequest(35));
+    if (!reply)
+        return noReply(reply.failure(), 35);
+    const auto record = recordOf(reply);
+    const ojson file = record ? record->value("plant_file", ojson()) : ojson();
+    if (!file.is_string())
+        return noReply(LinkFailure::NotJson, 35);
+    QByteArray text = QByteArray::fromStdString(file.get<std::string>());
     text.replace(' ', "").replace('\r', "").replace('\n', "").replace('\t', "");
     const auto decoded = QByteArray::fromBase64Encoding(
         text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        return std::nullopt;
+        return noReply(LinkFailure::NotJson, 35);
     return *decoded;
 }
 
-std::optional<long long> uploadPlantFile(Link& link, const QString& plantName,
-                                         const QString& plantPassword,
-                                         const QByteArray& fileBytes) {
+Result<long long> uploadPlantFile(Link& link, const QString& plantName,
+                                  const QString& plantPassword, const QByteArray& fileBytes) {
     ActionRun run(link);
     return uploadPlantFile(run, plantName, plantPassword, fileBytes);
 }
 
-std::optional<long long> uploadPlantFile(ActionRun& run, const QString& plantName,
-                                         const QString& plantPassword,
-                                         const QByteArray& fileBytes) {
+Result<long long> uploadPlantFile(ActionRun& run, const QString& plantName,
+                                  const QString& plantPassword, const QByteArray& fileBytes) {
     ojson arg = ojson::object();
     arg["plant_name"] = utf8(plantName);
     arg["plant_password"] = utf8(plantPassword);
@@ -229,14 +235,15 @@ std::optional<long long> uploadPlantFile(ActionRun& run, const QString& plantNam
     // Its reply is looked into: one that does not hold `auth_status` is the caller's to judge.
     const Reply reply = run.read(wireBytes(makeCommand(34, arg)));
     if (!reply)
-        return std::nullopt;
+        return noReply(reply.failure(), 34);
     const std::optional<ojson> value = readJson(*reply).value;
-    if (!value || !value->is_object())
-        return std::nullopt;
-    const auto it = value->find("arg");
-    if (it == value->end())
-        return std::nullopt;
-    return integerMember(*it, "auth_status");
+    std::optional<long long> status;
+    if (value && value->is_object())
+        if (const auto it = value->find("arg"); it != value->end())
+            status = integerMember(*it, "auth_status");
+    if (!status)
+        return noReply(LinkFailure::NotJson, 34);
+    return *status;
 }
 
 } // namespace zelvo::settings

@@ -158,7 +158,10 @@ RecoveryFile writeRecoveryFile(const ojson& document, const QString& gateway,
     for (int n = 2; QFileInfo::exists(result.path); ++n)
         result.path = QStringLiteral("%1/%2-%3.json").arg(folder, stem).arg(n);
     const std::string text = document.dump(2, ' ', false, ojson::error_handler_t::replace) + "\n";
-    result.error = writeSettingsDocument(result.path, QByteArray::fromStdString(text), true);
+    if (const Result<Done> written =
+            writeSettingsDocument(result.path, QByteArray::fromStdString(text), true);
+        !written)
+        result.error = written.error().toText();
     return result;
 }
 

@@ -253,13 +253,13 @@ ReportDocument gatewayReport(Link& link, const QDateTime& now) {
     // The internet status as of now; a serial connection does not read it with the snapshot.
     if (const Reply status = link.WriteCmd(fixedRequest(30)); decodeStatusReply(status))
         snap.Jcmd30Ln = *status;
-    const ModbusRecordRead modbus = readModbusRecord(link);
+    const Result<ModbusRecord> modbus = readModbusRecord(link);
     ReportDocument report = buildReport(snap, modbus ? *modbus : std::nullopt, now);
     // A read that got no usable reply is not "no Modbus settings": the report says it failed.
     if (!modbus)
         for (ReportSection& section : report.sections)
             if (section.title == QLatin1String("Modbus"))
-                section.note = modbusNotRead(modbus.failure());
+                section.note = modbusNotRead(modbus.error().link.value_or(LinkFailure::NoConnection));
     return report;
 }
 

@@ -118,9 +118,7 @@ void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out)
         const ojson& ports = record["ports_rtu"];
         const ojson names = ports.value("available_ports", ojson::array());
         for (size_t i = 0; i < names.size(); ++i) {
-            const QString prefix = QStringLiteral("com%1 ").arg(
-                names[i].is_number_integer() ? QString::number(names[i].get<long long>())
-                                             : QString::number(i + 1));
+            const QString prefix = rtuPortName(record, static_cast<int>(i)) + QLatin1Char(' ');
             reviewFields(rtuFields(), rtuAt(ports, static_cast<int>(i)),
                          rtuAt(*s.portsRtu, static_cast<int>(i)), prefix, lines);
         }

@@ -24,21 +24,6 @@ namespace {
 // A settings file with a plant file is a few hundred kB at most.
 constexpr qsizetype kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
-QString portName(const ojson& record, int position) {
-    const ojson ports =
-        record.value("modbus_rtu", ojson::object()).value("available_ports", ojson::array());
-    if (position >= 0 && static_cast<size_t>(position) < ports.size() &&
-        ports[static_cast<size_t>(position)].is_number_integer())
-        return QStringLiteral("com%1").arg(ports[static_cast<size_t>(position)].get<long long>());
-    return QStringLiteral("com?");
-}
-
-int portCount(const ojson& record) {
-    return static_cast<int>(record.value("modbus_rtu", ojson::object())
-                                .value("available_ports", ojson::array())
-                                .size());
-}
-
 // The members a file cannot ask to change, carried along as information under "info".
 ojson plantInfo(const DeviceSnapshot& snap) {
     ojson info = ojson::object();
@@ -98,15 +83,15 @@ ojson settingsDocument(const DeviceSnapshot& snap, const ApplyPlan& plan,
         ojson m = sectionDocument(modbusFields(), s, false);
         m["rtu"] = ojson::array();
         if (s.portsRtu) {
-            const int n = portCount(*modbus);
+            const int n = rtuPortCount(*modbus);
             for (int i = 0; i < n; ++i) {
-                ojson p = ojson{{"port", portName(*modbus, i).toStdString()}};
+                ojson p = ojson{{"port", rtuPortName(*modbus, i).toStdString()}};
                 p.update(sectionDocument(rtuFields(), rtuAt(*s.portsRtu, i), false));
                 m["rtu"].push_back(p);
             }
         } else {
             const auto current = currentPortPosition(*modbus);
-            ojson p = ojson{{"port", current ? ojson(portName(*modbus, *current).toStdString())
+            ojson p = ojson{{"port", current ? ojson(rtuPortName(*modbus, *current).toStdString())
                                              : ojson(nullptr)}};
             p.update(sectionDocument(rtuFields(), s.rtu, false));
             m["rtu"].push_back(p);
@@ -132,7 +117,7 @@ public:
     Overlay(const DeviceSnapshot& snap, const std::optional<ojson>& modbus, ApplyPlan& plan)
         : m_snap(snap), m_modbus(modbus), m_plan(plan) {}
 
-    std::optional<SettingsFileError> apply(const ojson& doc) {
+    std::optional<SettingsError> apply(const ojson& doc) {
         if (!doc.is_object()) {
             fail(QStringLiteral("(document)"), QStringLiteral("must be a JSON object"));
             return m_error;
@@ -154,7 +139,7 @@ private:
     // Keeps the first refusal; always false, so a caller can `return fail(...)`.
     bool fail(const QString& member, const QString& reason) {
         if (!m_error)
-            m_error = SettingsFileError{member, reason};
+            m_error = refusal(member, reason);
         return false;
     }
     static QString at(const QString& path, const char* key) {
@@ -208,10 +193,7 @@ private:
             fail(member, QStringLiteral("must be a whole number"));
             return std::nullopt;
         }
-        const long long value = v.is_number_unsigned()
-                                    ? static_cast<long long>(std::min<unsigned long long>(
-                                          v.get<unsigned long long>(), 1ULL << 62))
-                                    : v.get<long long>();
+        const long long value = wholeOf(v);
         if (value < low || value > high) {
             fail(member, QStringLiteral("must be from %1 to %2").arg(low).arg(high));
             return std::nullopt;
@@ -348,10 +330,8 @@ private:
             const auto port = string(c["port"], at(path, "port"));
             if (!port)
                 return false;
-            const auto bus = wholeNumber(*port);
-            if (!validate_ip(*port) && !(bus && *bus <= 3 && *port == port->trimmed()))
-                return fail(at(path, "port"),
-                            QStringLiteral("must be a bus number 0 to 3 or a valid IPv4 address"));
+            if (!customPortAccepted(*port))
+                return fail(at(path, "port"), customPortRefusal());
             row.port = *port;
         }
         return true;
@@ -376,10 +356,7 @@ private:
             return false;
         if (!m.contains("operation_mode") || m["operation_mode"].is_null()) {
             // Switching the TCP server on brings back the gateway's mode; off means Cloud.
-            s.operationMode =
-                s.tcpEnable == 1 && integerMember(*m_modbus, "operation_mode").value_or(0) != 2
-                    ? 0
-                    : 2;
+            s.operationMode = operationModeFor(s.tcpEnable, *m_modbus);
         } else if (s.operationMode != 2 && s.tcpEnable != 1) {
             return fail(at(path, "operation_mode"),
                         QStringLiteral("Raw bridge needs tcp_enable true"));
@@ -393,7 +370,7 @@ private:
         ModbusSettings& s = *m_plan.modbus;
         if (!list.is_array())
             return fail(path, QStringLiteral("must be an array"));
-        const int ports = portCount(*m_modbus);
+        const int ports = rtuPortCount(*m_modbus);
         const auto current = currentPortPosition(*m_modbus);
         std::set<int> seen;
         for (size_t i = 0; i < list.size(); ++i) {
@@ -408,7 +385,7 @@ private:
                 if (!name)
                     return false;
                 for (int k = 0; k < ports; ++k)
-                    if (portName(*m_modbus, k) == *name)
+                    if (rtuPortName(*m_modbus, k) == *name)
                         position = k;
                 if (position < 0)
                     return fail(at(ppath, "port"),
@@ -451,7 +428,7 @@ private:
     const DeviceSnapshot& m_snap;
     const std::optional<ojson>& m_modbus;
     ApplyPlan& m_plan;
-    std::optional<SettingsFileError> m_error;
+    std::optional<SettingsError> m_error;
 };
 
 } // namespace
@@ -472,18 +449,17 @@ ApplyPlan untouchedPlan(const DeviceSnapshot& snap, const std::optional<ojson>& 
     return plan;
 }
 
-LinkResult<GatewaySettings> readGatewaySettings(Link& link) {
-    const ModbusRecordRead modbus = readModbusRecord(link);
-    if (!modbus)
-        return modbus.failure();
+Result<GatewaySettings> readGatewaySettings(Link& link) {
+    const Result<ModbusRecord> modbus = readModbusRecord(link);
+    if (!modbus) {
+        SettingsError error = modbus.error();
+        error.reason = modbusNotRead(error.link.value_or(LinkFailure::NoConnection));
+        return error;
+    }
     GatewaySettings s;
     s.modbus = *modbus;
     s.plan = untouchedPlan(link.snapshot(), s.modbus);
     return s;
-}
-
-QString SettingsFileError::line(const QString& file) const {
-    return QStringLiteral("%1: %2: %3").arg(file, member, reason);
 }
 
 QString dryRunLine() {
@@ -500,65 +476,73 @@ QString modbusNotRead(LinkFailure failure) {
         .arg(toText(failure));
 }
 
-GatewayDocument gatewayDocument(Link& link, bool secrets) {
-    const LinkResult<GatewaySettings> s = readGatewaySettings(link);
+Result<ojson> gatewayDocument(Link& link, bool secrets) {
+    const Result<GatewaySettings> s = readGatewaySettings(link);
     if (!s)
-        return {std::nullopt, modbusNotRead(s.failure())};
+        return s.error();
     std::optional<QByteArray> plantFile;
     if (secrets) {
-        plantFile = exportPlantFile(link);
-        if (!plantFile)
-            return {std::nullopt, plantFileNotRead()};
+        Result<QByteArray> exported = exportPlantFile(link);
+        if (!exported) {
+            SettingsError error = exported.error();
+            error.reason = plantFileNotRead();
+            return error;
+        }
+        plantFile = std::move(*exported);
     }
-    return {settingsDocument(link.snapshot(), s->plan, s->modbus, plantFile, secrets), {}};
+    return settingsDocument(link.snapshot(), s->plan, s->modbus, plantFile, secrets);
 }
 
-SettingsFileRead readSettingsFile(const QString& path) {
+Result<ojson> readSettingsFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("cannot read %1: %2").arg(path, f.errorString())};
+        return refusal({}, QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
     const QByteArray text = f.read(kMaxSettingsFileBytes + 1);
-    if (text.size() > kMaxSettingsFileBytes)
-        return {std::nullopt, QStringLiteral("%1: larger than a settings file can be").arg(path)};
+    SettingsError error;
+    error.file = path;
+    if (text.size() > kMaxSettingsFileBytes) {
+        error.reason = QStringLiteral("larger than a settings file can be");
+        return error;
+    }
     const JsonRead read = readJson(std::string_view(text.constData(), size_t(text.size())));
-    if (!read.value)
-        return {std::nullopt,
-                read.fault == JsonFault::Syntax
-                    ? QStringLiteral("%1: not JSON (at byte %2)").arg(path).arg(read.offset)
-                    : QStringLiteral("%1: not JSON: %2")
-                          .arg(path, QString::fromLatin1(toText(read.fault)))};
-    return {*read.value, {}};
+    if (read.value)
+        return std::move(*read.value);
+    error.reason =
+        read.fault == JsonFault::Syntax
+            ? QStringLiteral("not JSON (at byte %1)").arg(read.offset)
+            : QStringLiteral("not JSON: %1").arg(QString::fromLatin1(toText(read.fault)));
+    return error;
 }
 
-std::optional<SettingsFileError> overlaySettingsFile(const DeviceSnapshot& snapshot,
-                                                     GatewaySettings& settings, const ojson& doc) {
+Result<Done> overlaySettingsFile(const DeviceSnapshot& snapshot, GatewaySettings& settings,
+                                 const ojson& doc) {
     ApplyPlan& plan = settings.plan;
     if (auto error = Overlay(snapshot, settings.modbus, plan).apply(doc))
-        return error;
+        return *error;
     if (plan.plantFile && plan.plant) {
         // The plant file belongs to the plant the file names.
         plan.plantFile->plantName = plan.plant->name;
         plan.plantFile->plantPassword = plan.plant->password;
     } else if (plan.plantFile) {
-        return SettingsFileError{QStringLiteral("plant_file"),
-                                 QStringLiteral("needs the plant section")};
+        return refusal(QStringLiteral("plant_file"), QStringLiteral("needs the plant section"));
     }
-    return std::nullopt;
+    return Done();
 }
 
 SettingsApplyResult applySettingsFile(Link& link, const ojson& doc, bool dryRun,
                                       const SettingsApplyHooks& hooks) {
     SettingsApplyResult result;
-    LinkResult<GatewaySettings> read = readGatewaySettings(link);
+    Result<GatewaySettings> read = readGatewaySettings(link);
     if (!read) {
-        result.notRead = modbusNotRead(read.failure());
+        result.notRead = read.error().toText();
         return result;
     }
     GatewaySettings& settings = *read;
     const DeviceSnapshot& snap = link.snapshot();
-    result.refused = overlaySettingsFile(snap, settings, doc);
-    if (result.refused)
+    if (const Result<Done> laid = overlaySettingsFile(snap, settings, doc); !laid) {
+        result.refused = laid.error();
         return result;
+    }
     result.review = review(snap, settings.plan, settings.modbus.value_or(ojson::object()));
     if (hooks.reviewed)
         hooks.reviewed(result.review);
@@ -567,46 +551,49 @@ SettingsApplyResult applySettingsFile(Link& link, const ojson& doc, bool dryRun,
     return result;
 }
 
-std::optional<QString> writeSettingsDocument(const QString& path, const QByteArray& text,
-                                             bool secrets) {
+Result<Done> writeSettingsDocument(const QString& path, const QByteArray& text, bool secrets) {
+    const auto failed = [&](int error) {
+        return refusal({}, QStringLiteral("cannot write %1: %2")
+                               .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    };
     const QFileInfo info(path);
     QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
                                         info.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkstemp(temp.data()); // mode 0600 from the start
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    const auto failed = [&](int error) {
+        return failed(errno);
+    const auto abandoned = [&](int error) {
         ::close(fd);
         ::unlink(temp.constData());
-        return QString::fromLocal8Bit(std::strerror(error));
+        return failed(error);
     };
     if (!secrets) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         if (::fchmod(fd, 0666 & ~mask) != 0)
-            return failed(errno);
+            return abandoned(errno);
     }
     for (qsizetype done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return failed(n < 0 ? errno : EIO);
+            return abandoned(n < 0 ? errno : EIO);
         done += n;
     }
     if (::fsync(fd) != 0)
-        return failed(errno);
+        return abandoned(errno);
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temp.constData());
-        return QString::fromLocal8Bit(std::strerror(error));
+        return failed(error);
     }
     if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
         ::unlink(temp.constData());
-        return QString::fromLocal8Bit(std::strerror(error));
+        return failed(error);
     }
-    return std::nullopt;
+    return Done();
 }
 
 } // namespace zelvo::settings

@@ -1,4 +1,5 @@
 // The support trace: secrets never reach the file, every other byte does.
+#include "zelvo/link/secrets.h"
 #include "zelvo/link/trace.h"
 
 #include <QFile>
@@ -113,4 +114,21 @@ TEST(TraceFile, AnUnwritablePathIsRefusedWithAReason) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(trace.isOpen());
     trace.record("serial", TraceDirection::Out, "x"); // no file: nothing happens
+}
+
+// The snapshot printouts mask by the same rule as the trace: by the member's name, a set value
+// of any kind, only at the top of the record.
+TEST(MaskSecretMembers, SetSecretsMaskedEmptyOnesAndNestedMembersKept) {
+    nlohmann::ordered_json record = {
+        {"plant_password", "demo1234"},
+        {"WLAN_PSK", 42},
+        {"api_key", ""},
+        {"plant_name", "Demo plant"},
+        {"nested", {{"login_password", "x"}}},
+    };
+    maskSecretMembers(record);
+    EXPECT_EQ(record.dump(), R"({"plant_password":"********","WLAN_PSK":"********","api_key":"",)"
+                             R"("plant_name":"Demo plant","nested":{"login_password":"x"}})");
+    EXPECT_TRUE(isSecretMember("Login_Password"));
+    EXPECT_FALSE(isSecretMember("plant_file"));
 }

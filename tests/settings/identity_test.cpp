@@ -95,7 +95,7 @@ TEST(BackupOwner, OnlyTheGatewayWithTheFilesMacAddress) {
         DeviceSnapshot snapshot;
         snapshot.Jcmd21 = {{"wlan_bssid", c.gateway}, {"ip_addr", "192.168.1.50"}};
         const auto refused = backupOwnerRefusal(snapshot, ojson::parse(c.document));
-        EXPECT_EQ(refused ? refused->line(QStringLiteral("backup.json")) : QString(),
+        EXPECT_EQ(refused ? refused->inFile(QStringLiteral("backup.json")).toText() : QString(),
                   QString::fromUtf8(c.refusal))
             << c.gateway << " " << c.document;
     }

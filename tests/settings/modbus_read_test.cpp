@@ -91,7 +91,7 @@ TEST_F(ModbusReadTest, AReplyWithoutARecordIsNoneOnlyWhenItIsJson) {
         s_gateway->setState(state);
         scenarios(c.scenarios);
         s_gateway->clearRequests();
-        const ModbusRecordRead read = readModbusRecord(*s_link);
+        const Result<ModbusRecord> read = readModbusRecord(*s_link);
         EXPECT_EQ(commands(), std::vector<int>(c.tries, 36));
         switch (c.gives) {
         case Gives::Record:
@@ -104,7 +104,8 @@ TEST_F(ModbusReadTest, AReplyWithoutARecordIsNoneOnlyWhenItIsJson) {
             break;
         case Gives::Failure:
             EXPECT_FALSE(read);
-            EXPECT_EQ(read.failure(), c.failure);
+            EXPECT_EQ(read.error().link, c.failure);
+            EXPECT_EQ(read.error().command, 36);
             break;
         }
     }
@@ -112,20 +113,20 @@ TEST_F(ModbusReadTest, AReplyWithoutARecordIsNoneOnlyWhenItIsJson) {
 
 TEST_F(ModbusReadTest, ABackupOfAGatewaySilentOnTheModbusReadIsNotMade) {
     scenarios({"silent@36"});
-    const GatewayDocument doc = gatewayDocument(*s_link, false);
-    EXPECT_FALSE(doc.document);
-    EXPECT_EQ(doc.error, modbusNotRead(LinkFailure::TimeOut));
-    EXPECT_TRUE(doc.error.contains(QStringLiteral("command 36"))) << doc.error.toStdString();
+    const Result<ojson> doc = gatewayDocument(*s_link, false);
+    ASSERT_FALSE(doc);
+    EXPECT_EQ(doc.error().toText(), modbusNotRead(LinkFailure::TimeOut));
+    EXPECT_EQ(doc.error().link, LinkFailure::TimeOut);
 
     // Without Modbus settings the backup is made, with no Modbus section.
     s_gateway->clearScenario();
     ojson state = sim::SimulatedGateway::defaultState();
     state.erase("modbus");
     s_gateway->setState(state);
-    const GatewayDocument none = gatewayDocument(*s_link, false);
-    ASSERT_TRUE(none.document) << none.error.toStdString();
-    EXPECT_FALSE(none.document->contains("modbus"));
-    EXPECT_TRUE(none.document->contains("network"));
+    const Result<ojson> none = gatewayDocument(*s_link, false);
+    ASSERT_TRUE(none) << none.error().toText().toStdString();
+    EXPECT_FALSE(none->contains("modbus"));
+    EXPECT_TRUE(none->contains("network"));
 }
 
 TEST_F(ModbusReadTest, ARestoreStopsBeforeWritingWhenTheModbusReadFails) {

@@ -27,7 +27,7 @@ protected:
             return;
         s_gateway->setState(sim::SimulatedGateway::defaultState());
         ASSERT_EQ(s_link->ReadDeviceUSB(), LinkFailure::None);
-        const ModbusRecordRead read = readModbusRecord(*s_link);
+        const Result<ModbusRecord> read = readModbusRecord(*s_link);
         ASSERT_TRUE(read && *read);
         modbus = *read;
         untouched = untouchedPlan(snap(), modbus);
@@ -129,8 +129,8 @@ TEST_F(RecoveryTest, EachEditAloneAndPlacedAndTheFileRestoresIt) {
 
         // `config apply` reads it over the untouched gateway and would write what was held.
         GatewaySettings settings{modbus, untouched};
-        const auto refused = overlaySettingsFile(snap(), settings, file);
-        ASSERT_FALSE(refused) << refused->line(QStringLiteral("FILE")).toStdString();
+        const Result<Done> laid = overlaySettingsFile(snap(), settings, file);
+        ASSERT_TRUE(laid) << laid.error().toText().toStdString();
         EXPECT_EQ(whole(settings.plan), whole(held));
     }
 }
@@ -202,9 +202,9 @@ TEST_F(RecoveryFolderTest, UnderTheStateFolderOwnerOnly) {
         EXPECT_EQ(modeOf(first.path), 0600);
         EXPECT_EQ(modeOf(folder), 0700);
         EXPECT_EQ(modeOf(c.base + "/zelvo-setup"), 0700);
-        const SettingsFileRead read = readSettingsFile(first.path);
-        ASSERT_TRUE(read.document) << read.error.toStdString();
-        EXPECT_EQ(*read.document, doc);
+        const Result<ojson> read = readSettingsFile(first.path);
+        ASSERT_TRUE(read) << read.error().toText().toStdString();
+        EXPECT_EQ(*read, doc);
 
         // The same second again: a file of its own.
         const RecoveryFile second =

@@ -4,6 +4,7 @@
 #include "zelvo/settings/action.h"
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/profile_upload.h"
+#include "zelvo/settings/settings_file.h"
 #include "zelvo/settings/values.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,44 @@ TEST(CustomPort, DecodeEncodeAndWireCode) {
     fillCustomFields(row, {{"com_port", 0x100000000LL}, {"device_addr", 4}});
     EXPECT_EQ(row.port, "0");
     EXPECT_EQ(row.customenab, 0);
+}
+
+// One rule for a custom device's typed port: what the page marks is what the settings file
+// refuses and what the apply leaves unwritten (the entry keeps its port).
+TEST(CustomPort, OneRuleForThePageTheFileAndTheApply) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0", true},   {"3", true},           {"192.168.1.20", true}, {"4", false},    {"7", false},
+        {" 2", false}, {"4294967295", false}, {"0.0.0.0", false},     {"bus9", false}, {"", false},
+    };
+    DeviceSnapshot snap;
+    snap.Jcmd11Full.entries.push_back(
+        {{"unit_name", "C"}, {"com_port", 11}, {"device_addr", 4}, {"Profile", "p"}});
+    snap.Jcmd11Full.groups[4].push_back(0);
+    for (const auto& [text, accepted] : cases) {
+        SCOPED_TRACE(text);
+        const QString port = QString::fromLatin1(text);
+        EXPECT_EQ(customPortAccepted(port), accepted);
+
+        GatewaySettings settings;
+        settings.plan.rows = rowsFromList(snap.Jcmd11Full);
+        const ojson doc = {{"controllers", ojson::array({ojson{
+                                               {"group", "devices"},
+                                               {"position", 1},
+                                               {"port", text},
+                                           }})}};
+        const Result<Done> laid = overlaySettingsFile(snap, settings, doc);
+        EXPECT_EQ(laid.ok(), accepted);
+        if (!laid) {
+            EXPECT_EQ(laid.error().toText(), "controllers[0].port: must be a bus number 0 to 3 or "
+                                             "a valid IPv4 address");
+        }
+
+        ControllerList list = snap.Jcmd11Full;
+        RowEdits rows = rowsFromList(list);
+        rows[4][0].port = port;
+        EXPECT_EQ(copyRows(list, rows), accepted ? std::vector<int>{} : std::vector<int>{0});
+        EXPECT_EQ(list.entries[0]["com_port"], accepted ? *customPortValue(port) : 11);
+    }
 }
 
 ControllerList busList(std::vector<std::pair<bool, int>> onlineAndStatus) {

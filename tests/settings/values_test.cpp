@@ -118,6 +118,18 @@ TEST(CopyRows, MissingRowLeavesTheEntryAsReported) {
     EXPECT_EQ(list.entries[1]["device_addr"], 5);
 }
 
+// One name per RTU port for the Modbus page, the settings file and the review: an entry that is
+// not a port number keeps its position, named "com?".
+TEST(RtuPortName, ByPositionOfTheAvailablePorts) {
+    const ojson record = {{"modbus_rtu", {{"available_ports", ojson::array({1, "x", 3})}}}};
+    EXPECT_EQ(rtuPortCount(record), 3);
+    const QStringList names = {rtuPortName(record, 0), rtuPortName(record, 1),
+                               rtuPortName(record, 2), rtuPortName(record, 3)};
+    EXPECT_EQ(names, (QStringList{"com1", "com?", "com3", "com?"}));
+    EXPECT_EQ(rtuPortCount(ojson{{"modbus_rtu", {{"available_ports", 5}}}}), 0);
+    EXPECT_EQ(rtuPortCount(ojson::array()), 0);
+}
+
 TEST(ConfigureIP, MembersInOrderAndExactText) {
     NetworkSettings net{false, "192.168.1.20", "255.255.255.0", "192.168.1.1", "1.1.1.1", ""};
     EXPECT_EQ(ConfigureIP(net).toStdString(),

@@ -208,7 +208,8 @@ TEST_F(Page3Test, CustomFieldsTheGatewayCannotTakeAsTypedAreMarked) {
         {row.com_port, "4294967296", false},
         {row.com_port, "3", true},
         {row.com_port, "192.168.1.20", true},
-        {row.com_port, "4294967295", true},
+        {row.com_port, "4294967295", false}, // a number is a bus 0..3, else an address
+        {row.com_port, "4", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -117,10 +117,10 @@ TEST_F(UnwrittenEditsTest, AFatalFaultKeepsTheEditsAndTheBoxSaysHowToRestoreThem
         EXPECT_EQ(end.status, 1);
 
         // The file is what `config apply` reads, and it would write exactly the two edits.
-        const settings::SettingsFileRead read = settings::readSettingsFile(path);
-        ASSERT_TRUE(read.document) << read.error.toStdString();
-        EXPECT_EQ((*read.document)["plant"]["device_name"], "Cellar");
-        EXPECT_EQ((*read.document)["network"], ojson::parse(R"({"subnet_mask": "255.255.0.0"})"));
+        const settings::Result<ojson> read = settings::readSettingsFile(path);
+        ASSERT_TRUE(read) << read.error().toText().toStdString();
+        EXPECT_EQ((*read)["plant"]["device_name"], "Cellar");
+        EXPECT_EQ((*read)["network"], ojson::parse(R"({"subnet_mask": "255.255.0.0"})"));
         // Restored as the command line would: a link of its own, once the window has gone.
         ASSERT_TRUE(waitUntil([&] { return window.isNull(); }));
         Link link(testOptions(ports, dialogs, end).timing);
@@ -128,8 +128,8 @@ TEST_F(UnwrittenEditsTest, AFatalFaultKeepsTheEditsAndTheBoxSaysHowToRestoreThem
         ASSERT_EQ(link.ReadDeviceUSB(), LinkFailure::None);
         gateway.gateway().clearRequests();
         const settings::SettingsApplyResult dry =
-            settings::applySettingsFile(link, *read.document, true);
-        ASSERT_FALSE(dry.refused) << dry.refused->line(path).toStdString();
+            settings::applySettingsFile(link, *read, true);
+        ASSERT_FALSE(dry.refused) << dry.refused->inFile(path).toText().toStdString();
         EXPECT_FALSE(dry.applied);
         EXPECT_EQ(dry.review.filter("255.255.0.0").size(), 1)
             << dry.review.join('\n').toStdString();

@@ -22,6 +22,10 @@ inline constexpr qint64 kLastBusCode = 13;
 inline constexpr qint64 kNoCustomPort = 255;
 inline constexpr qint64 kLastAddressCode = 0xFFFFFFFFLL;
 
+// A number written in ASCII digits only, at most `maxDigits` of them (no sign, no blanks): the
+// one reader of typed digits, for addresses, ports and the settings' whole numbers.
+std::optional<qint64> decimalOf(QStringView text, qsizetype maxDigits);
+
 // Dotted IPv4: four parts of decimal digits (leading zeros accepted), each at most 255, at
 // least one above 0. No blanks, no sign.
 std::optional<quint32> ipv4Number(const QString& text);

@@ -3,6 +3,8 @@
 //
 // A workbook is outside input: every reader works within `ReadLimits` and reports damage as a
 // `WorkbookError` value naming the format, the sheet, the row and the column where it can.
+#include "zelvo/expected.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -91,22 +93,8 @@ struct WorkbookError {
     QString toText() const;
 };
 
-// A value or the error that took its place (a workbook error unless told otherwise).
-template <class T, class E = WorkbookError> class Expected {
-public:
-    Expected(T value) : m_v(std::move(value)) {}
-    Expected(E error) : m_v(std::move(error)) {}
-    bool ok() const { return m_v.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& value() { return std::get<0>(m_v); }
-    const T& value() const { return std::get<0>(m_v); }
-    T& operator*() { return value(); }
-    T* operator->() { return &value(); }
-    const E& error() const { return std::get<1>(m_v); }
-
-private:
-    std::variant<T, E> m_v;
-};
+// A workbook reader's result is a value or a workbook error, unless told otherwise.
+template <class T, class E = WorkbookError> class Expected;
 
 // Bounds on what a workbook may make us read or hold.
 struct ReadLimits {

@@ -2,7 +2,9 @@
 // One description per setting: a group's table of fields (key in the settings file, caption in
 // the review list, check, member of the gateway's record) and what reads, writes, checks and
 // shows a group through its table.
+#include "zelvo/link/record.h"
 #include "zelvo/link/wire.h"
+#include "zelvo/settings/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,17 @@
 #include <vector>
 
 namespace zelvo::settings {
+
+// Records are read through the link's accessors, one for each kind of member.
+using zelvo::flagMember;
+using zelvo::integerMember;
+using zelvo::recordOf;
+using zelvo::textOf;
+
+// A whole decimal number as typed: digits only, blanks around them allowed; nothing else.
+std::optional<long long> wholeNumber(const QString& text);
+// A JSON integer as a long long; an unsigned one beyond any range reads as a huge number.
+long long wholeOf(const ojson& v);
 
 // The numbers [low, high] a Number field accepts.
 struct Range {
@@ -33,7 +46,7 @@ enum class FieldForm {
     Listed,    // a number that must be one of `names` (each standing for its entry of `codes`
                // when there are codes, else for itself) or the code already held
     Flag,      // a boolean: true/false in the file, "on"/"off" in the review
-    Text,      // a text, accepted by `accepts` when it is set
+    Text,      // a text, accepted by `accepts` when it is set, never empty when `required`
     Offset,    // a time zone in minutes, when the gateway keeps one: "UTC+05:45"
 };
 
@@ -52,8 +65,11 @@ struct FieldInfo {
     const char* otherName = nullptr; // Named: how a code without a name reads ("%1": the code)
     bool (*accepts)(const QString&) = nullptr; // Text
     const char* refusal = nullptr;             // Text: what `accepts` asks for
+    bool required = false;                     // Text: must not be empty
     int element = -1; // the field is this element of an array member ("dns": [first, second])
-    bool secret = false; // never shown; in a settings file only when secrets are asked for
+    // Never shown; in a settings file only when secrets are asked for. Set by the makers below
+    // from the record's member name, by the link's one rule for secrets.
+    bool secret = false;
 };
 
 template <class Values>
@@ -77,13 +93,19 @@ struct Field : FieldInfo {
 template <class Values>
 using FieldTable = std::vector<Field<Values>>;
 
+namespace detail {
+// What every maker sets; a field is secret when its record member is (isSecretMember).
+void describe(FieldInfo& f, const char* fileKey, const char* caption, const char* wireKey,
+              FieldForm form);
+} // namespace detail
+
 // Table rows, one maker per form.
 template <class V>
 Field<V> numberField(const char* fileKey, const char* caption, const char* wireKey, Range range,
                      long long V::*member) {
     Field<V> f;
-    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.range = range;
-    f.member = member;
+    detail::describe(f, fileKey, caption, wireKey, FieldForm::Number);
+    f.range = range, f.member = member;
     return f;
 }
 template <class V>
@@ -91,7 +113,7 @@ Field<V> codeField(FieldForm form, const char* fileKey, const char* caption, con
                    long long V::*member, const QStringList* names = nullptr,
                    const std::vector<long long>* codes = nullptr) {
     Field<V> f;
-    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = form;
+    detail::describe(f, fileKey, caption, wireKey, form);
     f.names = names, f.codes = codes, f.member = member;
     return f;
 }
@@ -99,7 +121,7 @@ template <class V>
 Field<V> flagField(const char* fileKey, const char* caption, const char* wireKey,
                    bool V::*member) {
     Field<V> f;
-    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = FieldForm::Flag;
+    detail::describe(f, fileKey, caption, wireKey, FieldForm::Flag);
     f.member = member;
     return f;
 }
@@ -108,15 +130,24 @@ Field<V> textField(const char* fileKey, const char* caption, const char* wireKey
                    QString V::*member, bool (*accepts)(const QString&) = nullptr,
                    const char* refusal = nullptr) {
     Field<V> f;
-    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = FieldForm::Text;
+    detail::describe(f, fileKey, caption, wireKey, FieldForm::Text);
     f.accepts = accepts, f.refusal = refusal, f.member = member;
+    return f;
+}
+// A text that must not be empty (besides what `accepts` asks).
+template <class V>
+Field<V> requiredTextField(const char* fileKey, const char* caption, const char* wireKey,
+                           QString V::*member, bool (*accepts)(const QString&) = nullptr,
+                           const char* refusal = nullptr) {
+    Field<V> f = textField<V>(fileKey, caption, wireKey, member, accepts, refusal);
+    f.required = true;
     return f;
 }
 template <class V>
 Field<V> offsetField(const char* fileKey, const char* caption, const char* wireKey,
                      std::optional<long long> V::*member) {
     Field<V> f;
-    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = FieldForm::Offset;
+    detail::describe(f, fileKey, caption, wireKey, FieldForm::Offset);
     f.member = member;
     return f;
 }
@@ -127,11 +158,15 @@ Field<V> offsetField(const char* fileKey, const char* caption, const char* wireK
 QString fieldText(const FieldInfo& field, const FieldValue& value);
 // The value in the settings file (null where a file cannot name it).
 ojson fieldDocument(const FieldInfo& field, const FieldValue& value);
-// Takes the file's member `v` into `value`; on a refusal, why (the value is then unchanged).
-std::optional<QString> fieldFromDocument(const FieldInfo& field, const ojson& v,
-                                         FieldValue& value);
-// Why the value cannot be written (out of range, a text `accepts` refuses); nothing when it can.
-std::optional<QString> fieldRefusal(const FieldInfo& field, const FieldValue& value);
+// A refused member of a section: the member's path below the section ("dns[1]") and why.
+using FieldRefusal = SettingsError;
+
+// Takes the file's member `v` into `value`; the refusal, if any (the value is then unchanged).
+std::optional<FieldRefusal> fieldFromDocument(const FieldInfo& field, const ojson& v,
+                                              FieldValue& value);
+// Why the value cannot be written (out of range, an empty required text, a text `accepts`
+// refuses); nothing when it can.
+std::optional<FieldRefusal> fieldRefusal(const FieldInfo& field, const FieldValue& value);
 // A choice on a page that greys fields out: the menu's caption and the entry to pick.
 struct FieldChoice {
     const char* caption;
@@ -180,6 +215,25 @@ void writeRecord(const FieldTable<V>& table, const V& values, ojson& record) {
         fieldToRecord(f, f.get(values), record);
 }
 
+// A member of a write request that no table row describes: a constant, or a copy of the
+// record's member. It goes before the table's member `before` (at the end when null).
+struct RequestExtra {
+    const char* key;
+    ojson value;
+    const char* before = nullptr;
+};
+// `fields` (a group's members as writeRecord gives them) with the extras in their places.
+ojson withExtras(const ojson& fields, const std::vector<RequestExtra>& extras);
+
+// A group's write request: its table's members in table order, and the extras.
+template <class V>
+ojson writeRequest(const FieldTable<V>& table, const V& values,
+                   const std::vector<RequestExtra>& extras = {}) {
+    ojson fields = ojson::object();
+    writeRecord(table, values, fields);
+    return withExtras(fields, extras);
+}
+
 // The group's section of a settings file, in table order; secret fields only with `secrets`.
 template <class V>
 ojson sectionDocument(const FieldTable<V>& table, const V& values, bool secrets) {
@@ -201,12 +255,6 @@ ojson sectionDocument(const FieldTable<V>& table, const V& values, bool secrets)
     }
     return section;
 }
-
-// A refused member of a section: the member's path below the section ("dns[1]") and why.
-struct FieldRefusal {
-    QString member;
-    QString reason;
-};
 
 // The field's member as a settings file names it: "ip_addr", "dns[1]".
 QString fieldPath(const FieldInfo& field);
@@ -240,8 +288,8 @@ std::optional<FieldRefusal> readSection(const FieldTable<V>& table, const ojson&
             v = &(*v)[static_cast<size_t>(f.element)];
         }
         FieldValue value = f.get(values);
-        if (auto why = fieldFromDocument(f, *v, value))
-            return FieldRefusal{fieldPath(f), *why};
+        if (auto refused = fieldFromDocument(f, *v, value))
+            return refused;
         f.set(values, value);
     }
     return std::nullopt;
@@ -251,9 +299,26 @@ std::optional<FieldRefusal> readSection(const FieldTable<V>& table, const ojson&
 template <class V>
 std::optional<FieldRefusal> firstRefusal(const FieldTable<V>& table, const V& values) {
     for (const Field<V>& f : table)
-        if (auto why = fieldRefusal(f, f.get(values)))
-            return FieldRefusal{fieldPath(f), *why};
+        if (auto refused = fieldRefusal(f, f.get(values)))
+            return refused;
     return std::nullopt;
+}
+
+// The paths of every field whose value cannot be written, in table order.
+template <class V> QStringList refusedFields(const FieldTable<V>& table, const V& values) {
+    QStringList refused;
+    for (const Field<V>& f : table)
+        if (fieldRefusal(f, f.get(values)))
+            refused << fieldPath(f);
+    return refused;
+}
+
+// Whether every required field holds something.
+template <class V> bool requiredFilled(const FieldTable<V>& table, const V& values) {
+    for (const Field<V>& f : table)
+        if (f.required && std::get<QString>(f.get(values)).isEmpty())
+            return false;
+    return true;
 }
 
 // "CAPTION: BEFORE → AFTER" for every field that changes, `prefix` before each caption; a secret

@@ -25,7 +25,7 @@ QString gatewayMacAddress(const DeviceSnapshot& snapshot);
 // A backup (a `config get` document) restores only onto the gateway it was taken from: its
 // `plant.info.mac_address` must be the gateway's MAC (letter case aside). The refusal names
 // both; nothing when they are the same.
-std::optional<SettingsFileError> backupOwnerRefusal(const DeviceSnapshot& snapshot,
+std::optional<SettingsError> backupOwnerRefusal(const DeviceSnapshot& snapshot,
                                                     const ojson& document);
 
 } // namespace zelvo::settings

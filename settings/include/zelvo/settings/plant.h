@@ -6,6 +6,7 @@
 #include "zelvo/link/wire.h"
 #include "zelvo/settings/action.h"
 #include "zelvo/settings/fields.h"
+#include "zelvo/settings/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +33,7 @@ struct CloudSettings {
 };
 
 // "plant" in the settings file, the plant record (command 19) on the wire; the password is a
-// secret.
+// secret; the name, the password and the device name are required.
 const FieldTable<PlantIdentity>& plantFields();
 // "cloud" in the settings file, the cloud record (command 26) on the wire.
 const FieldTable<CloudSettings>& cloudFields();
@@ -44,7 +45,7 @@ CloudSettings cloudFromRecord(const ojson& jcmd26);
 // double quote or apostrophe.
 bool plantNameAccepted(const QString& name);
 
-// The fields "Save Config." refuses; all three are tested in one press.
+// The fields "Save Config." refuses (by the plant table's checks); all are tested in one press.
 struct PlantCheck {
     bool name = true;
     bool password = true; // must not be empty
@@ -52,23 +53,25 @@ struct PlantCheck {
     bool ok() const { return name && password && unitName; }
 };
 PlantCheck checkPlant(const PlantIdentity& plant);
+// Whether every required plant field holds something (the plant page is not left otherwise).
+bool plantRequiredFilled(const PlantIdentity& plant);
 
 // A new name or password makes a new plant: the gateway gives it a new id.
 bool makesNewPlant(const ojson& jcmd19, const PlantIdentity& plant);
 
-// The plant write (command 20) for `plant` over the gateway's record: its plant id (empty for
-// a new plant) and its vendor id when it has one.
+// The plant write (command 20) for `plant` over the gateway's record: besides the table, its
+// plant id (empty for a new plant) and its vendor id when it has one.
 QByteArray plantWrite(const PlantIdentity& plant, const ojson& jcmd19);
 // The cloud write (command 27): the edited members, the others copied from the record as
 // received.
 QByteArray cloudWrite(const CloudSettings& cloud, const ojson& jcmd26);
-// The edited cloud members as the record keeps them once written.
+// The edited cloud flags as the record keeps them once written.
 void keepCloud(ojson& jcmd26, const CloudSettings& cloud);
 
 // The plant record (command 19); replaces the snapshot's Jcmd19 when it decodes. Within an
 // action it is not read once the action has stopped.
-std::optional<ojson> readPlantRecord(ActionRun& run);
-std::optional<ojson> readPlantRecord(Link& link);
+Result<ojson> readPlantRecord(ActionRun& run);
+Result<ojson> readPlantRecord(Link& link);
 
 // "Save Config." once its fields were accepted: the plant write, the cloud write, the plant
 // record read again; what follows a write without a usable reply is not sent.
@@ -96,16 +99,16 @@ InternetStatus statusLineFor(const Reply& reply, std::optional<int>& kept);
 // separator or control character of the unit name replaced so it stays one file name.
 QString proposedExportName(const QString& unitName);
 
-// The gateway's plant file (command 35), decoded from its Base64; nothing when the reply does
-// not hold one.
-std::optional<QByteArray> exportPlantFile(ActionRun& run);
-std::optional<QByteArray> exportPlantFile(Link& link);
+// The gateway's plant file (command 35), decoded from its Base64. A reply that does not hold
+// one fails as LinkFailure::NotJson.
+Result<QByteArray> exportPlantFile(ActionRun& run);
+Result<QByteArray> exportPlantFile(Link& link);
 
-// The plant file upload (command 34): the gateway's `auth_status`, 0 accepted; nothing when
-// the reply holds none.
-std::optional<long long> uploadPlantFile(ActionRun& run, const QString& plantName,
-                                         const QString& plantPassword, const QByteArray& fileBytes);
-std::optional<long long> uploadPlantFile(Link& link, const QString& plantName,
-                                         const QString& plantPassword, const QByteArray& fileBytes);
+// The plant file upload (command 34): the gateway's `auth_status`, 0 accepted. A reply that
+// holds none fails as LinkFailure::NotJson.
+Result<long long> uploadPlantFile(ActionRun& run, const QString& plantName,
+                                  const QString& plantPassword, const QByteArray& fileBytes);
+Result<long long> uploadPlantFile(Link& link, const QString& plantName,
+                                  const QString& plantPassword, const QByteArray& fileBytes);
 
 } // namespace zelvo::settings

@@ -3,6 +3,7 @@
 // gateway and written through the apply sequence; and the document's file writer.
 #include "zelvo/link/link.h"
 #include "zelvo/settings/apply.h"
+#include "zelvo/settings/result.h"
 #include "zelvo/settings/values.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ ApplyPlan untouchedPlan(const DeviceSnapshot& snapshot, const std::optional<ojso
 // Reads the Modbus record over `link` and builds the plan from the link's snapshot. Fails with
 // the link's reason when the Modbus read got no usable reply: a backup or restore without the
 // gateway's Modbus settings would silently leave them out.
-LinkResult<GatewaySettings> readGatewaySettings(Link& link);
+Result<GatewaySettings> readGatewaySettings(Link& link);
 
 // The settings document of `plan` for the gateway of `snapshot` (plant and cloud from its
 // records where the plan has none); the Modbus section only with both `plan.modbus` and the
@@ -35,40 +36,23 @@ ojson settingsDocument(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
                        const std::optional<ojson>& modbus,
                        const std::optional<QByteArray>& plantFile, bool secrets);
 
-// The document of `config get`, or the one-line reason it could not be made (a read that got
-// no usable reply).
-struct GatewayDocument {
-    std::optional<ojson> document;
-    QString error;
-};
-// The plant password and the plant file are in the document only with `secrets`.
-GatewayDocument gatewayDocument(Link& link, bool secrets);
+// The document of `config get`: the plant password and the plant file only with `secrets`.
+// Fails when a read got no usable reply (the Modbus record: modbusNotRead; the plant file asked
+// for with `secrets`: plantFileNotRead).
+Result<ojson> gatewayDocument(Link& link, bool secrets);
 // The reason given when the plant file for a document with secrets could not be read.
 QString plantFileNotRead();
 // The reason given when the Modbus record could not be read, with the link's `failure`.
 QString modbusNotRead(LinkFailure failure);
 
-// A settings file (or its member) refused: the member and what is wrong with it.
-struct SettingsFileError {
-    QString member;
-    QString reason;
-    // "FILE: member: reason", the one line that names a refused file.
-    QString line(const QString& file) const;
-};
-
-// A settings file read from disk: its JSON, or a one-line reason naming the file.
-struct SettingsFileRead {
-    std::optional<ojson> document;
-    QString error;
-};
-SettingsFileRead readSettingsFile(const QString& path);
+// A settings file read from disk: its JSON, or why not in one line naming the file.
+Result<ojson> readSettingsFile(const QString& path);
 
 // Lays `document` over `settings` for the gateway whose snapshot is `snapshot`. The first
-// refusal ends the reading and is the result; a plant file takes the plant name and password
-// the document brings.
-std::optional<SettingsFileError> overlaySettingsFile(const DeviceSnapshot& snapshot,
-                                                     GatewaySettings& settings,
-                                                     const ojson& document);
+// refusal (the member, as the file names it, and why) ends the reading and is the failure; a
+// plant file takes the plant name and password the document brings.
+Result<Done> overlaySettingsFile(const DeviceSnapshot& snapshot, GatewaySettings& settings,
+                                 const ojson& document);
 
 struct SettingsApplyHooks {
     // The review list, once the file was laid over the gateway and before anything is written.
@@ -81,7 +65,8 @@ QString dryRunLine();
 
 struct SettingsApplyResult {
     QString notRead; // set when the gateway could not be read (why): nothing was written
-    std::optional<SettingsFileError> refused; // the file does not fit: nothing was written
+    // The file does not fit: nothing was written. Said of the file with inFile(path).
+    std::optional<SettingsError> refused;
     QStringList review;
     std::optional<ApplyResult> applied; // empty when not read, refused or on a dry run
 };
@@ -94,8 +79,8 @@ SettingsApplyResult applySettingsFile(Link& link, const ojson& document, bool dr
 
 // Writes `text` to `path` through a new file in the same folder, renamed over `path` once
 // complete. The new file is created with the final mode, never a wider one: 0600 when it holds
-// secrets, else what the umask leaves of 0666. Returns the system's reason when it could not.
-std::optional<QString> writeSettingsDocument(const QString& path, const QByteArray& text,
-                                             bool secrets);
+// secrets, else what the umask leaves of 0666. When it could not: "cannot write PATH: " and
+// the system's reason.
+Result<Done> writeSettingsDocument(const QString& path, const QByteArray& text, bool secrets);
 
 } // namespace zelvo::settings
