@@ -163,9 +163,9 @@ QString UnwrittenEdits::keep(const ojson& document) const {
     const settings::RecoveryFile file = settings::writeRecoveryFile(
         document, textOf(m_ctx.link->snapshot().Jcmd21, "wlan_bssid"), m_ctx.now());
     if (file.error)
-        return QStringLiteral("The edits not yet written to the gateway (%1) could not be kept: "
-                              "%2")
-            .arg(pages, *file.error);
+        return QStringLiteral("The edits not yet written to the gateway (%1) could not be kept "
+                              "in %2: %3")
+            .arg(pages, file.path, *file.error);
     return QStringLiteral("The edits not yet written to the gateway (%1) were kept in %2\n"
                           "Once the gateway answers again, restore them with:\n%3")
         .arg(pages, file.path, restoreCommand(file.path));
