@@ -1,4 +1,4 @@
-// IP address (page 4).
+// IP address (page 4): the network group's rows, and the page's own static or DHCP view.
 #include "zelvo/wizard/page4.h"
 
 #include "zelvo/wizard/looks.h"
@@ -11,16 +11,10 @@
 
 namespace zelvo::wizard {
 
-namespace {
-
-void fillIfEmpty(QLineEdit* e, const QString& text) {
-    if (e->text().isEmpty())
-        e->setText(text);
-}
-
-} // namespace
-
-Page4::Page4(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
+Page4::Page4(WizardContext& ctx, QWidget* pageArea)
+    : Page(ctx, pageArea),
+      m_rows(settings::networkFields(), m_frame,
+             {"ip_addr", "subnet_mask", "gateway", "dns[0]", "dns[1]"}) {
     m_grid = gridOf(m_frame);
     QWidget* host = m_grid->parentWidget();
     m_grid->setColumnMinimumWidth(0, 202);
@@ -38,16 +32,17 @@ Page4::Page4(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     modeMenu->setContentsMargins(5, 3, 5, 3);
     m_grid->addWidget(modeMenu, 2, 0, 1, 2);
 
-    const auto field = [&](const char* caption, QLineEdit*& e) {
-        m_staticView.push_back(fieldLabel(QString::fromLatin1(caption), host));
-        e = entry(host);
-        m_staticView.push_back(e);
-    };
-    field("IP address", ipaddress);
-    field("Netmask", netmask);
-    field("Gateway", gateway);
-    field("Dns 1", dns1);
-    field("Dns 2", dns2);
+    for (const auto& row : m_rows.rows()) {
+        row.label->setParent(host);
+        row.widget->setParent(host);
+        m_staticView.push_back(row.label);
+        m_staticView.push_back(row.widget);
+    }
+    ipaddress = m_rows.widgetAs<QLineEdit>("ip_addr");
+    netmask = m_rows.widgetAs<QLineEdit>("subnet_mask");
+    gateway = m_rows.widgetAs<QLineEdit>("gateway");
+    dns1 = m_rows.widgetAs<QLineEdit>("dns[0]");
+    dns2 = m_rows.widgetAs<QLineEdit>("dns[1]");
     dynamicLabel = fieldLabel(QString(), host, 40);
     for (QWidget* w : m_staticView) {
         w->setEnabled(false);
@@ -61,15 +56,11 @@ Page4::Page4(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
 }
 
 int Page4::show() {
-    const ojson& net = m_ctx.link->snapshot().Jcmd21;
-    const settings::NetworkSettings stored = settings::networkFromRecord(net);
-    fillIfEmpty(ipaddress, stored.ip);
+    const settings::NetworkSettings stored =
+        settings::networkFromRecord(m_ctx.link->snapshot().Jcmd21);
     // The other addresses are the gateway's own until edited, also while DHCP is chosen, so
     // a network write in dynamic mode hands them back rather than blanks.
-    fillIfEmpty(netmask, stored.netmask);
-    fillIfEmpty(gateway, stored.gateway);
-    fillIfEmpty(dns1, stored.dns1);
-    fillIfEmpty(dns2, stored.dns2);
+    m_rows.fillEmpty(stored);
     const int mode = stored.dhcp ? 1 : 0;
     if (modeMenu->currentIndex() == mode)
         Update();
@@ -90,13 +81,13 @@ void Page4::Update() {
     }
     m_grid->removeWidget(dynamicLabel);
     dynamicLabel->hide();
+    const ojson& record = m_ctx.link->snapshot().Jcmd21;
     if (modeMenu->currentIndex() == 0) {
-        const settings::NetworkSettings stored =
-            settings::networkFromRecord(m_ctx.link->snapshot().Jcmd21);
-        fillIfEmpty(netmask, stored.netmask);
-        fillIfEmpty(gateway, stored.gateway);
-        fillIfEmpty(dns1, stored.dns1);
-        fillIfEmpty(dns2, stored.dns2);
+        // Back to static: fields emptied meanwhile take the gateway's addresses again, all but
+        // the address itself, which stays as the installer left it.
+        const QString typedAddress = ipaddress->text();
+        m_rows.fillEmpty(settings::networkFromRecord(record));
+        ipaddress->setText(typedAddress);
         int row = 3;
         for (QWidget* w : m_staticView) {
             m_grid->addWidget(w, row++, 0, Qt::AlignLeft);
@@ -104,8 +95,7 @@ void Page4::Update() {
             w->show();
         }
     } else if (modeMenu->currentIndex() == 1) {
-        dynamicLabel->setText(QStringLiteral("IP address: ") +
-                              textOf(m_ctx.link->snapshot().Jcmd21, "ip_addr"));
+        dynamicLabel->setText(QStringLiteral("IP address: ") + settings::addressNow(record));
         m_grid->addWidget(dynamicLabel, 3, 0, 1, 2, Qt::AlignLeft);
         dynamicLabel->show();
     }
@@ -113,30 +103,18 @@ void Page4::Update() {
 
 bool Page4::hide(Direction) {
     dhcp = modeMenu->currentIndex() == 1 ? 1 : 0;
-    bool valid = true;
-    if (dhcp == 0) {
-        // Every field is checked, so that each refused one shows at once.
-        const QStringList invalid = settings::invalidNetworkFields(networkSettings());
-        const std::pair<QLineEdit*, const char*> fields[] = {{ipaddress, "ip_addr"},
-                                                             {netmask, "subnet_mask"},
-                                                             {gateway, "gateway"},
-                                                             {dns1, "dns[0]"},
-                                                             {dns2, "dns[1]"}};
-        for (const auto& [e, name] : fields) {
-            const bool ok = !invalid.contains(QLatin1String(name));
-            applyLook(e, ok ? Look::Standard : Look::Invalid);
-            valid = valid && ok;
-        }
-    }
-    if (!valid)
+    // Every field is checked, so that each refused one shows at once; DHCP checks none.
+    if (dhcp == 0 && !m_rows.mark().empty())
         return false;
     m_frame->hide();
     return true;
 }
 
 settings::NetworkSettings Page4::networkSettings() const {
-    return {dhcp != 0,       ipaddress->text(), netmask->text(),
-            gateway->text(), dns1->text(),      dns2->text()};
+    settings::NetworkSettings net;
+    m_rows.read(net);
+    net.dhcp = dhcp != 0;
+    return net;
 }
 
 QByteArray Page4::ConfigureIP() const {

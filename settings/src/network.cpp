@@ -37,6 +37,10 @@ NetworkSettings networkFromRecord(const ojson& jcmd21) {
     return net;
 }
 
+QString addressNow(const ojson& jcmd21) {
+    return textOf(jcmd21, fieldOf(networkFields(), "ip_addr").wireKey);
+}
+
 QByteArray ConfigureIP(const NetworkSettings& net) {
     const char* first = networkFields().front().wireKey;
     const ojson fields = writeRequest(networkFields(), net,

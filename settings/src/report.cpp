@@ -126,7 +126,7 @@ ReportSection networkSection(const DeviceSnapshot& snap) {
     s.title = QStringLiteral("Network");
     const NetworkSettings net = networkFromRecord(snap.Jcmd21);
     addFields(s.rows, networkFields(), net, net.dhcp ? &notStaticAddress : nullptr);
-    s.rows.push_back({QStringLiteral("Current IP address"), textOf(snap.Jcmd21, "ip_addr")});
+    s.rows.push_back({QStringLiteral("Current IP address"), addressNow(snap.Jcmd21)});
     return s;
 }
 

@@ -27,6 +27,9 @@ const FieldTable<NetworkSettings>& networkFields();
 // What the IP address page starts with: the record's addresses ("0.0.0.0" for the address
 // when DHCP is on), its mode.
 NetworkSettings networkFromRecord(const ojson& jcmd21);
+// The address the gateway has now, as its network record (command 21) reports it, whatever its
+// mode.
+QString addressNow(const ojson& jcmd21);
 // The network write (command 22).
 QByteArray ConfigureIP(const NetworkSettings& net);
 // Static addressing whose gateway lies outside the subnet of the IP address and netmask (all

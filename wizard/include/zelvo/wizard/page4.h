@@ -2,6 +2,7 @@
 // IP address (page 4): static addresses or DHCP; checked when the page is left, written by the
 // apply page through ConfigureIP.
 #include "zelvo/settings/values.h"
+#include "zelvo/wizard/field_rows.h"
 #include "zelvo/wizard/page.h"
 
 #include <QByteArray>
@@ -41,6 +42,7 @@ public:
     int dhcp = 0;
 
 private:
+    FieldRows<settings::NetworkSettings> m_rows;
     QGridLayout* m_grid = nullptr;
     std::vector<QWidget*> m_staticView; // captions and entries, in grid order
 };
