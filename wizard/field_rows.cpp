@@ -94,8 +94,9 @@ void showFieldValue(const FieldInfo& f, QWidget* widget, const FieldValue& value
     if (auto* m = qobject_cast<QComboBox*>(widget)) {
         const int index = entryOf(f, value);
         QString shown;
-        // A code the menu has no entry for is shown as what it is; a nameless one as nothing.
-        if (index < 0 && (f.form != FieldForm::Named || f.otherName))
+        // A number the list does not offer (a gateway's own baud rate) is shown as it is; a code
+        // without a name as nothing.
+        if (index < 0 && f.form == FieldForm::Listed)
             shown = settings::fieldText(f, value);
         m->setPlaceholderText(shown);
         m->setCurrentIndex(index);

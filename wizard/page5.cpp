@@ -15,14 +15,7 @@ namespace zelvo::wizard {
 
 namespace {
 
-using settings::Range;
 using settings::RtuValues;
-using settings::wholeNumber;
-
-void fillIfEmpty(QLineEdit* e, const std::optional<long long>& value) {
-    if (e->text().isEmpty() && value)
-        e->setText(QString::number(*value));
-}
 
 QComboBox* menu(QWidget* parent, const QStringList& items) {
     auto* m = new QComboBox(parent);
@@ -32,27 +25,18 @@ QComboBox* menu(QWidget* parent, const QStringList& items) {
     return m;
 }
 
-// A field within its range: marked accepted, else refused.
-bool check(QLineEdit* e, const Range& range) {
-    const auto value = wholeNumber(e->text());
-    const bool ok = value && settings::inRange(*value, range);
-    applyLook(e, ok ? Look::Standard : Look::Invalid);
-    return ok;
-}
-
 const QString kCloud = QStringLiteral("Cloud");
 
 // The page's rows are the Modbus and RTU tables' fields: captions and ranges come from there.
 const settings::ModbusField& modbusField(std::string_view key) {
     return settings::fieldOf(settings::modbusFields(), key);
 }
-const settings::Field<settings::RtuValues>& rtuField(std::string_view key) {
-    return settings::fieldOf(settings::rtuFields(), key);
-}
 
 } // namespace
 
-Page5::Page5(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
+Page5::Page5(WizardContext& ctx, QWidget* pageArea)
+    : Page(ctx, pageArea), m_top(settings::modbusFields(), m_frame, {"boot_delay"}),
+      m_rtu(settings::rtuFields(), m_frame), m_tcp(settings::modbusTcpFields(), m_frame) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, 100);
@@ -75,37 +59,36 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
     };
     tcp_enabled = menu(host, {QStringLiteral("No"), QStringLiteral("Yes")});
     operation = menu(host, {QStringLiteral("Raw bridge"), kCloud});
-    boot_delay = entry(host);
     rtu_port = menu(host, {});
-    rtu_baud = menu(host, settings::kBaudRates);
-    rtu_parity = menu(host, settings::kParities);
-    rtu_stopbit = menu(host, {QStringLiteral("1"), QStringLiteral("2")});
-    rtu_timeout = entry(host);
-    rtu_idletime = entry(host);
+    const auto rowOf = [&](int r, const auto& fieldRow) {
+        fieldRow.label->setParent(host);
+        fieldRow.widget->setParent(host);
+        grid->addWidget(fieldRow.label, r, 0, Qt::AlignLeft);
+        grid->addWidget(fieldRow.widget, r, 1, Qt::AlignLeft);
+    };
 
     row(2, modbusField("tcp_enable").caption, tcp_enabled);
     row(3, modbusField("operation_mode").caption, operation);
-    row(4, modbusField("boot_delay").caption, boot_delay);
+    rowOf(4, m_top.rows().front());
     grid->addWidget(separator(host), 5, 0, 1, 2);
     header(6, "Modbus RTU");
     row(7, "Port", rtu_port);
-    row(8, rtuField("baud_rate").caption, rtu_baud);
-    row(9, rtuField("parity").caption, rtu_parity);
-    row(10, rtuField("stop_bits").caption, rtu_stopbit);
-    row(11, rtuField("timeout").caption, rtu_timeout);
-    row(12, rtuField("idle_time").caption, rtu_idletime);
-    grid->addWidget(separator(host), 13, 0, 1, 2);
-    header(14, "Modbus TCP");
-    int r = 15;
-    for (const settings::ModbusField& f : settings::modbusTcpFields()) {
-        QWidget* field = f.form == settings::FieldForm::Number
-                             ? static_cast<QWidget*>(entry(host))
-                             : menu(host, {settings::fieldText(f, 0LL),
-                                           settings::fieldText(f, 1LL)});
-        row(r++, f.caption, field);
-        m_tcpFields.push_back(field);
-    }
+    int r = 8;
+    for (const auto& fieldRow : m_rtu.rows())
+        rowOf(r++, fieldRow);
+    grid->addWidget(separator(host), r++, 0, 1, 2);
+    header(r++, "Modbus TCP");
+    for (const auto& fieldRow : m_tcp.rows())
+        rowOf(r++, fieldRow);
     grid->setRowStretch(r, 1);
+    boot_delay = m_top.widgetAs<QLineEdit>("boot_delay");
+    rtu_baud = m_rtu.widgetAs<QComboBox>("baud_rate");
+    rtu_parity = m_rtu.widgetAs<QComboBox>("parity");
+    rtu_stopbit = m_rtu.widgetAs<QComboBox>("stop_bits");
+    rtu_timeout = m_rtu.widgetAs<QLineEdit>("timeout");
+    rtu_idletime = m_rtu.widgetAs<QLineEdit>("idle_time");
+    for (const auto& fieldRow : m_tcp.rows())
+        m_tcpFields.push_back(fieldRow.widget);
     tcp_port = tcpEntry("port");
     tcp_timeout = tcpEntry("conn_timeout");
     tcp_exception = tcpMenu("exception_on_timeout");
@@ -159,19 +142,11 @@ int Page5::show() {
     if (!tcp || *tcp < 0 || *tcp > 1)
         m_record["tcp_enable"] = 0;
 
-    const ojson rtu = m_record.value("modbus_rtu", ojson::object());
-    fillIfEmpty(boot_delay, integerMember(m_record, "boot_delay"));
-    const auto parity = integerMember(rtu, "parity");
-    if (choice(rtu_parity).isEmpty() && parity && *parity >= 0 && *parity <= 2)
-        choose(rtu_parity, settings::kParities.at(static_cast<int>(*parity)));
-    if (choice(rtu_stopbit).isEmpty())
-        choose(rtu_stopbit,
-               integerMember(rtu, "stop_bits") == 20 ? QStringLiteral("2") : QStringLiteral("1"));
-    if (choice(rtu_baud).isEmpty())
-        if (const auto baud = integerMember(rtu, "baud_rate"))
-            choose(rtu_baud, QString::number(*baud));
-    fillIfEmpty(rtu_timeout, integerMember(rtu, "timeout"));
-    fillIfEmpty(rtu_idletime, integerMember(rtu, "idle_time"));
+    // What was edited on an earlier visit stays; empty fields take the gateway's values.
+    const settings::ModbusSettings stored = settings::modbusFromRecord(m_record);
+    m_top.fillEmpty(stored);
+    m_rtu.fillEmpty(settings::rtuOfRecord(m_record.value("modbus_rtu", ojson::object())));
+    m_tcp.fillEmpty(stored);
     if (!m_portsBuilt) {
         m_portsBuilt = true;
         for (int k = 0; k < settings::rtuPortCount(m_record); ++k)
@@ -188,16 +163,6 @@ int Page5::show() {
         current && *current < rtu_port_list.size())
         choose(rtu_port, rtu_port_list.at(*current));
 
-    const ojson tcpRecord = m_record.value("modbus_tcp", ojson::object());
-    for (size_t i = 0; i < m_tcpFields.size(); ++i) {
-        const settings::ModbusField& f = settings::modbusTcpFields()[i];
-        const auto value = integerMember(tcpRecord, f.wireKey);
-        if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
-            fillIfEmpty(e, value);
-        else if (auto* m = qobject_cast<QComboBox*>(m_tcpFields[i]);
-                 m && choice(m).isEmpty() && value && (*value == 0 || *value == 1))
-            choose(m, m->itemText(static_cast<int>(*value)));
-    }
     if (choice(tcp_enabled).isEmpty())
         choose(tcp_enabled, integerMember(m_record, "tcp_enable") == 1 ? QStringLiteral("Yes")
                                                                        : QStringLiteral("No"));
@@ -233,28 +198,11 @@ void Page5::UpdateCloud() {
 }
 
 RtuValues Page5::fieldsAsValues(const RtuValues& fallback) const {
+    // A menu without a choice (a code it has no entry for) and a field without a number keep
+    // the stored value.
     RtuValues v = fallback;
-    if (const auto baud = wholeNumber(choice(rtu_baud)))
-        v.baudRate = *baud;
-    // An empty parity choice (a code the menu has no entry for) keeps the stored code.
-    if (rtu_parity->currentIndex() >= 0)
-        v.parity = rtu_parity->currentIndex();
-    v.stopBits = choice(rtu_stopbit) == QLatin1String("2") ? 20 : 10;
-    v.timeout = wholeNumber(rtu_timeout->text()).value_or(fallback.timeout);
-    v.idleTime = wholeNumber(rtu_idletime->text()).value_or(fallback.idleTime);
+    m_rtu.read(v);
     return v;
-}
-
-void Page5::showValues(const RtuValues& v) {
-    choose(rtu_baud, QString::number(v.baudRate));
-    choose(rtu_parity, v.parity >= 0 && v.parity <= 2
-                           ? settings::kParities.at(static_cast<int>(v.parity))
-                           : QString());
-    choose(rtu_stopbit, v.stopBits == 20 ? QStringLiteral("2") : QStringLiteral("1"));
-    rtu_timeout->clear();
-    rtu_timeout->setText(QString::number(v.timeout));
-    rtu_idletime->clear();
-    rtu_idletime->setText(QString::number(v.idleTime));
 }
 
 void Page5::UpdateComdata() {
@@ -263,9 +211,7 @@ void Page5::UpdateComdata() {
         return;
     // The shown port's values must be numbers in range before they are stored; otherwise the
     // switch is refused and the port stays, so nothing typed is lost or stored unchecked.
-    const bool timeoutOk = check(rtu_timeout, rtuField("timeout").range);
-    const bool idleOk = check(rtu_idletime, rtuField("idle_time").range);
-    if (!timeoutOk || !idleOk) {
+    if (!m_rtu.mark().empty()) {
         m_switching = true;
         rtu_port->setCurrentIndex(oldcom);
         m_switching = false;
@@ -273,11 +219,8 @@ void Page5::UpdateComdata() {
     }
     ojson& ports = m_record["ports_rtu"];
     settings::storeRtu(ports, oldcom, fieldsAsValues(settings::rtuAt(ports, oldcom)));
-    showValues(settings::rtuAt(ports, com));
     // A parity code outside the menu stays empty, and is kept as it is when stored.
-    const auto stored = settings::rtuAt(ports, com);
-    if (stored.parity < 0 || stored.parity > 2)
-        choose(rtu_parity, QString());
+    m_rtu.show(settings::rtuAt(ports, com));
     oldcom = com;
 }
 
@@ -288,7 +231,9 @@ std::vector<settings::FieldChoice> Page5::unlocking(const QWidget* field) const 
     std::vector<settings::FieldChoice> unlock;
     if (choice(tcp_enabled) != QLatin1String("Yes"))
         unlock.push_back({tcp.caption, settings::fieldText(tcp, 1LL)});
-    const bool rtu = field == rtu_timeout || field == rtu_idletime;
+    bool rtu = false;
+    for (const auto& fieldRow : m_rtu.rows())
+        rtu = rtu || fieldRow.widget == field;
     if (rtu && choice(operation) == kCloud)
         unlock.push_back({mode.caption, settings::fieldText(mode, 0LL)});
     return unlock;
@@ -298,25 +243,20 @@ bool Page5::hide(Direction) {
     // Every field is checked, greyed ones too: the Modbus write carries them all. A refused
     // value the installer cannot edit where it stands is named with what ungreys it; the
     // others are marked only.
-    struct Checked {
-        QLineEdit* field;
-        const settings::FieldInfo& info;
-    };
-    std::vector<Checked> fields = {{boot_delay, modbusField("boot_delay")},
-                                   {rtu_timeout, rtuField("timeout")},
-                                   {rtu_idletime, rtuField("idle_time")}};
-    for (size_t i = 0; i < m_tcpFields.size(); ++i)
-        if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
-            fields.push_back({e, settings::modbusTcpFields()[i]});
     bool valid = true;
     QStringList greyed;
-    for (const Checked& c : fields) {
-        if (check(c.field, c.info.range))
-            continue;
-        valid = false;
-        if (!c.field->isEnabled())
-            greyed << settings::greyedRefusal(c.info, unlocking(c.field));
-    }
+    const auto checkRows = [&](const auto& rows) {
+        for (const auto& fieldRow : rows.rows()) {
+            if (markFieldWidget(*fieldRow.field, fieldRow.widget))
+                continue;
+            valid = false;
+            if (!fieldRow.widget->isEnabled())
+                greyed << settings::greyedRefusal(*fieldRow.field, unlocking(fieldRow.widget));
+        }
+    };
+    checkRows(m_top);
+    checkRows(m_rtu);
+    checkRows(m_tcp);
     if (!greyed.isEmpty())
         m_ctx.dialogs->warning(QStringLiteral("Warning"), greyed.join(QLatin1Char('\n')));
     if (!valid)
@@ -329,40 +269,29 @@ settings::ModbusSettings Page5::modbusSettings() {
     if (const auto current = settings::currentPortPosition(m_record);
         current && *current < rtu_port_list.size())
         choose(rtu_port, rtu_port_list.at(*current));
-    const settings::ModbusSettings stored = settings::modbusFromRecord(m_record);
-    settings::ModbusSettings s;
+    // Fields without a value the page can send (a menu without a choice, an entry without a
+    // number) send the gateway's own back.
+    settings::ModbusSettings s = settings::modbusFromRecord(m_record);
     s.tcpEnable = tcp_enabled->currentIndex() == 1 ? 1 : 0;
     s.operationMode = choice(operation) == kCloud ? 2 : 0;
-    s.bootDelay = wholeNumber(boot_delay->text()).value_or(stored.bootDelay);
+    m_top.read(s);
     s.rtu = fieldsAsValues(settings::rtuOfRecord(m_record.value("modbus_rtu", ojson::object())));
-    if (m_record.contains("ports_rtu"))
-        s.portsRtu = m_record["ports_rtu"];
-    const ojson tcp = m_record.value("modbus_tcp", ojson::object());
-    for (size_t i = 0; i < m_tcpFields.size(); ++i) {
-        const settings::ModbusField& f = settings::modbusTcpFields()[i];
-        if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
-            f.set(s, wholeNumber(e->text()).value_or(std::get<long long>(f.get(stored))));
-        else if (auto* m = qobject_cast<QComboBox*>(m_tcpFields[i]))
-            // An empty choice (a value the menu has no entry for) sends the stored one back.
-            f.set(s, m->currentIndex() >= 0 ? static_cast<long long>(m->currentIndex())
-                                            : integerMember(tcp, f.wireKey).value_or(0));
-    }
+    s.portsRtu = m_record.contains("ports_rtu") ? std::optional<ojson>(m_record["ports_rtu"])
+                                                : std::nullopt;
+    m_tcp.read(s);
     return s;
 }
 
-QWidget* Page5::tcpField(const char* wireKey) const {
-    for (size_t i = 0; i < m_tcpFields.size(); ++i)
-        if (std::string_view(settings::modbusTcpFields()[i].wireKey) == wireKey)
-            return m_tcpFields[i];
-    return nullptr;
+QWidget* Page5::tcpField(const char* fileKey) const {
+    return m_tcp.widget(fileKey);
 }
 
-QLineEdit* Page5::tcpEntry(const char* wireKey) const {
-    return qobject_cast<QLineEdit*>(tcpField(wireKey));
+QLineEdit* Page5::tcpEntry(const char* fileKey) const {
+    return qobject_cast<QLineEdit*>(tcpField(fileKey));
 }
 
-QComboBox* Page5::tcpMenu(const char* wireKey) const {
-    return qobject_cast<QComboBox*>(tcpField(wireKey));
+QComboBox* Page5::tcpMenu(const char* fileKey) const {
+    return qobject_cast<QComboBox*>(tcpField(fileKey));
 }
 
 QByteArray Page5::configure() {

@@ -19,9 +19,9 @@ QString pageCaption(const settings::FieldInfo& field);
 // The widget a field's form asks for: an entry for numbers and texts (masked for a secret), a
 // menu of its names for the coded forms.
 QWidget* fieldWidget(const settings::FieldInfo& field, QWidget* host);
-// Shows `value` in the field's widget. A menu shows a code it has no entry for as its text
-// (nothing for a Named code without a name), with no entry chosen; reading it back then keeps
-// the code held.
+// Shows `value` in the field's widget. A menu shows a number its list does not offer as its
+// text, and any other code it has no entry for as nothing, with no entry chosen; reading it
+// back then keeps the value held.
 void showFieldValue(const settings::FieldInfo& field, QWidget* widget,
                     const settings::FieldValue& value);
 // Whether the widget shows nothing yet: an empty entry, a menu with no choice and no text.

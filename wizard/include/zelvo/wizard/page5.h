@@ -2,6 +2,7 @@
 // Modbus (page 5): the gateway's Modbus TCP and RTU settings, read when the page is shown and
 // written by the apply page through `configure`.
 #include "zelvo/settings/values.h"
+#include "zelvo/wizard/field_rows.h"
 #include "zelvo/wizard/page.h"
 
 #include <QByteArray>
@@ -57,9 +58,9 @@ public:
     QLineEdit* tcp_port = nullptr;
     QLineEdit* tcp_timeout = nullptr;
     QComboBox* tcp_exception = nullptr;
-    QWidget* tcpField(const char* wireKey) const;
-    QLineEdit* tcpEntry(const char* wireKey) const;
-    QComboBox* tcpMenu(const char* wireKey) const;
+    QWidget* tcpField(const char* fileKey) const;
+    QLineEdit* tcpEntry(const char* fileKey) const;
+    QComboBox* tcpMenu(const char* fileKey) const;
 
     // The choice a menu shows ("" when none), also a baud rate the menu does not offer.
     static QString choice(const QComboBox* menu);
@@ -68,7 +69,6 @@ public:
 
 private:
     settings::RtuValues fieldsAsValues(const settings::RtuValues& fallback) const;
-    void showValues(const settings::RtuValues& values);
     bool portSelectable() const;
     // What ungreys `field` now: the choices to make, in order.
     std::vector<settings::FieldChoice> unlocking(const QWidget* field) const;
@@ -77,6 +77,10 @@ private:
     ojson m_gatewayRecord = ojson::object();
     bool m_switching = false; // a refused port switch puts the old port back
     bool m_portsBuilt = false;
+    // The rows made from the group tables: boot delay, one RTU port, Modbus TCP.
+    FieldRows<settings::ModbusSettings> m_top;
+    FieldRows<settings::RtuValues> m_rtu;
+    FieldRows<settings::ModbusSettings> m_tcp;
     std::vector<QWidget*> m_tcpFields; // one per Modbus TCP field, in table order
 };
 
