@@ -1,6 +1,7 @@
 // The plant configuration page: plant identity, cloud broker, internet status, plant file.
 #include "zelvo/wizard/page1.h"
 
+#include "zelvo/settings/gateway_info.h"
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/settings_file.h"
 #include "zelvo/wizard/looks.h"
@@ -24,14 +25,8 @@ namespace zelvo::wizard {
 
 namespace {
 
-constexpr const char* kNoController = "00000000000000000000000"; // 23 zeros: no device id
 constexpr const char* kTimePattern = "yyyy-MM-dd'T'HH:mm:ss";
 constexpr const char* kShownTimePattern = "ddd, dd MMM yyyy HH:mm:ss";
-
-void fillIfEmpty(QLineEdit* e, const QString& text) {
-    if (e->text().isEmpty())
-        e->setText(text);
-}
 
 // Marks an entry refused or accepted; returns whether it was accepted.
 bool mark(QLineEdit* e, bool accepted) {
@@ -78,7 +73,7 @@ UploadPopup::UploadPopup(Page1& page, QWidget* parent) : QWidget(parent, Qt::Win
 // --- page ----------------------------------------------------------------------------------
 
 Page1::Page1(WizardContext& ctx, QWidget* pageArea)
-    : Page(ctx, pageArea),
+    : Page(ctx, pageArea), m_plant(settings::plantFields(), m_frame),
       m_poll(
           stop_threads, ctx.timing.statusPoll, [this] { foo(); }, ctx.pollTimers) {
     QGridLayout* grid = gridOf(m_frame);
@@ -93,16 +88,19 @@ Page1::Page1(WizardContext& ctx, QWidget* pageArea)
     grid->addWidget(title, 0, 0, 1, 2);
     grid->addWidget(separator(host), 1, 0, 1, 2);
 
-    const auto captioned = [&](int row, const char* caption, QLineEdit* e) {
-        grid->addWidget(fieldLabel(QString::fromLatin1(caption), host), row, 0);
-        grid->addWidget(e, row, 1);
-        return e;
-    };
-    plantname = captioned(2, "Plant Name:", entry(host));
-    password = captioned(3, "Password:", entry(host, true));
-    PlantCategory = captioned(4, "Plant Category:", entry(host));
-    devicename = captioned(5, "Device Name:", entry(host));
-    serialcode = captioned(6, "Serial Code:", entry(host));
+    int row = 2;
+    for (const auto& fieldRow : m_plant.rows()) {
+        fieldRow.label->setParent(host);
+        fieldRow.label->setText(pageCaption(*fieldRow.field) + QLatin1Char(':'));
+        fieldRow.widget->setParent(host);
+        grid->addWidget(fieldRow.label, row, 0);
+        grid->addWidget(fieldRow.widget, row++, 1);
+    }
+    plantname = m_plant.widgetAs<QLineEdit>("name");
+    password = m_plant.widgetAs<QLineEdit>("password");
+    PlantCategory = m_plant.widgetAs<QLineEdit>("category");
+    devicename = m_plant.widgetAs<QLineEdit>("device_name");
+    serialcode = m_plant.widgetAs<QLineEdit>("serial_code");
 
     sync = new QCheckBox(QStringLiteral("Sync server data"), host);
     sync->setFocusPolicy(Qt::NoFocus);
@@ -173,36 +171,31 @@ int Page1::show() {
         startPoll();
 
     const DeviceSnapshot& s = m_ctx.link->snapshot();
-    const ojson& j19 = s.Jcmd19;
+    // What was edited on an earlier visit stays; empty fields take the gateway's values.
+    m_plant.fillEmpty(settings::plantFromRecord(s.Jcmd19));
+    const settings::CloudSettings cloud = settings::cloudFromRecord(s.Jcmd26);
+    if (brockername->text().isEmpty())
+        brockername->setText(cloud.customBroker);
 
-    fillIfEmpty(plantname, textOf(j19, "plant_name"));
-    fillIfEmpty(password, textOf(j19, "plant_password"));
-    fillIfEmpty(PlantCategory, textOf(j19, "plant_cat"));
-    fillIfEmpty(devicename, textOf(j19, "unit_name"));
-    fillIfEmpty(serialcode, textOf(j19, "plant_part_num"));
+    const settings::GatewayInfo info = settings::gatewayInfo(s);
+    if (!info.vendorId.isEmpty())
+        vendorLine->setText(QStringLiteral("Vendor ID: ") + info.vendorId);
+    plantIdLine->setText(QStringLiteral("Plant ID: ") + info.plantId);
+    if (settings::deviceIdAssigned(info.deviceId))
+        deviceIdLine->setText(QStringLiteral("Device ID: ") + info.deviceId);
 
-    const QString vendor = textOf(j19, "vendor_id");
-    if (!vendor.isEmpty())
-        vendorLine->setText(QStringLiteral("Vendor ID: ") + vendor);
-    fillIfEmpty(brockername, textOf(s.Jcmd26, "custom_broker"));
-
-    plantIdLine->setText(QStringLiteral("Plant ID: ") + textOf(j19, "plant_id"));
-    const QString controllerId = textOf(j19, "curr_controller_id");
-    if (controllerId != QLatin1String(kNoController))
-        deviceIdLine->setText(QStringLiteral("Device ID: ") + controllerId);
-
-    buildLine->setText(QStringLiteral("Build: ") + textOf(s.Jcmd10, "build"));
-    macLine->setText(QStringLiteral("Mac address: ") + textOf(s.Jcmd21, "wlan_bssid"));
+    buildLine->setText(QStringLiteral("Build: ") + info.build);
+    macLine->setText(QStringLiteral("Mac address: ") + info.macAddress);
     // A reset time in another form is shown as the gateway gave it.
-    const QString resetText = textOf(s.Jcmd10, "reset_time");
+    const QString resetText = info.lastReset;
     const QDateTime reset = QDateTime::fromString(resetText, QLatin1String(kTimePattern));
     resetLine->setText(QStringLiteral("Last reset: ") +
                        (reset.isValid()
                             ? QLocale::c().toString(reset, QLatin1String(kShownTimePattern))
                             : resetText));
 
-    sync->setChecked(flagMember(s.Jcmd26, "mqtt_send_all_reg"));
-    brocker->setChecked(flagMember(s.Jcmd26, "use_default_broker"));
+    sync->setChecked(cloud.sendAllRegisters);
+    brocker->setChecked(cloud.useDefaultBroker);
 
     m_frame->show();
     m_onShow = true;
@@ -231,8 +224,9 @@ bool Page1::hide(Direction direction) {
 }
 
 settings::PlantIdentity Page1::plantOnPage() const {
-    return {plantname->text(), password->text(), PlantCategory->text(), devicename->text(),
-            serialcode->text()};
+    settings::PlantIdentity plant;
+    m_plant.read(plant);
+    return plant;
 }
 
 settings::CloudSettings Page1::cloudOnPage() const {
@@ -340,7 +334,7 @@ void Page1::Erase() {
     for (QLineEdit* e : {plantname, password, PlantCategory, devicename, serialcode})
         e->clear();
     vendorLine->clear();
-    m_ctx.link->snapshot().Jcmd19["vendor_id"] = "";
+    settings::forgetVendorId(m_ctx.link->snapshot());
     show();
 }
 
@@ -365,7 +359,7 @@ void Page1::SaveFileConf() {
     }
 
     QString path =
-        m_ctx.dialogs->saveFile(QString(), settings::proposedExportName(textOf(j19, "unit_name")), QString());
+        m_ctx.dialogs->saveFile(QString(), settings::proposedExportName(settings::plantFromRecord(j19).unitName), QString());
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -1,3 +1,5 @@
+// Date and time (page 2): the gateway's clock, and the clock group's choices with the page's own
+// time-zone availability.
 #include "zelvo/wizard/page2.h"
 
 #include "zelvo/wizard/looks.h"
@@ -123,20 +125,19 @@ int Page2::show() {
     drawClock();
     m_poll.scheduleNext(generation);
 
-    const ojson& clock = m_ctx.link->snapshot().Jcmd13;
+    const settings::ClockChoice stored = settings::clockFromRecord(m_ctx.link->snapshot().Jcmd13);
     if (m_dstChoice.isEmpty()) {
         // A rule outside the list preselects nothing; the clock write then keeps it.
-        const auto dst = integerMember(clock, "rtc_dst");
-        if (dst && *dst >= 0 && *dst < option_list.size())
-            chooseDst(option_list.at(static_cast<int>(*dst)));
+        if (stored.rtcDst >= 0 && stored.rtcDst < option_list.size())
+            chooseDst(option_list.at(static_cast<int>(stored.rtcDst)));
     }
-    if (const auto zone = timeZoneOf(clock)) {
+    if (const auto zone = stored.timeZone) {
         if (m_zoneChoice.isEmpty()) {
             chooseZone(offsetText(*zone));
             if (!minutesOfLabel(m_zoneChoice))
                 m_reportedZone = *zone;
         }
-        syncBox->setChecked(flagMember(clock, "sync_clock_with_cloud"));
+        syncBox->setChecked(stored.syncWithCloud);
     } else {
         zoneMenu->setEnabled(false);
         syncBox->setEnabled(false);
@@ -171,11 +172,11 @@ void Page2::drawClock() {
 }
 
 settings::ClockChoice Page2::clockChoice() const {
-    const ojson& clock = m_ctx.link->snapshot().Jcmd13;
-    settings::ClockChoice choice;
-    const int dst = option_list.indexOf(m_dstChoice);
-    choice.rtcDst = dst >= 0 ? dst : integerMember(clock, "rtc_dst").value_or(0);
-    if (const auto reported = timeZoneOf(clock)) {
+    // What the page has no choice for stays the gateway's.
+    settings::ClockChoice choice = settings::clockFromRecord(m_ctx.link->snapshot().Jcmd13);
+    if (const int dst = option_list.indexOf(m_dstChoice); dst >= 0)
+        choice.rtcDst = dst;
+    if (const auto reported = choice.timeZone) {
         const auto chosen = minutesOfLabel(m_zoneChoice);
         choice.timeZone = chosen ? *chosen : m_reportedZone.value_or(*reported);
     }

@@ -1,5 +1,6 @@
 // The commissioning report's document, built from a gateway's records through the field tables;
 // report file names and fleet summary cells.
+#include "zelvo/settings/gateway_info.h"
 #include "zelvo/settings/report.h"
 #include "zelvo/settings/settings_file.h"
 
@@ -96,11 +97,12 @@ ReportSection gatewaySection(const DeviceSnapshot& snap, const QString& internet
     ReportSection s;
     s.title = QStringLiteral("Gateway");
     addFields(s.rows, plantFields(), plantFromRecord(snap.Jcmd19));
-    s.rows.push_back({QStringLiteral("Plant ID"), textOf(snap.Jcmd19, "plant_id")});
-    s.rows.push_back({QStringLiteral("Device ID"), textOf(snap.Jcmd19, "curr_controller_id")});
-    s.rows.push_back({QStringLiteral("Firmware build"), textOf(snap.Jcmd10, "build")});
-    s.rows.push_back({QStringLiteral("MAC address"), textOf(snap.Jcmd21, "wlan_bssid")});
-    s.rows.push_back({QStringLiteral("Last reset"), textOf(snap.Jcmd10, "reset_time")});
+    const GatewayInfo info = gatewayInfo(snap);
+    s.rows.push_back({QStringLiteral("Plant ID"), info.plantId});
+    s.rows.push_back({QStringLiteral("Device ID"), info.deviceId});
+    s.rows.push_back({QStringLiteral("Firmware build"), info.build});
+    s.rows.push_back({QStringLiteral("MAC address"), info.macAddress});
+    s.rows.push_back({QStringLiteral("Last reset"), info.lastReset});
     s.rows.push_back({QStringLiteral("Internet status"), internet});
     return s;
 }

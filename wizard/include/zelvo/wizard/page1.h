@@ -1,6 +1,7 @@
 #pragma once
 // The plant configuration page (page 1): plant identity, cloud broker, internet status.
 #include "zelvo/settings/plant.h"
+#include "zelvo/wizard/field_rows.h"
 #include "zelvo/wizard/page.h"
 #include "zelvo/wizard/page_poll.h"
 
@@ -100,6 +101,7 @@ private:
     void stopPoll();
     bool differsFromRecord(bool withUnitAndSerial) const;
 
+    FieldRows<settings::PlantIdentity> m_plant; // the plant record's rows
     PagePoll m_poll;
     bool m_onShow = false;
     std::optional<bool> m_statusRed; // the colour the status line has been given
