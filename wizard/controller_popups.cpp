@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,6 +20,16 @@
 #include <QVBoxLayout>
 
 namespace zelvo::wizard {
+
+namespace {
+
+// A compositor that places every window itself (Wayland) ignores where a free window asks to
+// go; a pop-up it shows next to its parent window, at the place asked for relative to it.
+bool compositorPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
 
 // --- tooltip -------------------------------------------------------------------------------
 
@@ -91,6 +102,7 @@ void CreateToolTip::showtip() {
     tip->setText(m_text ? *m_text : QString());
     tip->adjustSize();
     tip->move(corner + QPoint(10, 20));
+    keepOver(tip, m_widget); // next to the row where the compositor places windows itself
     tip->show();
     m_tip = tip;
 }
@@ -122,6 +134,11 @@ CreateEraserWin::~CreateEraserWin() {
 }
 
 bool CreateEraserWin::eventFilter(QObject* watched, QEvent* event) {
+    // However the pop-up went (a click outside it, the compositor, its row dropped), it is
+    // gone: the next address link may open one.
+    if (m_window && watched == m_window.data() && event->type() == QEvent::Hide &&
+        !event->spontaneous())
+        forget();
     if (watched == m_widget && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         showtip();
@@ -148,8 +165,14 @@ void CreateEraserWin::showtip() {
         return;
     m_section = 0;
 
-    auto* window = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    // Where the compositor places windows itself, a free window would land anywhere: there the
+    // pop-up is a child of its row, placed relative to it. The click outside that closes it
+    // opens nothing else, as a click on an address link does nothing while a pop-up is open.
+    const bool anchored = compositorPlacesWindows();
+    auto* window = anchored ? new QFrame(m_widget, Qt::Popup | Qt::FramelessWindowHint)
+                            : new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_NoMouseReplay, anchored);
     window->setObjectName(QStringLiteral("eraserWin"));
     // A window of its own: the named looks are given to it as to the main window.
     window->setStyleSheet(
@@ -186,14 +209,20 @@ void CreateEraserWin::showtip() {
 
     window->adjustSize();
     window->move(m_widget->mapToGlobal(QPoint(0, 0)) + QPoint(10, -25));
-    window->show();
     m_window = window;
+    window->installEventFilter(this);
+    window->show();
 }
 
 void CreateEraserWin::Erase() {
     if (!m_window || m_section == 0)
         return; // nothing chosen: the pop-up stays open
     const int section = m_section;
+    const QString actionName = m_erase->text();
+    // A pop-up holds the pointer: left open under the question, it would take the installer's
+    // first click on the question for itself. It gives way to the question instead.
+    if (m_window->windowType() == Qt::Popup)
+        hidetip();
     if (m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
                                 QStringLiteral("The section will be erased"),
                                 Consequence::Destructive)) {
@@ -202,7 +231,7 @@ void CreateEraserWin::Erase() {
         const int index = controllerIndex();
         if (index >= 0) {
             const ControllerList& list = m_ctx.link->snapshot().Jcmd11Full;
-            PageAction action(m_ctx, m_erase->text());
+            PageAction action(m_ctx, actionName);
             action.run().write(wireBytes(UpdateDevice(list, index, section, 0)));
             if (m_name && !action.stopped())
                 m_name->clear(); // the next refresh brings the gateway's name back
@@ -212,9 +241,15 @@ void CreateEraserWin::Erase() {
 }
 
 void CreateEraserWin::hidetip() {
+    const QPointer<QWidget> window = m_window;
+    forget();
+    if (window)
+        window->close();
+}
+
+void CreateEraserWin::forget() {
     if (!m_window)
         return;
-    m_window->close();
     m_window = nullptr;
     m_sections = nullptr;
     m_close = nullptr;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace zelvo::wizard {
@@ -55,6 +56,7 @@ protected:
         if (!screen) {
             return;
         }
+        keepOver(this, anchor);
         const QRect available = screen->availableGeometry();
         const QRect over = anchor ? anchor->frameGeometry() : available;
         // The window manager's frame is not there yet; the anchor's is the best guess.
@@ -103,6 +105,14 @@ QPoint boxPosition(const QRect& over, const QSize& box, const QRect& screen) {
     const int bottom = std::max(screen.top(), screen.top() + screen.height() - box.height());
     return {std::clamp(centred.x(), screen.left(), right),
             std::clamp(centred.y(), screen.top(), bottom)};
+}
+
+void keepOver(QWidget* window, const QWidget* anchor) {
+    QWindow* over = anchor ? anchor->window()->windowHandle() : nullptr;
+    if (!window || !over)
+        return;
+    window->winId(); // makes the window, so it can be told where it belongs before it shows
+    window->windowHandle()->setTransientParent(over);
 }
 
 std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& title,

@@ -1,4 +1,7 @@
+// The progress window of a profile transfer and its time-left estimate.
 #include "zelvo/wizard/transfer_progress.h"
+
+#include "zelvo/wizard/dialogs.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -56,6 +59,7 @@ void TransferProgress::startTable(const QString& dest, int count, qsizetype tabl
         if (m_anchor && m_anchor->isVisible()) {
             const QRect frame = m_anchor->window()->frameGeometry();
             move(frame.center() - QPoint(width() / 2, height() / 2));
+            keepOver(this, m_anchor);
         }
         show();
     }

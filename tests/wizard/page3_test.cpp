@@ -823,6 +823,24 @@ TEST_F(Page3Test, OneErasePopupAtATimeAndNoneOutlivesItsRow) {
     EXPECT_TRUE(writes().empty());
 }
 
+// Closed by something other than its buttons (the window system, a click outside it), the
+// pop-up no longer counts as open: the next address link opens its own.
+TEST_F(Page3Test, AnErasePopupClosedFromOutsideLetsTheNextOpen) {
+    Page3 page(ctx, area);
+    page.show();
+    choose(page, "Com 1");
+    ControllerRow& first = *page.statusdev[1][0];
+    ControllerRow& second = *page.statusdev[1][1];
+    QTest::mouseClick(first.labadd, Qt::LeftButton);
+    ASSERT_NE(first.winres->window(), nullptr);
+    first.winres->window()->close();
+    EXPECT_EQ(first.winres->window(), nullptr);
+    EXPECT_FALSE(ctx.mutex);
+    QTest::mouseClick(second.labadd, Qt::LeftButton);
+    EXPECT_NE(second.winres->window(), nullptr);
+    second.winres->hidetip();
+}
+
 TEST_F(Page3Test, EraseGoesToTheControllerTheRowShowsAfterTheListChangedOrder) {
     useControllers(ojson::array({controller("Main", 0, 1, true), controller("A", 1, 7, true)}));
     Page3 page(ctx, area);

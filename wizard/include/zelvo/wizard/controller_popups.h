@@ -56,6 +56,11 @@ private:
 // the row shows in the controller list of the moment, so a list that changed order since
 // the row was made cannot turn it toward another controller. A pop-up whose row is dropped
 // closes with it and sends nothing.
+//
+// Where the compositor places windows itself (Wayland), the pop-up is a Qt pop-up child of
+// `widget`, placed relative to it: a click outside closes it, and it closes before the
+// erase question is asked. Elsewhere it is a free tool window that stays open under the
+// question.
 class CreateEraserWin : public QObject {
 public:
     CreateEraserWin(WizardContext& ctx, QWidget* widget, int group, int position, QLineEdit* name);
@@ -84,6 +89,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void forget(); // the pop-up is closing: no pop-up open, `mutex` clear
+
     WizardContext& m_ctx;
     QPointer<QWidget> m_widget;
     int m_group;

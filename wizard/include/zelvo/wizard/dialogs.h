@@ -49,9 +49,15 @@ void dropHeldInput();
 // as needed to lie inside `screen` (its top left corner in sight when it is larger).
 QPoint boxPosition(const QRect& over, const QSize& box, const QRect& screen);
 
+// Makes `window` (a window of its own, not yet shown) a transient of the window `anchor` lies
+// in: the window system keeps it over that window, and a compositor that places every window
+// itself (Wayland) puts it there rather than anywhere on the screen. Nothing without an anchor
+// or while the anchor's window has not been made.
+void keepOver(QWidget* window, const QWidget* anchor);
+
 // The box WidgetDialogs shows (with an OK button only), not yet shown: pictures of a box are
 // taken of this very box. As it is shown it places itself by boxPosition, over `anchor` when
-// that is visible, else in the middle of its screen.
+// that is visible (and is kept over the anchor's window), else in the middle of its screen.
 std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& title,
                                             const QString& text,
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,

@@ -15,8 +15,8 @@ namespace zelvo::wizard {
 class TransferProgress final : public QDialog {
     Q_OBJECT
 public:
-    // Application-modal and centred over `anchor` once shown; it has no button and cannot be
-    // closed by the user: a transfer cannot be taken back half-way.
+    // Application-modal, centred over `anchor` and kept over its window once shown; it has no
+    // button and cannot be closed by the user: a transfer cannot be taken back half-way.
     explicit TransferProgress(QWidget* anchor);
 
     // A table begins: nothing acknowledged yet.
