@@ -2,13 +2,10 @@
 // selection page would list them, in natural order of their names.
 #include "commands.h"
 #include "connection.h"
-#include "zelvo/link/discovery.h"
+#include "gateway_search.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
-#include <map>
-#include <mutex>
 
 namespace zelvo::cli {
 
@@ -26,40 +23,6 @@ const Verb kDiscoverVerbs[] = {
 
 constexpr int kDefaultSeconds = 5;
 constexpr int kMaxSeconds = 3600;
-
-// Keeps each gateway found, by name, from the browser's thread; a gateway without an IPv4
-// address is named on standard error at once.
-class LineCollector final : public ServiceListener {
-public:
-    explicit LineCollector(Streams io) : m_io(io) {}
-
-    void add_service(ServiceBrowser& browser, const QString& type, const QString& name) override {
-        ListedGateway gateway;
-        const ServiceVerdict verdict = judgeService(browser.get_service_info(type, name), &gateway);
-        std::lock_guard lock(m_mutex);
-        if (verdict == ServiceVerdict::NoIpv4) {
-            printError(m_io.err, QStringLiteral("%1 has no IPv4 address; not listed").arg(name));
-            return;
-        }
-        if (verdict != ServiceVerdict::Listed) {
-            return;
-        }
-        m_found[gateway.line] = gateway.line + QLatin1Char('\t') + gateway.address;
-    }
-    void update_service(ServiceBrowser&, const QString&, const QString&) override {}
-    void remove_service(ServiceBrowser&, const QString&, const QString&) override {}
-
-    // The lines, GW-2 before GW-10.
-    std::map<QString, QString, NaturalOrder> found() {
-        std::lock_guard lock(m_mutex);
-        return m_found;
-    }
-
-private:
-    Streams m_io;
-    std::mutex m_mutex;
-    std::map<QString, QString, NaturalOrder> m_found;
-};
 
 int usage(Streams io, const QString& message) {
     printError(io.err, message);
@@ -102,21 +65,19 @@ int runDiscover(const QStringList& argsIn, Streams io) {
         return usage(io, timingError);
     }
 
-    LineCollector collector(io);
-    QString error;
-    std::unique_ptr<ServiceBrowser> browser =
-        mdnsBrowserFactory(*timing)(QString::fromLatin1(kGatewayServiceType), collector, &error);
-    if (!browser) {
-        printError(io.err, QStringLiteral("the network search cannot run: %1").arg(error));
+    // A gateway without an IPv4 address is named on standard error at once.
+    const Expected<FoundGateways, QString> found =
+        searchGateways(seconds, *timing, [io](const QString& name) {
+            printError(io.err, QStringLiteral("%1 has no IPv4 address; not listed").arg(name));
+        });
+    if (!found) {
+        printError(io.err, found.error());
         return kExitFailure;
     }
-    QThread::sleep(static_cast<unsigned long>(seconds));
-    browser.reset();
-    const auto found = collector.found();
-    for (const auto& [name, line] : found)
-        io.out << line.toStdString() << "\n";
+    for (const auto& [name, address] : *found)
+        io.out << (name + QLatin1Char('\t') + address).toStdString() << "\n";
     io.out << std::flush;
-    if (found.empty()) {
+    if (found->empty()) {
         printError(io.err,
                    QStringLiteral("no gateway found in %1 s. It may be on another subnet or "
                                   "VLAN, a firewall may block mDNS (UDP port 5353), or the "

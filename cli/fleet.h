@@ -9,7 +9,9 @@
 #include <QString>
 #include <QUrl>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace zelvo::cli::fleet {
@@ -80,6 +82,10 @@ std::optional<ojson> readBackup(const Target& t, const Job& job, Outcome& o);
 // Restores the backup onto the gateway it was taken from only: a MAC address other than the
 // file's is refused with nothing written.
 void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& backup, Outcome& o);
+
+// One target's whole part of the run on a link of its own; its link's diagnostics go to `err`,
+// one line at a time under `errMutex`.
+Outcome runOne(const Target& t, const Job& job, std::ostream& err, std::mutex& errMutex);
 
 // Prints the outcome of every target, in target order: aligned text lines (a dry run's review
 // list under each gateway's line) or, with `json`, one array; then, on standard error, what

@@ -3,14 +3,13 @@
 #include "connection.h"
 #include "fleet.h"
 #include "zelvo/link/address.h"
+#include "gateway_search.h"
 #include "zelvo/link/discovery.h"
 
 #include <QFile>
-#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,45 +130,14 @@ std::optional<QString> readPasswords(const QString& path, std::map<QString, QStr
     return std::nullopt;
 }
 
-namespace {
-
-class Collector final : public ServiceListener {
-public:
-    void add_service(ServiceBrowser& browser, const QString& type, const QString& name) override {
-        ListedGateway gateway;
-        if (judgeService(browser.get_service_info(type, name), &gateway) != ServiceVerdict::Listed)
-            return;
-        std::lock_guard lock(m_mutex);
-        m_found.emplace(gateway.line, gateway.address);
-    }
-    void update_service(ServiceBrowser&, const QString&, const QString&) override {}
-    void remove_service(ServiceBrowser&, const QString&, const QString&) override {}
-
-    // By instance name in natural order, so that two runs list the same gateways in the same
-    // order, and GW-2 before GW-10 as a person would.
-    std::map<QString, QString, NaturalOrder> found() {
-        std::lock_guard lock(m_mutex);
-        return m_found;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<QString, QString, NaturalOrder> m_found;
-};
-
-} // namespace
-
 std::optional<QString> discoverTargets(int seconds, const QString& plant, const Timing& timing,
                                        std::vector<Target>& out) {
-    Collector collector;
-    QString error;
-    auto browser =
-        mdnsBrowserFactory(timing)(QString::fromLatin1(kGatewayServiceType), collector, &error);
-    if (!browser)
-        return QStringLiteral("the network search cannot run: %1").arg(error);
-    QThread::sleep(static_cast<unsigned long>(seconds));
-    browser.reset();
-    for (const auto& [name, address] : collector.found()) {
+    const Expected<FoundGateways, QString> found = searchGateways(seconds, timing);
+    if (!found)
+        return found.error();
+    // By instance name in natural order, so that two runs list the same gateways in the same
+    // order.
+    for (const auto& [name, address] : *found) {
         const auto uri = gatewayUri(address);
         if (!uri)
             continue;

@@ -231,10 +231,11 @@ void CreateEraserWin::Erase() {
         const int index = controllerIndex();
         if (index >= 0) {
             const ControllerList& list = m_ctx.link->snapshot().Jcmd11Full;
-            PageAction action(m_ctx, actionName);
-            action.run().write(wireBytes(UpdateDevice(list, index, section, 0)));
-            if (m_name && !action.stopped())
-                m_name->clear(); // the next refresh brings the gateway's name back
+            runPageAction(m_ctx, actionName, [&](PageAction& action) {
+                action.run().write(wireBytes(UpdateDevice(list, index, section, 0)));
+                if (m_name && !action.stopped())
+                    m_name->clear(); // the next refresh brings the gateway's name back
+            });
         }
     }
     hidetip();

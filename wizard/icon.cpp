@@ -1,3 +1,4 @@
+// The window icon: the bytes of an all-masked 16 x 16 icon file, written out in code.
 #include "zelvo/wizard/icon.h"
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// The named looks: fonts, colours and widths of labels, entries and buttons in one place.
 #include "zelvo/wizard/looks.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// What every page shares: its frame in the page area and its place in the wizard.
 #include "zelvo/wizard/page.h"
 
 #include <QFrame>

@@ -104,36 +104,36 @@ Page1::Page1(WizardContext& ctx, QWidget* pageArea)
 
     sync = new QCheckBox(QStringLiteral("Sync server data"), host);
     sync->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(sync, 7, 0);
+    grid->addWidget(sync, row, 0);
     vendorLine = fieldLabel(QString(), host);
-    grid->addWidget(vendorLine, 7, 1);
+    grid->addWidget(vendorLine, row++, 1);
     brocker = new QCheckBox(QStringLiteral("Default brocker"), host);
     brocker->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(brocker, 8, 0);
+    grid->addWidget(brocker, row, 0);
     brockername = entry(host);
-    grid->addWidget(brockername, 8, 1);
+    grid->addWidget(brockername, row++, 1);
 
     // Read-only entries so the identifiers can be selected and copied.
-    const auto idLine = [&](int row) {
+    const auto idLine = [&](int at) {
         auto* e = new QLineEdit(host);
         e->setReadOnly(true);
         e->setFrame(false);
         applyLook(e, Look::FieldLabel, 40);
-        grid->addWidget(e, row, 0, 1, 2);
+        grid->addWidget(e, at, 0, 1, 2);
         return e;
     };
-    plantIdLine = idLine(9);
-    deviceIdLine = idLine(10);
-    const auto valueLine = [&](int row) {
+    plantIdLine = idLine(row++);
+    deviceIdLine = idLine(row++);
+    const auto valueLine = [&](int at) {
         auto* label = fieldLabel(QString(), host, 40);
-        grid->addWidget(label, row, 0, 1, 2);
+        grid->addWidget(label, at, 0, 1, 2);
         return label;
     };
-    buildLine = valueLine(11);
-    resetLine = valueLine(12);
-    macLine = valueLine(13);
-    labserv = valueLine(14);
-    grid->addWidget(separator(host), 15, 0, 1, 2);
+    buildLine = valueLine(row++);
+    resetLine = valueLine(row++);
+    macLine = valueLine(row++);
+    labserv = valueLine(row++);
+    grid->addWidget(separator(host), row++, 0, 1, 2);
 
     auto* block = new QWidget(host);
     auto* buttons = new QGridLayout(block);
@@ -148,8 +148,8 @@ Page1::Page1(WizardContext& ctx, QWidget* pageArea)
     buttons->addWidget(saveButton, 0, 1);
     buttons->addWidget(uploadButton, 1, 0);
     buttons->addWidget(exportButton, 1, 1);
-    grid->addWidget(block, 16, 0, 1, 2);
-    grid->setRowStretch(17, 1);
+    grid->addWidget(block, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
 
     connect(eraseButton, &QPushButton::clicked, this, [this] { Erase(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { SaveConfig(); });
@@ -301,16 +301,17 @@ void Page1::SaveConfig() {
     if (!check.ok())
         return;
 
-    PageAction action(m_ctx, saveButton->text());
-    const settings::PlantSave save = settings::savePlant(action.run(), plant, cloud);
-    if (!save.recordRead)
-        return;
-    plantname->clear();
-    password->clear();
-    PlantCategory->clear();
-    show();
-    if (save.newPlant)
-        SaveFileConf();
+    runPageAction(m_ctx, saveButton->text(), [&](PageAction& action) {
+        const settings::PlantSave save = settings::savePlant(action.run(), plant, cloud);
+        if (!save.recordRead)
+            return;
+        plantname->clear();
+        password->clear();
+        PlantCategory->clear();
+        show();
+        if (save.newPlant)
+            SaveFileConf();
+    });
 }
 
 void Page1::Erase() {
@@ -327,15 +328,16 @@ void Page1::Erase() {
                                  QStringLiteral("The plant data will be erased"),
                                  Consequence::Destructive))
         return;
-    PageAction action(m_ctx, eraseButton->text());
-    action.run().write(wireBytes(UpdateDevice(s.Jcmd11Full, 0, kErasePlantData, 0)));
-    if (!settings::readPlantRecord(action.run()))
-        return;
-    for (QLineEdit* e : {plantname, password, PlantCategory, devicename, serialcode})
-        e->clear();
-    vendorLine->clear();
-    settings::forgetVendorId(m_ctx.link->snapshot());
-    show();
+    runPageAction(m_ctx, eraseButton->text(), [&](PageAction& action) {
+        action.run().write(wireBytes(UpdateDevice(s.Jcmd11Full, 0, kErasePlantData, 0)));
+        if (!settings::readPlantRecord(action.run()))
+            return;
+        for (QLineEdit* e : {plantname, password, PlantCategory, devicename, serialcode})
+            e->clear();
+        vendorLine->clear();
+        settings::forgetVendorId(m_ctx.link->snapshot());
+        show();
+    });
 }
 
 void Page1::SaveFileConf() {
@@ -344,10 +346,9 @@ void Page1::SaveFileConf() {
         m_ctx.dialogs->warning(QString(), QStringLiteral("Save configuration befor exporting"));
         return;
     }
-    const settings::Result<QByteArray> decoded = [this] {
-        PageAction action(m_ctx, exportButton->text());
-        return settings::exportPlantFile(action.run());
-    }();
+    const settings::Result<QByteArray> decoded =
+        runPageAction(m_ctx, exportButton->text(),
+                      [](PageAction& action) { return settings::exportPlantFile(action.run()); });
     if (!decoded)
         return;
     if (decoded->isEmpty()) {
@@ -410,26 +411,27 @@ void Page1::hidewin() {
         return;
     QPointer<UploadPopup> popup = m_popup;
     // Said once the pop-up is closed.
-    PageAction action(m_ctx, popup->uploadButton->text());
-    if (popup->fileChosen) {
-        const settings::Result<long long> authStatus =
-            settings::uploadPlantFile(action.run(), popup->entryplant->text(),
-                                      popup->entrypassword->text(), popup->fileBytes);
-        if (authStatus && *authStatus == 0) {
-            if (settings::readPlantRecord(action.run())) {
-                plantname->clear();
-                password->clear();
-                PlantCategory->clear();
-                // The pop-up may outlive the page's visit; the next show refills then.
-                if (m_onShow)
-                    show();
+    runPageAction(m_ctx, popup->uploadButton->text(), [&](PageAction& action) {
+        if (popup->fileChosen) {
+            const settings::Result<long long> authStatus =
+                settings::uploadPlantFile(action.run(), popup->entryplant->text(),
+                                          popup->entrypassword->text(), popup->fileBytes);
+            if (authStatus && *authStatus == 0) {
+                if (settings::readPlantRecord(action.run())) {
+                    plantname->clear();
+                    password->clear();
+                    PlantCategory->clear();
+                    // The pop-up may outlive the page's visit; the next show refills then.
+                    if (m_onShow)
+                        show();
+                }
+            } else if (authStatus) {
+                m_ctx.dialogs->error(QStringLiteral("Error"), QStringLiteral("Wrong password or name"));
             }
-        } else if (authStatus) {
-            m_ctx.dialogs->error(QStringLiteral("Error"), QStringLiteral("Wrong password or name"));
         }
-    }
-    if (popup)
-        popup->close();
+        if (popup)
+            popup->close();
+    });
 }
 
 } // namespace zelvo::wizard

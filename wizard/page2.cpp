@@ -28,6 +28,10 @@ using settings::timeZoneOf;
 
 Page2::Page2(WizardContext& ctx, QWidget* pageArea)
     : Page(ctx, pageArea),
+      // The rule, the zone and the sync have widgets of their own; any other clock field is a
+      // row below them.
+      m_rows(settings::clockFields(), m_frame,
+             AllBut{{"daylight_saving", "time_zone", "sync_with_cloud"}}),
       m_poll(
           stop_threads, ctx.timing.clockPoll, [this] { foo(); }, ctx.pollTimers) {
     QGridLayout* grid = gridOf(m_frame);
@@ -75,14 +79,21 @@ Page2::Page2(WizardContext& ctx, QWidget* pageArea)
     syncBox = new QCheckBox(QStringLiteral("Enable sync with cloud"), host);
     syncBox->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(syncBox, 7, 0, Qt::AlignLeft);
-    grid->addWidget(separator(host), 8, 0, 1, 2);
+    int row = 8;
+    for (const auto& fieldRow : m_rows.rows()) {
+        fieldRow.label->setParent(host);
+        fieldRow.widget->setParent(host);
+        grid->addWidget(fieldRow.label, row, 0);
+        grid->addWidget(fieldRow.widget, row++, 1, Qt::AlignLeft);
+    }
+    grid->addWidget(separator(host), row++, 0, 1, 2);
 
     setButton = new QPushButton(QStringLiteral("Set time settings"), host);
     setButton->setFocusPolicy(Qt::NoFocus);
-    grid->addItem(new QSpacerItem(0, 20), 9, 0);
-    grid->addWidget(setButton, 10, 0, 1, 2, Qt::AlignHCenter);
-    grid->addItem(new QSpacerItem(0, 20), 11, 0);
-    grid->setRowStretch(12, 1);
+    grid->addItem(new QSpacerItem(0, 20), row++, 0);
+    grid->addWidget(setButton, row++, 0, 1, 2, Qt::AlignHCenter);
+    grid->addItem(new QSpacerItem(0, 20), row++, 0);
+    grid->setRowStretch(row, 1);
 
     connect(dstMenu, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
@@ -126,6 +137,7 @@ int Page2::show() {
     m_poll.scheduleNext(generation);
 
     const settings::ClockChoice stored = settings::clockFromRecord(m_ctx.link->snapshot().Jcmd13);
+    m_rows.fillEmpty(stored);
     if (m_dstChoice.isEmpty()) {
         // A rule outside the list preselects nothing; the clock write then keeps it.
         if (stored.rtcDst >= 0 && stored.rtcDst < option_list.size())
@@ -181,17 +193,19 @@ settings::ClockChoice Page2::clockChoice() const {
         choice.timeZone = chosen ? *chosen : m_reportedZone.value_or(*reported);
     }
     choice.syncWithCloud = syncBox->isChecked();
+    m_rows.read(choice);
     return choice;
 }
 
 void Page2::configure() {
     m_ctx.link->snapshot().deltatime = 0; // the clock line shows what the gateway is being given
-    PageAction action(m_ctx, setButton->text());
-    const settings::ClockChoice choice = clockChoice();
-    action.run().write(settings::clockWrite(choice, m_ctx.now().toLocalTime()));
-    // Answered: the clock record holds the choices now, so they no longer count as unwritten.
-    if (!action.stopped())
-        settings::writeRecord(settings::clockFields(), choice, m_ctx.link->snapshot().Jcmd13);
+    runPageAction(m_ctx, setButton->text(), [&](PageAction& action) {
+        const settings::ClockChoice choice = clockChoice();
+        action.run().write(settings::clockWrite(choice, m_ctx.now().toLocalTime()));
+        // Answered: the clock record holds the choices now, so they no longer count as unwritten.
+        if (!action.stopped())
+            settings::writeRecord(settings::clockFields(), choice, m_ctx.link->snapshot().Jcmd13);
+    });
 }
 
 } // namespace zelvo::wizard

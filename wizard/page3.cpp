@@ -483,11 +483,12 @@ void Page3::AutoAdress() {
         m_ctx.dialogs->error(QString(), QStringLiteral("Autoaddress not allowed!"));
         return;
     }
-    PageAction action(m_ctx, autoButton->text());
-    const Reply reply = action.run().write(*request);
-    // A reply that is not there or not JSON has the action's own warning, which says why.
-    if (!action.stopped() && responseCode(reply) != 0)
-        m_ctx.dialogs->error(QString(), QStringLiteral("Error writing command!"));
+    runPageAction(m_ctx, autoButton->text(), [&](PageAction& action) {
+        const Reply reply = action.run().write(*request);
+        // A reply that is not there or not JSON has the action's own warning, which says why.
+        if (!action.stopped() && responseCode(reply) != 0)
+            m_ctx.dialogs->error(QString(), QStringLiteral("Error writing command!"));
+    });
 }
 
 } // namespace zelvo::wizard

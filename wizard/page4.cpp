@@ -13,8 +13,8 @@ namespace zelvo::wizard {
 
 Page4::Page4(WizardContext& ctx, QWidget* pageArea)
     : Page(ctx, pageArea),
-      m_rows(settings::networkFields(), m_frame,
-             {"ip_addr", "subnet_mask", "gateway", "dns[0]", "dns[1]"}) {
+      // The mode menu stands for the DHCP switch; every other field is a row of the static view.
+      m_rows(settings::networkFields(), m_frame, AllBut{{"dhcp"}}) {
     m_grid = gridOf(m_frame);
     QWidget* host = m_grid->parentWidget();
     m_grid->setColumnMinimumWidth(0, 202);
@@ -49,7 +49,7 @@ Page4::Page4(WizardContext& ctx, QWidget* pageArea)
         w->hide();
     }
     dynamicLabel->hide();
-    m_grid->setRowStretch(13, 1);
+    m_grid->setRowStretch(3 + static_cast<int>(m_staticView.size()), 1);
 
     connect(modeMenu, &QComboBox::currentIndexChanged, this, [this] { Update(); });
     m_frame->hide();

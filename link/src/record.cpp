@@ -69,13 +69,27 @@ std::optional<long long> responseCode(const Reply& reply) {
     return reply ? responseCode(std::optional<QString>(*reply)) : std::nullopt;
 }
 
-std::optional<long long> responseCode(const std::optional<QString>& reply) {
+std::optional<ojson> responseMember(const Reply& reply) {
+    return reply ? responseMember(std::optional<QString>(*reply)) : std::nullopt;
+}
+
+std::optional<ojson> responseMember(const std::optional<QString>& reply) {
     if (!reply)
         return std::nullopt;
     const std::optional<ojson> value = readJson(*reply).value;
-    if (!value)
+    if (!value || !value->is_object())
         return std::nullopt;
-    return integerMember(*value, "response");
+    const auto it = value->find("response");
+    if (it == value->end())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<long long> responseCode(const std::optional<QString>& reply) {
+    const std::optional<ojson> response = responseMember(reply);
+    if (!response)
+        return std::nullopt;
+    return integerMember(ojson{{"response", *response}}, "response");
 }
 
 } // namespace zelvo

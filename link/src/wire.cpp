@@ -1,3 +1,4 @@
+// The command envelope and the exact request text: member order kept, non-ASCII escaped.
 #include "zelvo/link/wire.h"
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 // A profile upload to one controller: the Load rule, the workbook compiled, both tables sent.
 #include "zelvo/settings/profile_upload.h"
 
-#include "zelvo/link/json_read.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/profile/transfer.h"
 
@@ -26,14 +25,10 @@ QString toText(TableEnd end) {
 }
 
 TableEnd chunkVerdict(const Reply& reply) {
-    if (!reply)
+    const std::optional<ojson> response = responseMember(reply);
+    if (!response)
         return TableEnd::NoReply;
-    const JsonRead read = readJson(*reply);
-    if (!read.value || !read.value->is_object())
-        return TableEnd::NoReply;
-    const auto it = read.value->find("response");
-    if (it == read.value->end())
-        return TableEnd::NoReply;
+    const ojson* it = &*response;
     // Only the number 0 acknowledges; any other value, of any type, is the gateway's refusal.
     const bool zero = (it->is_number_integer() && it->get<long long>() == 0) ||
                       (it->is_number_float() && it->get<double>() == 0.0);

@@ -25,6 +25,10 @@ bool flagMember(const ojson& record, const char* key);
 // An integer member (unsigned values beyond the signed range are clamped).
 std::optional<long long> integerMember(const ojson& record, const char* key);
 
+// The `response` member of a status reply (a JSON object that has one), whatever its type; the
+// one reading of a status reply's verdict, which each exchange then judges by its own rule.
+std::optional<ojson> responseMember(const std::optional<QString>& reply);
+std::optional<ojson> responseMember(const Reply& reply);
 // The `response` code of a status reply, when the reply is one.
 std::optional<long long> responseCode(const std::optional<QString>& reply);
 std::optional<long long> responseCode(const Reply& reply);

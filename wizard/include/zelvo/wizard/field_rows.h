@@ -40,6 +40,11 @@ bool markFieldWidget(const settings::FieldInfo& field, QWidget* widget);
 // The rows of one group on a page: the fields of `table` named by `paths` (as a settings file
 // names them: "ip_addr", "dns[1]"; all of the table's when none are named), in that order.
 // The page places each row's label and widget in its own layout.
+// The rows of a table but those named (the fields a page shows in a way of its own).
+struct AllBut {
+    std::vector<std::string_view> paths;
+};
+
 template <class V>
 class FieldRows {
 public:
@@ -51,6 +56,7 @@ public:
 
     FieldRows(const settings::FieldTable<V>& table, QWidget* host,
               const std::vector<std::string_view>& paths = {});
+    FieldRows(const settings::FieldTable<V>& table, QWidget* host, const AllBut& except);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // The widget of the field at `path`; a path the rows do not hold is a fault of the caller's.
@@ -120,6 +126,17 @@ FieldRows<V>::FieldRows(const settings::FieldTable<V>& table, QWidget* host,
             }
         if (!found)
             detail::noSuchRow(path);
+    }
+}
+
+template <class V>
+FieldRows<V>::FieldRows(const settings::FieldTable<V>& table, QWidget* host, const AllBut& except) {
+    for (const settings::Field<V>& f : table) {
+        bool skipped = false;
+        for (std::string_view path : except.paths)
+            skipped = skipped || detail::pathIs(f, path);
+        if (!skipped)
+            m_rows.push_back({&f, detail::rowLabel(f, host), fieldWidget(f, host)});
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The date and time page (page 2): the gateway clock, daylight saving, time zone, cloud sync.
 #include "zelvo/settings/values.h"
+#include "zelvo/wizard/field_rows.h"
 #include "zelvo/wizard/page.h"
 #include "zelvo/wizard/page_poll.h"
 
@@ -65,6 +66,7 @@ public:
 private:
     void drawClock();
 
+    FieldRows<settings::ClockChoice> m_rows; // clock fields without a widget of their own
     PagePoll m_poll;
     int m_ticks = 0;
     QString m_dstChoice;
