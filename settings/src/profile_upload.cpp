@@ -1,6 +1,7 @@
 // A profile upload to one controller: the Load rule, the workbook compiled, both tables sent.
 #include "zelvo/settings/profile_upload.h"
 
+#include "zelvo/link/record.h"
 #include "zelvo/link/wire.h"
 #include "zelvo/profile/transfer.h"
 

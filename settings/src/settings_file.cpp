@@ -2,6 +2,7 @@
 // document laid over a gateway and written through the apply sequence (`config apply`).
 #include "zelvo/settings/settings_file.h"
 
+#include "zelvo/settings/identity.h"
 #include "zelvo/settings/plant.h"
 
 namespace zelvo::settings {
