@@ -2,6 +2,7 @@
 #include "zelvo/wizard/page1.h"
 
 #include "zelvo/settings/plant.h"
+#include "zelvo/settings/restore.h"
 #include "zelvo/settings/settings_file.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_action.h"
@@ -201,8 +202,10 @@ int Page1::show() {
                             ? QLocale::c().toString(reset, QLatin1String(kShownTimePattern))
                             : resetText));
 
-    sync->setChecked(flagMember(s.Jcmd26, "mqtt_send_all_reg"));
-    brocker->setChecked(flagMember(s.Jcmd26, "use_default_broker"));
+    const settings::CloudSettings cloud = settings::cloudToShow(s.Jcmd26, m_ctx.restore.get());
+    sync->setChecked(cloud.sendAllRegisters);
+    brocker->setChecked(cloud.useDefaultBroker);
+    saveButton->setEnabled(settings::plantSaveAllowed(m_ctx.restore.get()));
 
     m_frame->show();
     m_onShow = true;
@@ -242,11 +245,10 @@ settings::CloudSettings Page1::cloudOnPage() const {
 bool Page1::differsFromRecord(bool withUnitAndSerial) const {
     const ojson& j19 = m_ctx.link->snapshot().Jcmd19;
     const settings::PlantIdentity fields = plantOnPage();
-    if (settings::makesNewPlant(j19, fields))
-        return true;
-    if (!withUnitAndSerial)
-        return false;
-    return fields != settings::plantFromRecord(j19);
+    // While a restore waits, the fields hold what it will write.
+    if (withUnitAndSerial)
+        return fields != settings::plantToCompare(j19, m_ctx.restore.get());
+    return settings::makesNewPlant(j19, fields);
 }
 
 // --- status poll ---------------------------------------------------------------------------
@@ -436,6 +438,22 @@ void Page1::hidewin() {
     }
     if (popup)
         popup->close();
+}
+
+// --- restore -------------------------------------------------------------------------------
+
+void Page1::takePlant(const settings::PlantIdentity& plant, const settings::CloudSettings& cloud) {
+    plantname->setText(plant.name);
+    password->setText(plant.password);
+    PlantCategory->setText(plant.category);
+    devicename->setText(plant.unitName);
+    serialcode->setText(plant.serialCode);
+    for (QLineEdit* e : {plantname, password, devicename})
+        mark(e, true);
+    sync->setChecked(cloud.sendAllRegisters);
+    brocker->setChecked(cloud.useDefaultBroker);
+    brockername->setText(cloud.customBroker);
+    saveButton->setEnabled(settings::plantSaveAllowed(m_ctx.restore.get()));
 }
 
 } // namespace zelvo::wizard

@@ -1,5 +1,7 @@
 #include "zelvo/wizard/page2.h"
 
+#include "zelvo/settings/restore.h"
+
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
@@ -136,7 +138,7 @@ int Page2::show() {
             if (!minutesOfLabel(m_zoneChoice))
                 m_reportedZone = *zone;
         }
-        syncBox->setChecked(flagMember(clock, "sync_clock_with_cloud"));
+        syncBox->setChecked(settings::clockToShow(clock, m_ctx.restore.get()).syncWithCloud);
     } else {
         zoneMenu->setEnabled(false);
         syncBox->setEnabled(false);
@@ -191,6 +193,18 @@ void Page2::configure() {
     // Answered: the clock record holds the choices now, so they no longer count as unwritten.
     if (!action.stopped())
         settings::writeRecord(settings::clockFields(), choice, m_ctx.link->snapshot().Jcmd13);
+}
+
+void Page2::takeClock(const settings::ClockChoice& choice) {
+    if (choice.rtcDst >= 0 && choice.rtcDst < option_list.size())
+        chooseDst(option_list.at(static_cast<int>(choice.rtcDst)));
+    if (choice.timeZone) {
+        chooseZone(offsetText(*choice.timeZone));
+        // An offset with no row is sent back as it is, as one the gateway reported.
+        if (!minutesOfLabel(m_zoneChoice))
+            m_reportedZone = *choice.timeZone;
+    }
+    syncBox->setChecked(choice.syncWithCloud);
 }
 
 } // namespace zelvo::wizard

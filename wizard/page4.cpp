@@ -1,6 +1,8 @@
 // IP address (page 4).
 #include "zelvo/wizard/page4.h"
 
+#include "zelvo/settings/restore.h"
+
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
@@ -62,7 +64,7 @@ Page4::Page4(WizardContext& ctx, QWidget* pageArea) : Page(ctx, pageArea) {
 
 int Page4::show() {
     const ojson& net = m_ctx.link->snapshot().Jcmd21;
-    const settings::NetworkSettings stored = settings::networkFromRecord(net);
+    const settings::NetworkSettings stored = settings::networkToShow(net, m_ctx.restore.get());
     fillIfEmpty(ipaddress, stored.ip);
     // The other addresses are the gateway's own until edited, also while DHCP is chosen, so
     // a network write in dynamic mode hands them back rather than blanks.
@@ -141,6 +143,16 @@ settings::NetworkSettings Page4::networkSettings() const {
 
 QByteArray Page4::ConfigureIP() const {
     return settings::ConfigureIP(networkSettings());
+}
+
+void Page4::takeNetwork(const settings::NetworkSettings& net) {
+    ipaddress->setText(net.ip);
+    netmask->setText(net.netmask);
+    gateway->setText(net.gateway);
+    dns1->setText(net.dns1);
+    dns2->setText(net.dns2);
+    dhcp = net.dhcp ? 1 : 0;
+    modeMenu->setCurrentIndex(dhcp);
 }
 
 } // namespace zelvo::wizard
