@@ -340,7 +340,8 @@ void Page3::fillRow(ControllerRow& row, const ojson& e) {
         }
     }
 
-    if (has(e, "serial_number") && row.serial_number->text().isEmpty())
+    // An empty serial code is what a restore waiting for "Configure" writes, not a field to fill.
+    if (has(e, "serial_number") && row.serial_number->text().isEmpty() && !m_ctx.restore)
         row.serial_number->setText(textOf(e, "serial_number"));
 
     const QString status = controllerStatusText(e);
