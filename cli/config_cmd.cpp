@@ -1,6 +1,7 @@
 // The settings document of `config get` / `config apply`, and both sub-commands.
 #include "config_cmd.h"
 
+#include "zelvo/settings/restore.h"
 #include "zelvo/settings/settings_file.h"
 
 namespace zelvo::cli {
@@ -64,14 +65,12 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
             printError(io.err, doc.error().toText());
             return kExitFailure;
         }
-        const std::string text = jsonText(*doc) + "\n";
+        const QByteArray text = settingsFileText(*doc);
         if (output.isEmpty()) {
-            io.out << text << std::flush;
+            io.out << text.toStdString() << std::flush;
             return kExitOk;
         }
-        if (const Result<Done> written =
-                writeSettingsDocument(output, QByteArray::fromStdString(text), secrets);
-            !written) {
+        if (const Result<Done> written = writeSettingsDocument(output, text, secrets); !written) {
             printError(io.err, written.error().toText());
             return kExitFailure;
         }

@@ -6,6 +6,7 @@
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/gateway.h"
 #include "zelvo/settings/plant.h"
+#include "zelvo/settings/restore.h"
 #include "zelvo/settings/settings_file.h"
 
 #include <QDateTime>
@@ -88,9 +89,8 @@ void backup(Link& link, const Target& t, const Job& job, Outcome& o) {
         return;
     }
     const QString path = QDir(job.dir).filePath(backupName(t));
-    const std::string text = jsonText(*doc) + "\n";
     if (const Result<Done> written =
-            writeSettingsDocument(path, QByteArray::fromStdString(text), job.secrets);
+            writeSettingsDocument(path, settingsFileText(*doc), job.secrets);
         !written) {
         o.error = written.error().toText();
         return;

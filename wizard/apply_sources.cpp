@@ -1,6 +1,7 @@
 // The apply page's view of the other pages.
 #include "zelvo/wizard/apply_sources.h"
 
+#include "zelvo/wizard/page1.h"
 #include "zelvo/wizard/page2.h"
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page4.h"
@@ -45,6 +46,26 @@ ApplySources applySources(WizardContext& ctx, Page* page2, Page3* page3, Page4* 
         return settings::clockFromRecord(ctx.link->snapshot().Jcmd13);
     };
     s.network = [page4] { return page4->networkSettings(); };
+    return s;
+}
+
+ApplySinks applySinks(Page* page1, Page* page2, Page3* page3, Page4* page4, Page5* page5) {
+    ApplySinks s;
+    if (auto* plantPage = dynamic_cast<Page1*>(page1))
+        s.plant = [plantPage](const settings::PlantIdentity& plant,
+                              const settings::CloudSettings& cloud) {
+            plantPage->takePlant(plant, cloud);
+        };
+    if (auto* clockPage = dynamic_cast<Page2*>(page2))
+        s.clock = [clockPage](const settings::ClockChoice& clock) { clockPage->takeClock(clock); };
+    if (page3)
+        s.rows = [page3](const settings::RowEdits& rows) { page3->takeRows(rows); };
+    if (page4)
+        s.network = [page4](const settings::NetworkSettings& net) { page4->takeNetwork(net); };
+    if (page5)
+        s.modbus = [page5](const settings::ModbusSettings& modbus, const ojson& record) {
+            page5->takeModbus(modbus, record);
+        };
     return s;
 }
 

@@ -237,7 +237,11 @@ void MainWindow::buildPages() {
     ApplySources sources =
         applySources(m_ctx, m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get());
     sources.written = [this](const settings::ApplyPlan& plan) { m_edits->noteWritten(plan); };
-    m_page6 = std::make_unique<Page6>(m_ctx, m_pageArea, std::move(sources));
+    ApplySinks sinks = applySinks(m_page1.page.get(), m_page2.page.get(), m_page3.get(),
+                                  m_page4.get(), m_page5.get());
+    // What the pages took from a restore is theirs until written, as an edit is.
+    sinks.taken = [this] { m_edits->noteTaken(); };
+    m_page6 = std::make_unique<Page6>(m_ctx, m_pageArea, std::move(sources), std::move(sinks));
     m_edits = std::make_unique<UnwrittenEdits>(m_ctx,
                                                EditedPages{m_pageS.get(), m_page1.page.get(),
                                                            m_page2.page.get(), m_page3.get(),

@@ -3,6 +3,7 @@
 
 #include "zelvo/settings/gateway_info.h"
 #include "zelvo/settings/plant.h"
+#include "zelvo/settings/restore.h"
 #include "zelvo/settings/settings_file.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_action.h"
@@ -173,7 +174,8 @@ int Page1::show() {
     const DeviceSnapshot& s = m_ctx.link->snapshot();
     // What was edited on an earlier visit stays; empty fields take the gateway's values.
     m_plant.fillEmpty(settings::plantFromRecord(s.Jcmd19));
-    const settings::CloudSettings cloud = settings::cloudFromRecord(s.Jcmd26);
+    // While a restore waits, the check boxes show what it will write.
+    const settings::CloudSettings cloud = settings::cloudToShow(s.Jcmd26, m_ctx.restore.get());
     if (brockername->text().isEmpty())
         brockername->setText(cloud.customBroker);
 
@@ -196,6 +198,7 @@ int Page1::show() {
 
     sync->setChecked(cloud.sendAllRegisters);
     brocker->setChecked(cloud.useDefaultBroker);
+    saveButton->setEnabled(settings::plantSaveAllowed(m_ctx.restore.get()));
 
     m_frame->show();
     m_onShow = true;
@@ -236,11 +239,10 @@ settings::CloudSettings Page1::cloudOnPage() const {
 bool Page1::differsFromRecord(bool withUnitAndSerial) const {
     const ojson& j19 = m_ctx.link->snapshot().Jcmd19;
     const settings::PlantIdentity fields = plantOnPage();
-    if (settings::makesNewPlant(j19, fields))
-        return true;
-    if (!withUnitAndSerial)
-        return false;
-    return fields != settings::plantFromRecord(j19);
+    // While a restore waits, the fields hold what it will write.
+    if (withUnitAndSerial)
+        return fields != settings::plantToCompare(j19, m_ctx.restore.get());
+    return settings::makesNewPlant(j19, fields);
 }
 
 // --- status poll ---------------------------------------------------------------------------
@@ -432,6 +434,18 @@ void Page1::hidewin() {
         if (popup)
             popup->close();
     });
+}
+
+// --- restore -------------------------------------------------------------------------------
+
+void Page1::takePlant(const settings::PlantIdentity& plant, const settings::CloudSettings& cloud) {
+    m_plant.show(plant);
+    for (const auto& row : m_plant.rows())
+        applyLook(row.widget, Look::Standard);
+    sync->setChecked(cloud.sendAllRegisters);
+    brocker->setChecked(cloud.useDefaultBroker);
+    brockername->setText(cloud.customBroker);
+    saveButton->setEnabled(settings::plantSaveAllowed(m_ctx.restore.get()));
 }
 
 } // namespace zelvo::wizard

@@ -2,6 +2,8 @@
 // time-zone availability.
 #include "zelvo/wizard/page2.h"
 
+#include "zelvo/settings/restore.h"
+
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
@@ -136,7 +138,9 @@ int Page2::show() {
     drawClock();
     m_poll.scheduleNext(generation);
 
-    const settings::ClockChoice stored = settings::clockFromRecord(m_ctx.link->snapshot().Jcmd13);
+    // While a restore waits, the page starts from what it will write.
+    const settings::ClockChoice stored =
+        settings::clockToShow(m_ctx.link->snapshot().Jcmd13, m_ctx.restore.get());
     m_rows.fillEmpty(stored);
     if (m_dstChoice.isEmpty()) {
         // A rule outside the list preselects nothing; the clock write then keeps it.
@@ -206,6 +210,18 @@ void Page2::configure() {
         if (!action.stopped())
             settings::writeRecord(settings::clockFields(), choice, m_ctx.link->snapshot().Jcmd13);
     });
+}
+
+void Page2::takeClock(const settings::ClockChoice& choice) {
+    if (choice.rtcDst >= 0 && choice.rtcDst < option_list.size())
+        chooseDst(option_list.at(static_cast<int>(choice.rtcDst)));
+    if (choice.timeZone) {
+        chooseZone(offsetText(*choice.timeZone));
+        // An offset with no row is sent back as it is, as one the gateway reported.
+        if (!minutesOfLabel(m_zoneChoice))
+            m_reportedZone = *choice.timeZone;
+    }
+    syncBox->setChecked(choice.syncWithCloud);
 }
 
 } // namespace zelvo::wizard

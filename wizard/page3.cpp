@@ -340,7 +340,8 @@ void Page3::fillRow(ControllerRow& row, const ojson& e) {
         }
     }
 
-    if (has(e, "serial_number") && row.serial_number->text().isEmpty())
+    // An empty serial code is what a restore waiting for "Configure" writes, not a field to fill.
+    if (has(e, "serial_number") && row.serial_number->text().isEmpty() && !m_ctx.restore)
         row.serial_number->setText(textOf(e, "serial_number"));
 
     const QString status = controllerStatusText(e);
@@ -489,6 +490,28 @@ void Page3::AutoAdress() {
         if (!action.stopped() && responseCode(reply) != 0)
             m_ctx.dialogs->error(QString(), QStringLiteral("Error writing command!"));
     });
+}
+
+void Page3::takeRows(const settings::RowEdits& rows) {
+    UpdateData();
+    for (size_t g = 0; g < statusdev.size(); ++g) {
+        const size_t n = std::min(statusdev[g].size(), rows[g].size());
+        for (size_t d = 0; d < n; ++d) {
+            ControllerRow& row = *statusdev[g][d];
+            const settings::ControllerEdit& edit = rows[g][d];
+            // The page is not on show: its next view build lays the rows out as they are now.
+            row.name->setText(edit.name);
+            row.serial_number->setText(edit.serialNumber);
+            if (row.virt != 2 && edit.virt != 2) {
+                row.virtBox->setChecked(edit.virt == 1);
+                row.virt = edit.virt;
+            }
+            row.customBox->setChecked(edit.customenab == 1);
+            row.customenab = edit.customenab;
+            row.Add->setText(edit.address);
+            row.com_port->setText(edit.port);
+        }
+    }
 }
 
 } // namespace zelvo::wizard

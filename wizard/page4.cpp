@@ -1,6 +1,8 @@
 // IP address (page 4): the network group's rows, and the page's own static or DHCP view.
 #include "zelvo/wizard/page4.h"
 
+#include "zelvo/settings/restore.h"
+
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
@@ -57,7 +59,7 @@ Page4::Page4(WizardContext& ctx, QWidget* pageArea)
 
 int Page4::show() {
     const settings::NetworkSettings stored =
-        settings::networkFromRecord(m_ctx.link->snapshot().Jcmd21);
+        settings::networkToShow(m_ctx.link->snapshot().Jcmd21, m_ctx.restore.get());
     // The other addresses are the gateway's own until edited, also while DHCP is chosen, so
     // a network write in dynamic mode hands them back rather than blanks.
     m_rows.fillEmpty(stored);
@@ -119,6 +121,12 @@ settings::NetworkSettings Page4::networkSettings() const {
 
 QByteArray Page4::ConfigureIP() const {
     return settings::ConfigureIP(networkSettings());
+}
+
+void Page4::takeNetwork(const settings::NetworkSettings& net) {
+    m_rows.show(net);
+    dhcp = net.dhcp ? 1 : 0;
+    modeMenu->setCurrentIndex(dhcp);
 }
 
 } // namespace zelvo::wizard

@@ -298,4 +298,39 @@ QByteArray Page5::configure() {
     return settings::configureModbus(modbusSettings());
 }
 
+void Page5::takeModbus(const settings::ModbusSettings& settings, const ojson& record) {
+    present = 1;
+    m_gatewayRecord = record;
+    m_record = record;
+    if (settings.portsRtu)
+        m_record["ports_rtu"] = *settings.portsRtu;
+    if (!m_portsBuilt) {
+        m_portsBuilt = true;
+        for (int k = 0; k < settings::rtuPortCount(m_record); ++k)
+            rtu_port_list << settings::rtuPortName(m_record, k);
+        m_switching = true;
+        rtu_port->addItems(rtu_port_list);
+        m_switching = false;
+    }
+    // The fields show the current port's values; the other ports' are in the record.
+    const int current = settings::currentPortPosition(m_record).value_or(0);
+    m_switching = true;
+    rtu_port->setCurrentIndex(current < rtu_port_list.size() ? current : -1);
+    m_switching = false;
+    oldcom = current;
+    boot_delay->setText(QString::number(settings.bootDelay));
+    showValues(settings.rtu);
+    choose(tcp_enabled, settings.tcpEnable == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+    choose(operation, settings.operationMode == 2 ? kCloud : QStringLiteral("Raw bridge"));
+    for (size_t i = 0; i < m_tcpFields.size(); ++i) {
+        const settings::ModbusField& f = settings::modbusTcpFields()[i];
+        const long long value = std::get<long long>(f.get(settings));
+        if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
+            e->setText(QString::number(value));
+        else if (auto* m = qobject_cast<QComboBox*>(m_tcpFields[i]))
+            choose(m, value == 0 || value == 1 ? m->itemText(static_cast<int>(value)) : QString());
+    }
+    UpdateCloud();
+}
+
 } // namespace zelvo::wizard

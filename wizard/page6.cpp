@@ -3,10 +3,12 @@
 
 #include "zelvo/report/render.h"
 #include "zelvo/settings/report.h"
+#include "zelvo/settings/restore.h"
 
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,8 +16,8 @@
 
 namespace zelvo::wizard {
 
-Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources)
-    : Page(ctx, pageArea), m_sources(std::move(sources)) {
+Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources, ApplySinks sinks)
+    : Page(ctx, pageArea), m_sources(std::move(sources)), m_sinks(std::move(sinks)) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
     grid->setColumnMinimumWidth(0, 200);
@@ -45,9 +47,15 @@ Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources)
     grid->addWidget(configureButton, 3, 0, Qt::AlignHCenter);
     reportButton = button(QStringLiteral("Save report…"), host);
     grid->addWidget(reportButton, 4, 0, Qt::AlignHCenter);
-    grid->addItem(new QSpacerItem(0, 100), 5, 0);
+    backupButton = button(QStringLiteral("Save backup…"), host);
+    grid->addWidget(backupButton, 5, 0, Qt::AlignHCenter);
+    restoreButton = button(QStringLiteral("Restore from file…"), host);
+    grid->addWidget(restoreButton, 6, 0, Qt::AlignHCenter);
+    grid->addItem(new QSpacerItem(0, 100), 7, 0);
     connect(configureButton, &QPushButton::clicked, this, [this] { configure(); });
     connect(reportButton, &QPushButton::clicked, this, [this] { saveReport(); });
+    connect(backupButton, &QPushButton::clicked, this, [this] { saveBackup(); });
+    connect(restoreButton, &QPushButton::clicked, this, [this] { restoreFromFile(); });
     m_frame->hide();
 }
 
@@ -59,12 +67,18 @@ settings::ApplyPlan Page6::plan() {
         p.modbus = m_sources.modbus();
     p.clock = m_sources.clock ? m_sources.clock() : settings::clockFromRecord(snap.Jcmd13);
     p.network = m_sources.network ? m_sources.network() : settings::networkFromRecord(snap.Jcmd21);
-    return p;
+    return settings::planWithRestore(m_ctx.restore.get(), std::move(p));
 }
 
 int Page6::show() {
     if (m_ctx.b1)
         m_ctx.b1->setEnabled(false);
+    showReview();
+    m_frame->show();
+    return 6;
+}
+
+void Page6::showReview() {
     // Made from what the pages hold now; nothing is written before "Configure".
     const settings::ApplyPlan p = plan();
     m_review = settings::review(m_ctx.link->snapshot(), p,
@@ -73,8 +87,6 @@ int Page6::show() {
     for (const QString& line : m_review)
         text += QStringLiteral("• ") + line + QLatin1Char('\n');
     reviewList->setText(text.trimmed());
-    m_frame->show();
-    return 6;
 }
 
 bool Page6::hide(Direction) {
@@ -95,9 +107,12 @@ void Page6::configure() {
     m_result = settings::apply(*m_ctx.link, written, hooks);
     switch (m_result.end) {
     case settings::ApplyEnd::Restarted:
+        m_ctx.restore.reset();
         m_ctx.CloseForAction(m_result.message());
         return;
     case settings::ApplyEnd::Done:
+        // A restore written in full waits no longer: the pages start from the gateway again.
+        m_ctx.restore.reset();
         if (m_sources.written)
             m_sources.written(written);
         m_ctx.dialogs->information(QString(), m_result.message());
@@ -129,6 +144,67 @@ void Page6::saveReport() {
         return;
     }
     m_ctx.dialogs->information(QString(), report::reportWrittenText(path));
+}
+
+void Page6::saveBackup() {
+    const QDateTime now = m_ctx.now ? m_ctx.now() : QDateTime::currentDateTime();
+    QString path = m_ctx.dialogs->saveFile(
+        QStringLiteral("Save backup"),
+        settings::proposedReportName(m_ctx.link->snapshot(), now, QStringLiteral("json")),
+        QStringLiteral("JSON (*.json)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".json");
+    // OK is the answer that puts a key to the plant in a file: Enter and Escape leave it out.
+    const bool secrets = m_ctx.dialogs->okCancel(
+        QStringLiteral("Zelvo"), settings::backupSecretsQuestion(), Consequence::Destructive);
+    // Read when asked for, as `config get` reads it; the waiting line says what it waits for.
+    if (const auto written = settings::writeBackup(*m_ctx.link, path, secrets); !written) {
+        m_ctx.dialogs->error(QStringLiteral("Error"), settings::backupFailedText(written.error()));
+        return;
+    }
+    m_ctx.dialogs->information(QString(), settings::backupWrittenText(path, secrets));
+}
+
+void Page6::restoreFromFile() {
+    const QString path = m_ctx.dialogs->openFile(QStringLiteral("Restore from file"),
+                                                 QStringLiteral("JSON (*.json);;all files (*)"));
+    if (path.isEmpty())
+        return;
+    // Nothing changes on any page until the file fits the gateway as a whole.
+    const settings::Result<ojson> document = settings::readSettingsFile(path);
+    if (!document) {
+        m_ctx.dialogs->warning(QStringLiteral("Warning"), document.error().toText());
+        return;
+    }
+    settings::Result<settings::GatewaySettings> read = settings::readGatewaySettings(*m_ctx.link);
+    if (!read) {
+        m_ctx.dialogs->warning(QStringLiteral("Warning"), read.error().toText());
+        return;
+    }
+    const settings::Result<settings::RestorePlan> planned =
+        settings::planRestore(m_ctx.link->snapshot(), std::move(*read), *document);
+    if (!planned) {
+        m_ctx.dialogs->warning(QStringLiteral("Warning"), planned.error().inFile(path).toText());
+        return;
+    }
+    const auto restore = std::make_shared<const settings::RestorePlan>(*planned);
+    m_ctx.restore = restore;
+    const settings::ApplyPlan& p = restore->plan;
+    if (m_sinks.plant && p.plant && p.cloud)
+        m_sinks.plant(*p.plant, *p.cloud);
+    if (m_sinks.clock)
+        m_sinks.clock(p.clock);
+    if (m_sinks.rows)
+        m_sinks.rows(p.rows);
+    if (m_sinks.network)
+        m_sinks.network(p.network);
+    if (m_sinks.modbus && p.modbus && restore->modbus)
+        m_sinks.modbus(*p.modbus, *restore->modbus);
+    if (m_sinks.taken)
+        m_sinks.taken();
+    showReview();
 }
 
 } // namespace zelvo::wizard

@@ -58,6 +58,7 @@ bool UnwrittenEdits::eventFilter(QObject* watched, QEvent* event) {
         // Toward another gateway (or the same one read afresh): nothing held so far is its.
         m_shown.fill(false);
         m_written.reset();
+        m_ctx.restore.reset(); // laid over the gateway left behind
         return false;
     }
     const auto pages = numbered();
@@ -81,6 +82,10 @@ bool UnwrittenEdits::shown(const Page* page) const {
 
 void UnwrittenEdits::noteWritten(const settings::ApplyPlan& plan) {
     m_written = plan;
+}
+
+void UnwrittenEdits::noteTaken() {
+    m_shown.fill(true);
 }
 
 settings::ApplyPlan UnwrittenEdits::written(const std::optional<ojson>& modbus) const {

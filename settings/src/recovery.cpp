@@ -1,6 +1,8 @@
 // Edits not yet written to the gateway as a settings file, and the private folder it goes to.
 #include "zelvo/settings/recovery.h"
 
+#include "zelvo/settings/restore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,9 +159,8 @@ RecoveryFile writeRecoveryFile(const ojson& document, const QString& gateway,
     // A second file in the same second does not replace the first.
     for (int n = 2; QFileInfo::exists(result.path); ++n)
         result.path = QStringLiteral("%1/%2-%3.json").arg(folder, stem).arg(n);
-    const std::string text = document.dump(2, ' ', false, ojson::error_handler_t::replace) + "\n";
     if (const Result<Done> written =
-            writeSettingsDocument(result.path, QByteArray::fromStdString(text), true);
+            writeSettingsDocument(result.path, settingsFileText(document), true);
         !written)
         result.error = written.error().toText();
     return result;

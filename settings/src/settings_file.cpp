@@ -4,6 +4,7 @@
 
 #include "zelvo/settings/identity.h"
 #include "zelvo/settings/plant.h"
+#include "zelvo/settings/restore.h"
 
 namespace zelvo::settings {
 
@@ -162,17 +163,18 @@ SettingsApplyResult applySettingsFile(Link& link, const ojson& doc, bool dryRun,
         result.notRead = read.error().toText();
         return result;
     }
-    GatewaySettings& settings = *read;
     const DeviceSnapshot& snap = link.snapshot();
-    if (const Result<Done> laid = overlaySettingsFile(snap, settings, doc); !laid) {
-        result.refused = laid.error();
+    // The same plan the window's restore waits with until "Configure".
+    const Result<RestorePlan> restore = planRestore(snap, std::move(*read), doc);
+    if (!restore) {
+        result.refused = restore.error();
         return result;
     }
-    result.review = review(snap, settings.plan, settings.modbus.value_or(ojson::object()));
+    result.review = reviewRestore(snap, *restore);
     if (hooks.reviewed)
         hooks.reviewed(result.review);
     if (!dryRun)
-        result.applied = apply(link, settings.plan, hooks.apply);
+        result.applied = apply(link, restore->plan, hooks.apply);
     return result;
 }
 

@@ -39,7 +39,7 @@ while IFS='|' read -r line want; do
 done <<'CASES'
 zelvo-cli |--help --serial --version --ws discover fleet ports profile
 zelvo-cli p|ports profile
-zelvo-cli fleet |apply backup restore status
+zelvo-cli fleet |apply backup report restore status
 zelvo-cli fleet apply |plans settings.json
 zelvo-cli fleet apply settings.json -|--discover --dry-run --jobs --json --passwords --plant --targets
 zelvo-cli fleet backup |plans
@@ -47,6 +47,8 @@ zelvo-cli fleet backup plans --targets |notes.txt old.ods plans settings.json si
 zelvo-cli fleet restore |plans
 zelvo-cli fleet restore plans -|--discover --dry-run --jobs --json --passwords --plant --targets
 zelvo-cli fleet status --jobs |
+zelvo-cli fleet report |plans
+zelvo-cli fleet report plans -|--discover --jobs --json --passwords --plant --targets
 zelvo-cli profile |build
 zelvo-cli profile build |old.ods plans site.xlsx
 zelvo-cli profile build site.xlsx -|--help -l -o
@@ -57,14 +59,17 @@ zelvo-cli discover --range 10.0.0.0/24 -|--all --force --jobs --json --port --ti
 zelvo-cli discover --range=10.0.0.0/24 --all --j|--jobs --json
 zelvo-cli discover --seconds 3 -|
 zelvo-cli --serial a|auto
-zelvo-cli --serial auto |config controllers profile send snapshot
+zelvo-cli --serial auto |config controllers profile report send snapshot
 zelvo-cli --serial=auto s|send snapshot
 zelvo-cli --ws gw.local:80 -|--plant --serial --trace
-zelvo-cli --ws gw.local --plant Home |config controllers profile send snapshot
+zelvo-cli --ws gw.local --plant Home |config controllers profile report send snapshot
 zelvo-cli --ws gw.local --trace=|notes.txt old.ods plans settings.json site.xlsx
 zelvo-cli --serial auto config |apply get
 zelvo-cli --serial auto config apply |plans settings.json
 zelvo-cli --serial auto config apply settings.json -|--dry-run --plant --trace --ws
+zelvo-cli --serial auto config get -|--include-secrets --plant --trace --ws -o
+zelvo-cli --serial auto report -|--plant --trace --ws -o
+zelvo-cli --serial auto report -o |notes.txt old.ods plans settings.json site.xlsx
 zelvo-cli --serial auto profile |upload
 zelvo-cli --serial auto profile upload |old.ods plans site.xlsx
 zelvo-cli --serial auto profile upload site.xlsx --row |

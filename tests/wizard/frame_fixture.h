@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace zelvo::wizard::frametest {
@@ -59,22 +60,32 @@ public:
     }
     QString openFile(const QString& title, const QString&) override {
         add("openFile", title, {});
-        return {};
+        return nextFile();
     }
     QString saveFile(const QString& title, const QString& proposed, const QString&) override {
         add("saveFile", title, proposed);
-        return {};
+        return nextFile();
     }
 
     std::vector<Shown> shown() const {
         std::lock_guard lock(m_mutex);
         return m_shown;
     }
-    std::deque<bool> okAnswers; // empty: OK
+    std::deque<bool> okAnswers;      // empty: OK
+    std::deque<QString> fileAnswers; // empty: the chooser is cancelled
     // Runs as each box is shown, to look at the rest of the screen at that moment.
     std::function<void()> whenShown;
 
 private:
+    QString nextFile() {
+        std::lock_guard lock(m_mutex);
+        if (fileAnswers.empty()) {
+            return {};
+        }
+        QString answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
     void add(const char* kind, const QString& title, const QString& text,
              const QString& detail = {},
              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
@@ -135,10 +146,13 @@ public:
     sim::SimulatedGateway& gateway() { return *m_gateway; }
 
 protected:
-    StartedGateway(bool serial, bool websocket) {
+    StartedGateway(bool serial, bool websocket, std::optional<int> restartMs = {}) {
         sim::Options options;
         options.serial = serial;
         options.websocket = websocket;
+        if (restartMs) {
+            options.restartMs = *restartMs;
+        }
         m_gateway = std::make_unique<sim::SimulatedGateway>(options);
         const sim::Result<> started = m_gateway->start();
         m_started = started.ok();
@@ -156,6 +170,8 @@ private:
 class SerialGateway : public StartedGateway {
 public:
     SerialGateway() : StartedGateway(true, false) {}
+    // With a restart (command 31) that keeps it away for `restartMs` only.
+    explicit SerialGateway(int restartMs) : StartedGateway(true, false, restartMs) {}
 
     // The port list a computer with this gateway plugged in would show.
     FixedPortEnumerator ports() const {

@@ -11,9 +11,14 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class QPushButton;
+
+namespace zelvo::settings {
+struct RestorePlan;
+}
 
 namespace zelvo::wizard {
 
@@ -52,6 +57,9 @@ struct WizardContext {
     std::function<void(const QString&)> CloseForError;
     // End the tool for a fatal fault: its text with the line that says what to check.
     std::function<void(FatalFault)> CloseForFatal;
+    // A settings file laid over this gateway and waiting for "Configure"; null when none. The
+    // pages start from its values meanwhile, not from the gateway's records.
+    std::shared_ptr<const settings::RestorePlan> restore;
 };
 
 enum class Direction { Back, Fort };

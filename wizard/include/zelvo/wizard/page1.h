@@ -96,6 +96,10 @@ public:
     settings::PlantIdentity plantOnPage() const;
     settings::CloudSettings cloudOnPage() const;
 
+    // The fields take a restore's plant and cloud values; "Save Config." stays disabled while
+    // that restore waits, since it writes them itself.
+    void takePlant(const settings::PlantIdentity& plant, const settings::CloudSettings& cloud);
+
 private:
     void startPoll();
     void stopPoll();

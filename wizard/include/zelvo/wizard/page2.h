@@ -43,6 +43,8 @@ public:
     void configure();
     // The rule, time zone and cloud sync the clock write carries.
     settings::ClockChoice clockChoice() const;
+    // The menus and the box take a restore's clock choices.
+    void takeClock(const settings::ClockChoice& choice);
     // One tick of the clock redraw.
     void foo();
 

@@ -116,6 +116,10 @@ public:
     // The progress window of the table being sent; null when no table is being sent.
     TransferProgress* transferProgress() const;
 
+    // The rows take a restore's edits, by port group and position; rows the list has not
+    // shown yet are made first.
+    void takeRows(const settings::RowEdits& rows);
+
     std::array<std::vector<std::unique_ptr<ControllerRow>>, 5> statusdev;
     std::array<int, 5> firstfree{};
     int cnterr = 0; // failed refreshes not yet made up by good ones

@@ -30,6 +30,8 @@ public:
     // The network write (command 22) from the fields as they stand and the mode last left.
     QByteArray ConfigureIP() const;
     settings::NetworkSettings networkSettings() const;
+    // The mode and the fields take a restore's network settings.
+    void takeNetwork(const settings::NetworkSettings& net);
 
     QComboBox* modeMenu = nullptr; // "Static", "Dynamic"
     QLineEdit* ipaddress = nullptr;

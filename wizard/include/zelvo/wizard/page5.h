@@ -30,6 +30,9 @@ public:
     // The Modbus write (command 37); shows the gateway's current port first.
     QByteArray configure();
     settings::ModbusSettings modbusSettings();
+    // The page takes a restore's Modbus settings, laid over the gateway's record `record` (the
+    // page then counts as read: the apply sequence writes them).
+    void takeModbus(const settings::ModbusSettings& settings, const ojson& record);
 
     // Reactions to the TCP enable, operation mode and RTU port choices.
     void Update();

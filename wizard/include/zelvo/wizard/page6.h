@@ -1,6 +1,6 @@
 #pragma once
-// Apply (page 6): the review list of what "Configure" is about to write, and the apply
-// sequence that writes it.
+// Apply (page 6): the review list of what "Configure" is about to write, the apply sequence
+// that writes it, and the gateway's report, backup and restore.
 #include "zelvo/settings/apply.h"
 #include "zelvo/wizard/page.h"
 
@@ -28,10 +28,23 @@ struct ApplySources {
     std::function<void(const settings::ApplyPlan&)> written;
 };
 
+// Where the apply page hands the values of a restore read from a file, so that every page shows
+// (and "Configure" writes) what the restore will write. Unset for a page that is not there.
+struct ApplySinks {
+    std::function<void(const settings::PlantIdentity&, const settings::CloudSettings&)> plant;
+    std::function<void(const settings::ClockChoice&)> clock;
+    std::function<void(const settings::RowEdits&)> rows;
+    std::function<void(const settings::NetworkSettings&)> network;
+    // With the gateway's Modbus record the settings were laid over.
+    std::function<void(const settings::ModbusSettings&, const ojson&)> modbus;
+    // Told once the pages took a restore.
+    std::function<void()> taken;
+};
+
 class Page6 : public Page {
     Q_OBJECT
 public:
-    Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources = {});
+    Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources = {}, ApplySinks sinks = {});
 
     int show() override; // disables Next, makes the review list, returns 6
     bool hide(Direction direction = Direction::Fort) override;
@@ -40,6 +53,12 @@ public:
     // The action of "Save report…": the gateway's commissioning report, read afresh, written
     // as PDF or HTML by the chosen file's extension (PDF when it has neither).
     void saveReport();
+    // The action of "Save backup…": what `config get` writes, into the chosen file, with the
+    // plant password and the plant file when the installer says so.
+    void saveBackup();
+    // The action of "Restore from file…": the chosen settings file laid over the gateway as
+    // `config apply` lays it; the pages take its values and "Configure" writes them.
+    void restoreFromFile();
 
     // The plan from what the pages hold now.
     settings::ApplyPlan plan();
@@ -49,9 +68,14 @@ public:
     QLabel* reviewList = nullptr;
     QPushButton* configureButton = nullptr;
     QPushButton* reportButton = nullptr;
+    QPushButton* backupButton = nullptr;
+    QPushButton* restoreButton = nullptr;
 
 private:
+    void showReview();
+
     ApplySources m_sources;
+    ApplySinks m_sinks;
     QStringList m_review;
     settings::ApplyResult m_result;
 };

@@ -38,6 +38,8 @@ public:
 
     // What an apply sequence has written in full: the gateway holds it from now on.
     void noteWritten(const settings::ApplyPlan& plan);
+    // The pages took a restore's values: each counts from now on, shown or not.
+    void noteTaken();
 
     // The settings document of the edits not yet written; an empty object when there are none.
     // A page counts once it was shown since the last visit to the device selection page; until
