@@ -318,18 +318,11 @@ void Page5::takeModbus(const settings::ModbusSettings& settings, const ojson& re
     rtu_port->setCurrentIndex(current < rtu_port_list.size() ? current : -1);
     m_switching = false;
     oldcom = current;
-    boot_delay->setText(QString::number(settings.bootDelay));
-    showValues(settings.rtu);
+    m_top.show(settings);
+    m_rtu.show(settings.rtu);
     choose(tcp_enabled, settings.tcpEnable == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
     choose(operation, settings.operationMode == 2 ? kCloud : QStringLiteral("Raw bridge"));
-    for (size_t i = 0; i < m_tcpFields.size(); ++i) {
-        const settings::ModbusField& f = settings::modbusTcpFields()[i];
-        const long long value = std::get<long long>(f.get(settings));
-        if (auto* e = qobject_cast<QLineEdit*>(m_tcpFields[i]))
-            e->setText(QString::number(value));
-        else if (auto* m = qobject_cast<QComboBox*>(m_tcpFields[i]))
-            choose(m, value == 0 || value == 1 ? m->itemText(static_cast<int>(value)) : QString());
-    }
+    m_tcp.show(settings);
     UpdateCloud();
 }
 
