@@ -17,7 +17,8 @@ using FoundGateways = std::map<QString, QString, NaturalOrder>;
 // Browses for `seconds`. A gateway that answers without an IPv4 address is not listed; it is
 // named to `noIpv4` (from the browser's thread, one call at a time) when that is set. Fails,
 // saying why, when the search cannot run.
-Expected<FoundGateways, QString> searchGateways(int seconds, const Timing& timing,
-                                                const std::function<void(const QString&)>& noIpv4 = {});
+Expected<FoundGateways, QString>
+searchGateways(int seconds, const Timing& timing,
+               const std::function<void(const QString&)>& noIpv4 = {});
 
 } // namespace zelvo::cli

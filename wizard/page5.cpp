@@ -188,10 +188,8 @@ bool Page5::portSelectable() const {
 
 void Page5::UpdateCloud() {
     const bool rtuOn = choice(operation) != kCloud;
-    for (QWidget* w : {static_cast<QWidget*>(rtu_baud), static_cast<QWidget*>(rtu_stopbit),
-                       static_cast<QWidget*>(rtu_parity), static_cast<QWidget*>(rtu_timeout),
-                       static_cast<QWidget*>(rtu_idletime)})
-        setFieldEnabled(w, rtuOn);
+    for (const auto& fieldRow : m_rtu.rows())
+        setFieldEnabled(fieldRow.widget, rtuOn);
     // Without a port to choose (none listed, or the gateway's is not one of them) the menu stays
     // greyed out.
     setFieldEnabled(rtu_port, rtuOn && portSelectable());

@@ -150,6 +150,12 @@ void networkLines(const DeviceSnapshot& snapshot, const NetworkSettings& n, QStr
     const QString now = networkText(n);
     out << QStringLiteral("IP address: ") +
                (was == now ? QStringLiteral("no change") : arrow(was, now));
+    // The mode and the addresses are the line above; any other network field has its own.
+    FieldTable<NetworkSettings> others;
+    for (const Field<NetworkSettings>& f : networkFields())
+        if (f.form != FieldForm::Flag && f.accepts != &validate_ip)
+            others.push_back(f);
+    reviewFields(others, networkFromRecord(snapshot.Jcmd21), n, {}, out);
     if (gatewayOutsideSubnet(n))
         out << QStringLiteral("Warning: gateway %1 is outside the subnet of %2 with netmask %3; "
                               "the gateway will not reach anything beyond its own network")

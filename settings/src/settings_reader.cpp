@@ -67,8 +67,8 @@ private:
     // Reads a group's section through its table; the section may also hold `extra` members,
     // which the caller reads.
     template <class V>
-    bool section(const ojson& object, const QString& path, const FieldTable<V>& table,
-                 V& values, std::initializer_list<const char*> extra = {}) {
+    bool section(const ojson& object, const QString& path, const FieldTable<V>& table, V& values,
+                 std::initializer_list<const char*> extra = {}) {
         std::vector<std::string> keys = fileKeys(table);
         keys.insert(keys.end(), extra.begin(), extra.end());
         if (!only(object, path, keys))

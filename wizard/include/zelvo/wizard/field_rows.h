@@ -45,8 +45,7 @@ struct AllBut {
     std::vector<std::string_view> paths;
 };
 
-template <class V>
-class FieldRows {
+template <class V> class FieldRows {
 public:
     struct Row {
         const settings::Field<V>* field;
@@ -61,8 +60,7 @@ public:
     const std::vector<Row>& rows() const { return m_rows; }
     // The widget of the field at `path`; a path the rows do not hold is a fault of the caller's.
     QWidget* widget(std::string_view path) const { return rowAt(path).widget; }
-    template <class W>
-    W* widgetAs(std::string_view path) const {
+    template <class W> W* widgetAs(std::string_view path) const {
         return static_cast<W*>(widget(path));
     }
     const settings::Field<V>& field(std::string_view path) const { return *rowAt(path).field; }
