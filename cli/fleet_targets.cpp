@@ -2,8 +2,8 @@
 // found by the network search.
 #include "connection.h"
 #include "fleet.h"
-#include "zelvo/link/address.h"
 #include "gateway_search.h"
+#include "zelvo/link/address.h"
 #include "zelvo/link/discovery.h"
 
 #include <QFile>

@@ -361,8 +361,9 @@ void Page1::SaveFileConf() {
         return;
     }
 
-    QString path =
-        m_ctx.dialogs->saveFile(QString(), settings::proposedExportName(settings::plantFromRecord(j19).unitName), QString());
+    QString path = m_ctx.dialogs->saveFile(
+        QString(), settings::proposedExportName(settings::plantFromRecord(j19).unitName),
+        QString());
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -428,7 +429,8 @@ void Page1::hidewin() {
                         show();
                 }
             } else if (authStatus) {
-                m_ctx.dialogs->error(QStringLiteral("Error"), QStringLiteral("Wrong password or name"));
+                m_ctx.dialogs->error(QStringLiteral("Error"),
+                                     QStringLiteral("Wrong password or name"));
             }
         }
         if (popup)

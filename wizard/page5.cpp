@@ -274,8 +274,8 @@ settings::ModbusSettings Page5::modbusSettings() {
     s.operationMode = choice(operation) == kCloud ? 2 : 0;
     m_top.read(s);
     s.rtu = fieldsAsValues(settings::rtuOfRecord(m_record.value("modbus_rtu", ojson::object())));
-    s.portsRtu = m_record.contains("ports_rtu") ? std::optional<ojson>(m_record["ports_rtu"])
-                                                : std::nullopt;
+    s.portsRtu =
+        m_record.contains("ports_rtu") ? std::optional<ojson>(m_record["ports_rtu"]) : std::nullopt;
     m_tcp.read(s);
     return s;
 }

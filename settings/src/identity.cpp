@@ -89,7 +89,7 @@ QString gatewayMacAddress(const DeviceSnapshot& snapshot) {
 }
 
 std::optional<SettingsError> backupOwnerRefusal(const DeviceSnapshot& snapshot,
-                                                    const ojson& document) {
+                                                const ojson& document) {
     const QString member = QStringLiteral("plant.info.mac_address");
     const QString file = macOf(document);
     const QString own = gatewayMacAddress(snapshot).trimmed();

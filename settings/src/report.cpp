@@ -1,7 +1,7 @@
 // The commissioning report's document, built from a gateway's records through the field tables;
 // report file names and fleet summary cells.
-#include "zelvo/settings/gateway_info.h"
 #include "zelvo/settings/report.h"
+#include "zelvo/settings/gateway_info.h"
 #include "zelvo/settings/settings_file.h"
 
 #include "zelvo/link/controllers.h"
@@ -261,7 +261,8 @@ ReportDocument gatewayReport(Link& link, const QDateTime& now) {
     if (!modbus)
         for (ReportSection& section : report.sections)
             if (section.title == QLatin1String("Modbus"))
-                section.note = modbusNotRead(modbus.error().link.value_or(LinkFailure::NoConnection));
+                section.note =
+                    modbusNotRead(modbus.error().link.value_or(LinkFailure::NoConnection));
     return report;
 }
 

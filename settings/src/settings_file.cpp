@@ -94,7 +94,6 @@ ojson settingsDocument(const DeviceSnapshot& snap, const ApplyPlan& plan,
     return doc;
 }
 
-
 ApplyPlan untouchedPlan(const DeviceSnapshot& snap, const std::optional<ojson>& modbus) {
     ApplyPlan plan;
     // Plant and cloud are written back whenever the gateway's own plant record is a valid one

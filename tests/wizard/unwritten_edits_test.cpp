@@ -127,8 +127,7 @@ TEST_F(UnwrittenEditsTest, AFatalFaultKeepsTheEditsAndTheBoxSaysHowToRestoreThem
         ASSERT_FALSE(link.InitSerial(ports).failed());
         ASSERT_EQ(link.ReadDeviceUSB(), LinkFailure::None);
         gateway.gateway().clearRequests();
-        const settings::SettingsApplyResult dry =
-            settings::applySettingsFile(link, *read, true);
+        const settings::SettingsApplyResult dry = settings::applySettingsFile(link, *read, true);
         ASSERT_FALSE(dry.refused) << dry.refused->inFile(path).toText().toStdString();
         EXPECT_FALSE(dry.applied);
         EXPECT_EQ(dry.review.filter("255.255.0.0").size(), 1)

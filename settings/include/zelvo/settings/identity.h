@@ -26,6 +26,6 @@ QString gatewayMacAddress(const DeviceSnapshot& snapshot);
 // `plant.info.mac_address` must be the gateway's MAC (letter case aside). The refusal names
 // both; nothing when they are the same.
 std::optional<SettingsError> backupOwnerRefusal(const DeviceSnapshot& snapshot,
-                                                    const ojson& document);
+                                                const ojson& document);
 
 } // namespace zelvo::settings

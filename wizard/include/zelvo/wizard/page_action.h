@@ -36,8 +36,7 @@ private:
 
 // Runs `body` as the action `name` and then finishes it: a box, if one is due, opens after the
 // body, never from a destructor. Gives what `body` gives.
-template <class Body>
-auto runPageAction(WizardContext& ctx, QString name, Body&& body) {
+template <class Body> auto runPageAction(WizardContext& ctx, QString name, Body&& body) {
     PageAction action(ctx, std::move(name));
     if constexpr (std::is_void_v<std::invoke_result_t<Body&, PageAction&>>) {
         body(action);
