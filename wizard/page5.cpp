@@ -148,14 +148,7 @@ int Page5::show() {
     m_rtu.fillEmpty(settings::rtuOfRecord(m_record.value("modbus_rtu", ojson::object())));
     m_tcp.fillEmpty(stored);
     if (!m_portsBuilt) {
-        m_portsBuilt = true;
-        for (int k = 0; k < settings::rtuPortCount(m_record); ++k)
-            rtu_port_list << settings::rtuPortName(m_record, k);
-        // Filling the menu selects its first entry: that is no port switch.
-        m_switching = true;
-        rtu_port->addItems(rtu_port_list);
-        rtu_port->setCurrentIndex(-1);
-        m_switching = false;
+        buildPorts();
         // The values shown are the current port's: they belong at its own position.
         oldcom = settings::currentPortPosition(m_record).value_or(0);
     }
@@ -292,6 +285,17 @@ QComboBox* Page5::tcpMenu(const char* fileKey) const {
     return qobject_cast<QComboBox*>(tcpField(fileKey));
 }
 
+void Page5::buildPorts() {
+    m_portsBuilt = true;
+    for (int k = 0; k < settings::rtuPortCount(m_record); ++k)
+        rtu_port_list << settings::rtuPortName(m_record, k);
+    // Filling the menu selects its first entry: that is no port switch.
+    m_switching = true;
+    rtu_port->addItems(rtu_port_list);
+    rtu_port->setCurrentIndex(-1);
+    m_switching = false;
+}
+
 QByteArray Page5::configure() {
     return settings::configureModbus(modbusSettings());
 }
@@ -302,14 +306,8 @@ void Page5::takeModbus(const settings::ModbusSettings& settings, const ojson& re
     m_record = record;
     if (settings.portsRtu)
         m_record["ports_rtu"] = *settings.portsRtu;
-    if (!m_portsBuilt) {
-        m_portsBuilt = true;
-        for (int k = 0; k < settings::rtuPortCount(m_record); ++k)
-            rtu_port_list << settings::rtuPortName(m_record, k);
-        m_switching = true;
-        rtu_port->addItems(rtu_port_list);
-        m_switching = false;
-    }
+    if (!m_portsBuilt)
+        buildPorts();
     // The fields show the current port's values; the other ports' are in the record.
     const int current = settings::currentPortPosition(m_record).value_or(0);
     m_switching = true;

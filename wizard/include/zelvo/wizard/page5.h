@@ -73,6 +73,8 @@ public:
 private:
     settings::RtuValues fieldsAsValues(const settings::RtuValues& fallback) const;
     bool portSelectable() const;
+    // The port menu, once, from the record's port list.
+    void buildPorts();
     // What ungreys `field` now: the choices to make, in order.
     std::vector<settings::FieldChoice> unlocking(const QWidget* field) const;
 
