@@ -169,7 +169,7 @@
         <name>page1</name>
         <message>
             <source>Upload plant file</source>
-            <translation>Anlagendatei laden</translation>
+            <translation>Anlage laden</translation>
         </message>
         <message>
             <source>Plant name: </source>
@@ -209,7 +209,7 @@
         </message>
         <message>
             <source>Export plant file</source>
-            <translation>Anlagendatei export.</translation>
+            <translation>Anlage exportieren</translation>
         </message>
         <message>
             <source>Vendor ID: </source>

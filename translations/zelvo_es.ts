@@ -169,7 +169,7 @@
         <name>page1</name>
         <message>
             <source>Upload plant file</source>
-            <translation>Cargar archivo planta</translation>
+            <translation>Cargar planta</translation>
         </message>
         <message>
             <source>Plant name: </source>
@@ -209,7 +209,7 @@
         </message>
         <message>
             <source>Export plant file</source>
-            <translation>Exportar archivo planta</translation>
+            <translation>Exportar planta</translation>
         </message>
         <message>
             <source>Vendor ID: </source>

@@ -169,7 +169,7 @@
         <name>page1</name>
         <message>
             <source>Upload plant file</source>
-            <translation>Charger fichier site</translation>
+            <translation>Charger le site</translation>
         </message>
         <message>
             <source>Plant name: </source>
@@ -209,7 +209,7 @@
         </message>
         <message>
             <source>Export plant file</source>
-            <translation>Exporter fichier site</translation>
+            <translation>Exporter le site</translation>
         </message>
         <message>
             <source>Vendor ID: </source>

@@ -169,7 +169,7 @@
         <name>page1</name>
         <message>
             <source>Upload plant file</source>
-            <translation>Carica file impianto</translation>
+            <translation>Carica impianto</translation>
         </message>
         <message>
             <source>Plant name: </source>
@@ -209,7 +209,7 @@
         </message>
         <message>
             <source>Export plant file</source>
-            <translation>Esporta file impianto</translation>
+            <translation>Esporta impianto</translation>
         </message>
         <message>
             <source>Vendor ID: </source>

@@ -12,6 +12,20 @@ namespace zelvo::wizard {
 namespace {
 
 QLocale g_windowLocale = QLocale::c();
+// The translators installed last, replaced when another language is installed.
+QTranslator* g_own = nullptr;
+QTranslator* g_qt = nullptr;
+
+void removeTranslators() {
+    for (QTranslator** t : {&g_own, &g_qt}) {
+        if (*t) {
+            QCoreApplication::removeTranslator(*t);
+            delete *t;
+            *t = nullptr;
+        }
+    }
+    g_windowLocale = QLocale::c();
+}
 
 // "it_IT", "it-IT" and "it" all name Italian.
 QString baseCode(const QString& tag) {
@@ -48,6 +62,7 @@ QStringList translationFolders() {
 }
 
 bool installLanguage(const QString& code, const QStringList& folders) {
+    removeTranslators();
     if (code == QLatin1String("en") || !translatedLanguages().contains(code))
         return false;
     auto* own = new QTranslator(QCoreApplication::instance());
@@ -63,13 +78,16 @@ bool installLanguage(const QString& code, const QStringList& folders) {
         return false;
     }
     QCoreApplication::installTranslator(own);
+    g_own = own;
     // Qt's own texts (standard buttons of the boxes); the window works without them.
     auto* qt = new QTranslator(QCoreApplication::instance());
     if (qt->load(QStringLiteral("qtbase_") + code,
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt);
-    else
+        g_qt = qt;
+    } else {
         delete qt;
+    }
     g_windowLocale = QLocale(code);
     return true;
 }

@@ -18,8 +18,8 @@ QString chooseLanguage(const QString& forced, const QStringList& uiLanguages);
 QStringList translationFolders();
 
 // Installs the window's and Qt's own translations for `code` on the running application and
-// makes dates follow it. English, or a code without a translation, leaves everything as it is
-// and returns false.
+// makes dates follow it, replacing any language installed before. English, or a code without a
+// translation, leaves the window in English and returns false.
 bool installLanguage(const QString& code, const QStringList& folders = translationFolders());
 
 // The locale the window writes dates in: the C locale (English names) unless another
