@@ -3,6 +3,7 @@
 #include "zelvo/sim/gateway.h"
 #include "zelvo/wizard/language.h"
 #include "zelvo/wizard/mainwindow.h"
+#include "zelvo/wizard/page2.h"
 #include "zelvo/wizard/page_s.h"
 
 #include <QAbstractButton>
@@ -160,6 +161,37 @@ TEST_P(Fit, EveryPageShowsItsWholeTexts) {
         delete window.data();
     }
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+}
+
+TEST(Language, TheDesktopsFirstKnownLanguageUnlessOneIsForced) {
+    const struct {
+        const char* forced;
+        QStringList desktop;
+        const char* shown;
+    } cases[] = {
+        {"", {"it-IT", "en-US"}, "it"},
+        {"", {"pt-BR", "de_DE", "fr"}, "de"}, // a language without translation is passed over
+        {"", {"en-GB", "es-ES"}, "en"},       // English preferred over a translated one
+        {"", {"pt-PT"}, "en"},
+        {"", {}, "en"},
+        {"FR_fr", {"it"}, "fr"},
+        {"pt", {"it"}, "pt"}, // forced but unknown: installLanguage keeps English
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseLanguage(QString::fromLatin1(c.forced), c.desktop),
+                  QString::fromLatin1(c.shown))
+            << c.forced << " " << qPrintable(c.desktop.join(QLatin1Char(',')));
+    EXPECT_FALSE(installLanguage(QStringLiteral("pt")));
+}
+
+TEST(Language, DatesFollowTheInstalledLanguageAndEnglishKeepsItsNames) {
+    const QDateTime monday(QDate(2024, 3, 4), QTime(9, 5, 7));
+    ASSERT_TRUE(installLanguage(QStringLiteral("de")));
+    EXPECT_EQ(clockText(monday), QStringLiteral("Mo., 04 März 2024 09:05:07"));
+    EXPECT_EQ(QCoreApplication::translate("mainwindow", "Next"), QStringLiteral("Weiter"));
+    installLanguage(QStringLiteral("en"));
+    EXPECT_EQ(clockText(monday), QStringLiteral("Mon, 04 Mar 2024 09:05:07"));
+    EXPECT_EQ(QCoreApplication::translate("mainwindow", "Next"), QStringLiteral("Next"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Fit, ::testing::Values("en", "it", "de", "fr", "es"));
