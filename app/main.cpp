@@ -2,6 +2,7 @@
 #include "zelvo/link/discovery.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/wizard/command_line.h"
+#include "zelvo/wizard/language.h"
 #include "zelvo/wizard/mainwindow.h"
 
 #ifdef ZELVO_WITH_SIMULATED_GATEWAY
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // The window speaks the desktop's language unless --lang names one; the title, the
+    // gateway's own words and anything printed stay as they are.
+    zelvo::wizard::installLanguage(
+        zelvo::wizard::chooseLanguage(line.language, QLocale().uiLanguages()));
 
     std::optional<zelvo::FixedPortEnumerator> ports;
     zelvo::wizard::StartupOptions options;

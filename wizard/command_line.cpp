@@ -64,7 +64,8 @@ CommandLine parseCommandLine(const QStringList& args, bool withSimulatedGateway)
         }
         bool valueTaken = false;
         for (const auto& [name, slot] : {std::pair{QStringLiteral("--serial"), &out.serialPath},
-                                         std::pair{QStringLiteral("--trace"), &out.tracePath}}) {
+                                         std::pair{QStringLiteral("--trace"), &out.tracePath},
+                                         std::pair{QStringLiteral("--lang"), &out.language}}) {
             QString value;
             if (word == name) {
                 if (i + 1 >= args.size()) {
@@ -112,13 +113,15 @@ CommandLine parseCommandLine(const QStringList& args, bool withSimulatedGateway)
 
 QString usageText(bool withSimulatedGateway) {
     QString text = QStringLiteral(
-        "usage: zelvo [--serial PATH] [--trace FILE [--trace-plant-file]]%1\n"
+        "usage: zelvo [--serial PATH] [--trace FILE [--trace-plant-file]] [--lang CODE]%1\n"
         "       zelvo --help | --version\n"
         "\n"
         "  --serial PATH        open this serial port instead of looking for the gateway's\n"
         "  --trace FILE         append every request and reply to FILE, one JSON line each,\n"
         "                       passwords and keys masked (for support)\n"
-        "  --trace-plant-file   the trace keeps the plant file, which it otherwise masks\n");
+        "  --trace-plant-file   the trace keeps the plant file, which it otherwise masks\n"
+        "  --lang CODE          show the window in this language (en, it, de, fr, es)\n"
+        "                       instead of the desktop's\n");
     if (withSimulatedGateway) {
         text = text.arg(QStringLiteral(
                    "\n             [--simulated-gateway | --simulated-network-gateway]")) +

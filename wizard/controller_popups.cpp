@@ -6,6 +6,7 @@
 #include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFontMetrics>
@@ -181,7 +182,7 @@ void CreateEraserWin::showtip() {
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(1, 1, 1, 1);
 
-    auto* title = new QLabel(QStringLiteral("Erase memory"), window);
+    auto* title = new QLabel(QCoreApplication::translate("controller_popups", "Erase memory"), window);
     QFont titleFont(QStringLiteral("Helvetica"));
     titleFont.setPointSize(12);
     title->setFont(titleFont);
@@ -199,8 +200,8 @@ void CreateEraserWin::showtip() {
     auto* buttons = new QGridLayout;
     buttons->setContentsMargins(colpadx, colpady, colpadx, colpady);
     buttons->setHorizontalSpacing(2 * colpadx);
-    m_close = button(QStringLiteral("Close"), window);
-    m_erase = button(QStringLiteral("Erase"), window);
+    m_close = button(QCoreApplication::translate("controller_popups", "Close"), window);
+    m_erase = button(QCoreApplication::translate("controller_popups", "Erase"), window);
     buttons->addWidget(m_close, 0, 0, Qt::AlignLeft);
     buttons->addWidget(m_erase, 0, 1, Qt::AlignRight);
     column->addLayout(buttons);
@@ -224,7 +225,7 @@ void CreateEraserWin::Erase() {
     if (m_window->windowType() == Qt::Popup)
         hidetip();
     if (m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
-                                QStringLiteral("The section will be erased"),
+                                QCoreApplication::translate("controller_popups", "The section will be erased"),
                                 Consequence::Destructive)) {
         // A refresh may have come in while the question was open: the row's controller is
         // looked up now.

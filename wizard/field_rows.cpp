@@ -4,6 +4,7 @@
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +77,9 @@ int entryOf(const FieldInfo& f, const FieldValue& value) {
 } // namespace
 
 QString pageCaption(const FieldInfo& f) {
-    const QString caption = QString::fromLatin1(f.caption);
+    // The tables mark their captions for translation; the review and the command line use
+    // them as they are.
+    const QString caption = QCoreApplication::translate("fields", f.caption);
     return f.element < 0 ? caption : QStringLiteral("%1 %2").arg(caption).arg(f.element + 1);
 }
 
@@ -141,7 +144,7 @@ std::optional<settings::FieldRefusal> fieldWidgetRefusal(const FieldInfo& f,
         return std::nullopt;
     const auto value = fieldWidgetValue(f, widget);
     if (!value)
-        return settings::refusal(settings::fieldPath(f), QStringLiteral("not a whole number"));
+        return settings::refusal(settings::fieldPath(f), QCoreApplication::translate("field_rows", "not a whole number"));
     return settings::fieldRefusal(f, *value);
 }
 

@@ -22,6 +22,7 @@
 #include "zelvo/wizard/page1.h"
 #include "zelvo/wizard/page2.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -132,8 +133,8 @@ void MainWindow::start() {
     // Each button has colpadx on both sides.
     barGrid->setContentsMargins(colpadx, 0, colpadx, 0);
     barGrid->setHorizontalSpacing(2 * colpadx);
-    m_ctx.b2 = navButton(QStringLiteral("Prev"), bar);
-    m_ctx.b1 = navButton(QStringLiteral("Next"), bar);
+    m_ctx.b2 = navButton(QCoreApplication::translate("mainwindow", "Prev"), bar);
+    m_ctx.b1 = navButton(QCoreApplication::translate("mainwindow", "Next"), bar);
     barGrid->addWidget(m_ctx.b2, 0, 0);
     barGrid->addWidget(m_ctx.b1, 0, 1);
     mainGrid->addWidget(bar, 0, 0, Qt::AlignHCenter);
@@ -188,9 +189,9 @@ void MainWindow::start() {
         m_notice.reset();
         const QString text = toSentence(road, fault, SentenceStyle::Box);
         if (road.kind == GatewayRoad::Kind::SerialPath) {
-            m_options.dialogs->error(QStringLiteral("Error"), text);
+            m_options.dialogs->error(QCoreApplication::translate("mainwindow", "Error"), text);
         } else {
-            m_options.dialogs->warning(QStringLiteral("Warning"), text);
+            m_options.dialogs->warning(QCoreApplication::translate("mainwindow", "Warning"), text);
         }
     } else if (fault.link != LinkFailure::None) {
         // A fatal fault is on its way (or done): no page is ever shown.
@@ -383,11 +384,11 @@ void MainWindow::closeWith(Ending ending, const QString& text, const QString& de
         }
     }
     if (ending == Ending::Action) {
-        m_ctx.dialogs->warning(QStringLiteral("Warning"), text);
+        m_ctx.dialogs->warning(QCoreApplication::translate("mainwindow", "Warning"), text);
     } else if (beneath.isEmpty()) {
-        m_ctx.dialogs->error(QStringLiteral("Error"), text);
+        m_ctx.dialogs->error(QCoreApplication::translate("mainwindow", "Error"), text);
     } else {
-        m_ctx.dialogs->detailedError(QStringLiteral("Error"), text, beneath);
+        m_ctx.dialogs->detailedError(QCoreApplication::translate("mainwindow", "Error"), text, beneath);
     }
     if (m_pagesBuilt) {
         stopAllPolls();

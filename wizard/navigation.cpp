@@ -3,6 +3,7 @@
 
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -150,7 +151,7 @@ void Navigation::nextb() {
             curtain.lift(); // a refused address is marked on the page beneath the box
             const QString why = m_pages.s->whyNothingChosen();
             if (!why.isEmpty()) {
-                m_ctx.dialogs->warning(QStringLiteral("Warning"), why);
+                m_ctx.dialogs->warning(QCoreApplication::translate("navigation", "Warning"), why);
             }
             return;
         }

@@ -9,6 +9,7 @@
 #include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
@@ -44,20 +45,20 @@ UploadPopup::UploadPopup(Page1& page, QWidget* parent) : QWidget(parent, Qt::Win
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("uploadPopup"));
     setStyleSheet(QStringLiteral("#uploadPopup { background-color: white; }"));
-    setWindowTitle(QStringLiteral("Upload plant file"));
+    setWindowTitle(QCoreApplication::translate("page1", "Upload plant file"));
 
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(2 * colpadx);
     grid->setVerticalSpacing(2 * colpady);
-    grid->addWidget(fieldLabel(QStringLiteral("Plant name: "), this), 0, 0);
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page1", "Plant name: "), this), 0, 0);
     entryplant = entry(this);
     grid->addWidget(entryplant, 0, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("Plant password: "), this), 1, 0);
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page1", "Plant password: "), this), 1, 0);
     entrypassword = entry(this, true);
     grid->addWidget(entrypassword, 1, 1);
 
-    selectButton = button(QStringLiteral("Select file"), this);
-    uploadButton = button(QStringLiteral("Upload config"), this);
+    selectButton = button(QCoreApplication::translate("page1", "Select file"), this);
+    uploadButton = button(QCoreApplication::translate("page1", "Upload config"), this);
     auto* buttons = new QWidget(this);
     auto* row = new QGridLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +85,7 @@ Page1::Page1(WizardContext& ctx, QWidget* pageArea)
     grid->setHorizontalSpacing(2 * colpadx);
     grid->setVerticalSpacing(2 * colpady);
 
-    auto* title = new QLabel(QStringLiteral("1. Plant Configuration"), host);
+    auto* title = new QLabel(QCoreApplication::translate("page1", "1. Plant Configuration"), host);
     applyLook(title, Look::Standard, 30);
     grid->addWidget(title, 0, 0, 1, 2);
     grid->addWidget(separator(host), 1, 0, 1, 2);
@@ -103,12 +104,12 @@ Page1::Page1(WizardContext& ctx, QWidget* pageArea)
     devicename = m_plant.widgetAs<QLineEdit>("device_name");
     serialcode = m_plant.widgetAs<QLineEdit>("serial_code");
 
-    sync = new QCheckBox(QStringLiteral("Sync server data"), host);
+    sync = new QCheckBox(QCoreApplication::translate("page1", "Sync server data"), host);
     sync->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(sync, row, 0);
     vendorLine = fieldLabel(QString(), host);
     grid->addWidget(vendorLine, row++, 1);
-    brocker = new QCheckBox(QStringLiteral("Default brocker"), host);
+    brocker = new QCheckBox(QCoreApplication::translate("page1", "Default brocker"), host);
     brocker->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(brocker, row, 0);
     brockername = entry(host);
@@ -141,10 +142,10 @@ Page1::Page1(WizardContext& ctx, QWidget* pageArea)
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setHorizontalSpacing(2 * colpadx);
     buttons->setVerticalSpacing(2 * 10);
-    eraseButton = button(QStringLiteral("Erase Config."), block);
-    saveButton = button(QStringLiteral("Save Config."), block);
-    uploadButton = button(QStringLiteral("Upload plant file"), block);
-    exportButton = button(QStringLiteral("Export plant file"), block);
+    eraseButton = button(QCoreApplication::translate("page1", "Erase Config."), block);
+    saveButton = button(QCoreApplication::translate("page1", "Save Config."), block);
+    uploadButton = button(QCoreApplication::translate("page1", "Upload plant file"), block);
+    exportButton = button(QCoreApplication::translate("page1", "Export plant file"), block);
     buttons->addWidget(eraseButton, 0, 0);
     buttons->addWidget(saveButton, 0, 1);
     buttons->addWidget(uploadButton, 1, 0);
@@ -181,17 +182,17 @@ int Page1::show() {
 
     const settings::GatewayInfo info = settings::gatewayInfo(s);
     if (!info.vendorId.isEmpty())
-        vendorLine->setText(QStringLiteral("Vendor ID: ") + info.vendorId);
-    plantIdLine->setText(QStringLiteral("Plant ID: ") + info.plantId);
+        vendorLine->setText(QCoreApplication::translate("page1", "Vendor ID: ") + info.vendorId);
+    plantIdLine->setText(QCoreApplication::translate("page1", "Plant ID: ") + info.plantId);
     if (settings::deviceIdAssigned(info.deviceId))
-        deviceIdLine->setText(QStringLiteral("Device ID: ") + info.deviceId);
+        deviceIdLine->setText(QCoreApplication::translate("page1", "Device ID: ") + info.deviceId);
 
-    buildLine->setText(QStringLiteral("Build: ") + info.build);
-    macLine->setText(QStringLiteral("Mac address: ") + info.macAddress);
+    buildLine->setText(QCoreApplication::translate("page1", "Build: ") + info.build);
+    macLine->setText(QCoreApplication::translate("page1", "Mac address: ") + info.macAddress);
     // A reset time in another form is shown as the gateway gave it.
     const QString resetText = info.lastReset;
     const QDateTime reset = QDateTime::fromString(resetText, QLatin1String(kTimePattern));
-    resetLine->setText(QStringLiteral("Last reset: ") +
+    resetLine->setText(QCoreApplication::translate("page1", "Last reset: ") +
                        (reset.isValid()
                             ? QLocale::c().toString(reset, QLatin1String(kShownTimePattern))
                             : resetText));
@@ -216,7 +217,7 @@ bool Page1::hide(Direction direction) {
         cmd30.reset();
     } else {
         if (differsFromRecord(true) || !settings::plantRequiredFilled(plantOnPage())) {
-            m_ctx.dialogs->error(QString(), QStringLiteral("Save canfiguration before leaving!"));
+            m_ctx.dialogs->error(QString(), QCoreApplication::translate("page1", "Save canfiguration before leaving!"));
             return false;
         }
     }
@@ -322,12 +323,12 @@ void Page1::Erase() {
     // nothing to address it to, and the page must not pretend the data are gone.
     if (s.Jcmd11Full.entries.empty()) {
         m_ctx.dialogs->error(
-            QStringLiteral("Error"),
-            QStringLiteral("No controller listed: the plant data cannot be erased"));
+            QCoreApplication::translate("page1", "Error"),
+            QCoreApplication::translate("page1", "No controller listed: the plant data cannot be erased"));
         return;
     }
     if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
-                                 QStringLiteral("The plant data will be erased"),
+                                 QCoreApplication::translate("page1", "The plant data will be erased"),
                                  Consequence::Destructive))
         return;
     runPageAction(m_ctx, eraseButton->text(), [&](PageAction& action) {
@@ -345,7 +346,7 @@ void Page1::Erase() {
 void Page1::SaveFileConf() {
     const ojson& j19 = m_ctx.link->snapshot().Jcmd19;
     if (differsFromRecord(false)) {
-        m_ctx.dialogs->warning(QString(), QStringLiteral("Save configuration befor exporting"));
+        m_ctx.dialogs->warning(QString(), QCoreApplication::translate("page1", "Save configuration befor exporting"));
         return;
     }
     const settings::Result<QByteArray> decoded =
@@ -355,8 +356,8 @@ void Page1::SaveFileConf() {
         return;
     if (decoded->isEmpty()) {
         // An empty file would look like a backup and restore nothing.
-        m_ctx.dialogs->warning(QStringLiteral("Warning"),
-                               QStringLiteral("The gateway's plant file is empty: nothing was "
+        m_ctx.dialogs->warning(QCoreApplication::translate("page1", "Warning"),
+                               QCoreApplication::translate("page1", "The gateway's plant file is empty: nothing was "
                                               "exported"));
         return;
     }
@@ -370,8 +371,8 @@ void Page1::SaveFileConf() {
         path += QStringLiteral(".bin");
     // The plant file opens the plant to whoever holds it: readable by its owner only.
     if (const auto written = settings::writeSettingsDocument(path, *decoded, true); !written) {
-        m_ctx.dialogs->detailedError(QStringLiteral("Error"),
-                                     QStringLiteral("The plant file could not be written to ") +
+        m_ctx.dialogs->detailedError(QCoreApplication::translate("page1", "Error"),
+                                     QCoreApplication::translate("page1", "The plant file could not be written to ") +
                                          path,
                                      written.error().toText());
     }
@@ -392,15 +393,15 @@ void Page1::askfile() {
     if (!m_popup)
         return;
     const QString path = m_ctx.dialogs->openFile(
-        QStringLiteral("Select file"), QStringLiteral("config files (*.bin);;all files (*.*)"));
+        QCoreApplication::translate("page1", "Select file"), QStringLiteral("config files (*.bin);;all files (*.*)"));
     if (!path.isEmpty()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             m_popup->fileBytes = file.readAll();
             m_popup->fileChosen = true;
         } else {
-            m_ctx.dialogs->error(QStringLiteral("Error"),
-                                 QStringLiteral("The file could not be read: ") + path);
+            m_ctx.dialogs->error(QCoreApplication::translate("page1", "Error"),
+                                 QCoreApplication::translate("page1", "The file could not be read: ") + path);
         }
     }
     if (m_popup) {
@@ -429,8 +430,9 @@ void Page1::hidewin() {
                         show();
                 }
             } else if (authStatus) {
-                m_ctx.dialogs->error(QStringLiteral("Error"),
-                                     QStringLiteral("Wrong password or name"));
+                m_ctx.dialogs->error(QCoreApplication::translate("page1", "Error"),
+                                     QCoreApplication::translate("page1",
+                                                                 "Wrong password or name"));
             }
         }
         if (popup)

@@ -8,9 +8,12 @@
 #include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include "zelvo/wizard/language.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
@@ -23,7 +26,7 @@
 namespace zelvo::wizard {
 
 QString clockText(const QDateTime& localTime) {
-    return QLocale::c().toString(localTime, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+    return windowLocale().toString(localTime, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
 }
 
 using settings::timeZoneOf;
@@ -42,7 +45,7 @@ Page2::Page2(WizardContext& ctx, QWidget* pageArea)
     grid->setColumnMinimumWidth(1, 100);
     grid->setHorizontalSpacing(2 * colpadx);
 
-    auto* title = new QLabel(QStringLiteral("2. Date and Time"), host);
+    auto* title = new QLabel(QCoreApplication::translate("page2", "2. Date and Time"), host);
     applyLook(title, Look::Standard);
     grid->addWidget(title, 0, 0, 1, 2);
     grid->addWidget(separator(host), 1, 0, 1, 2);
@@ -78,7 +81,7 @@ Page2::Page2(WizardContext& ctx, QWidget* pageArea)
     zoneMenu->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(zoneMenu, 6, 1, Qt::AlignLeft);
 
-    syncBox = new QCheckBox(QStringLiteral("Enable sync with cloud"), host);
+    syncBox = new QCheckBox(QCoreApplication::translate("page2", "Enable sync with cloud"), host);
     syncBox->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(syncBox, 7, 0, Qt::AlignLeft);
     int row = 8;
@@ -90,7 +93,7 @@ Page2::Page2(WizardContext& ctx, QWidget* pageArea)
     }
     grid->addWidget(separator(host), row++, 0, 1, 2);
 
-    setButton = new QPushButton(QStringLiteral("Set time settings"), host);
+    setButton = new QPushButton(QCoreApplication::translate("page2", "Set time settings"), host);
     setButton->setFocusPolicy(Qt::NoFocus);
     grid->addItem(new QSpacerItem(0, 20), row++, 0);
     grid->addWidget(setButton, row++, 0, 1, 2, Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include "zelvo/wizard/page_kit.h"
 #include "zelvo/wizard/transfer_progress.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,7 +79,7 @@ Page3::Page3(WizardContext& ctx, QWidget* pageArea)
     grid->setHorizontalSpacing(2 * colpadx);
     grid->setVerticalSpacing(2 * colpady);
 
-    auto* title = new QLabel(QStringLiteral("3. Controllers"), host);
+    auto* title = new QLabel(QCoreApplication::translate("page3", "3. Controllers"), host);
     applyLook(title, Look::Standard, 30);
     grid->addWidget(title, 0, 0, 1, 2);
     grid->addWidget(separator(host), 1, 0, 1, 2);
@@ -86,7 +87,7 @@ Page3::Page3(WizardContext& ctx, QWidget* pageArea)
     menu = new QComboBox(host);
     menu->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(menu, 2, 0, Qt::AlignLeft);
-    autoButton = button(QStringLiteral("Autoaddress"), host);
+    autoButton = button(QCoreApplication::translate("page3", "Autoaddress"), host);
     grid->addWidget(autoButton, 2, 1, Qt::AlignRight);
     autoButton->hide();
     grid->setRowMinimumHeight(3, colpady);
@@ -262,7 +263,7 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     r->label = own(fieldLabel(QString(), host));
     r->label->setTextFormat(Qt::RichText);
     r->label->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(QLatin1String(kRightText)));
-    r->labadd = own(new QLabel(QStringLiteral("Addr. %1").arg(position + 1), host));
+    r->labadd = own(new QLabel(QCoreApplication::translate("page3", "Addr. %1").arg(position + 1), host));
     applyLook(r->labadd, Look::Link);
     r->labadd->setCursor(Qt::PointingHandCursor);
     r->name = own(entry(host));
@@ -271,9 +272,9 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     r->com_port = own(entry(host));
     r->LabProfile = own(fieldLabel(QString(), host));
     r->LabProfile->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(QLatin1String(kRightText)));
-    r->MyButton = own(button(QStringLiteral("Load"), host));
-    r->virtBox = own(new QCheckBox(QStringLiteral("Enable"), host));
-    r->customBox = own(new QCheckBox(QStringLiteral("Enable"), host));
+    r->MyButton = own(button(QCoreApplication::translate("page3", "Load"), host));
+    r->virtBox = own(new QCheckBox(QCoreApplication::translate("page3", "Enable"), host));
+    r->customBox = own(new QCheckBox(QCoreApplication::translate("page3", "Enable"), host));
     for (QCheckBox* box : {r->virtBox, r->customBox})
         box->setFocusPolicy(Qt::NoFocus);
 
@@ -317,8 +318,8 @@ void Page3::fillRow(ControllerRow& row, const ojson& e) {
     if (row.name->text().isEmpty() && !unitName.isEmpty())
         row.name->setText(unitName);
 
-    QString info = QStringLiteral("ID: ") + textOf(e, "device_id") + QStringLiteral(" - Build: ") +
-                   textOf(e, "build") + QStringLiteral(" - Rx/Tx: ") +
+    QString info = QCoreApplication::translate("page3", "ID: ") + textOf(e, "device_id") + QCoreApplication::translate("page3", " - Build: ") +
+                   textOf(e, "build") + QCoreApplication::translate("page3", " - Rx/Tx: ") +
                    counterText(e, "packet_recv") + QLatin1Char('/') + counterText(e, "packet_sent");
     if (info != row.info) {
         row.info = std::move(info);
@@ -382,10 +383,10 @@ void Page3::placeGroupRow(ControllerRow& row, int r, bool internal) {
     QWidget* state = row.virt == 2 ? static_cast<QWidget*>(row.label) : row.virtBox;
     grid->addWidget(state, r, 1, Qt::AlignRight);
     if (!internal) {
-        grid->addWidget(transient(fieldLabel(QStringLiteral("Name"), m_rowsHost, 20)), r + 1, 0,
+        grid->addWidget(transient(fieldLabel(QCoreApplication::translate("page3", "Name"), m_rowsHost, 20)), r + 1, 0,
                         Qt::AlignLeft);
         grid->addWidget(row.name, r + 1, 1, Qt::AlignRight);
-        grid->addWidget(transient(fieldLabel(QStringLiteral("Serial code "), m_rowsHost, 20)),
+        grid->addWidget(transient(fieldLabel(QCoreApplication::translate("page3", "Serial code "), m_rowsHost, 20)),
                         r + 2, 0, Qt::AlignLeft);
         grid->addWidget(row.serial_number, r + 2, 1, Qt::AlignRight);
     }
@@ -405,7 +406,7 @@ void Page3::placeCustomRow(ControllerRow& row, int r) {
     // A row that takes no profile here is an enabled virtual device: one line, no "Load".
     if (!settings::takesProfile(portGroupOf(kCustomChoice), row.virt)) {
         grid->addWidget(
-            transient(fieldLabel(QStringLiteral("Virtual device selected"), m_rowsHost, 20)), r, 1,
+            transient(fieldLabel(QCoreApplication::translate("page3", "Virtual device selected"), m_rowsHost, 20)), r, 1,
             Qt::AlignLeft);
         grid->addWidget(transient(separator(m_rowsHost)), r + 1, 0, 1, 2);
         return;
@@ -481,14 +482,14 @@ void Page3::AutoAdress() {
     const std::optional<QByteArray> request = settings::autoAddressRequest(
         m_ctx.link->snapshot().Jcmd11Full, group, firstfree[size_t(group)]);
     if (!request) {
-        m_ctx.dialogs->error(QString(), QStringLiteral("Autoaddress not allowed!"));
+        m_ctx.dialogs->error(QString(), QCoreApplication::translate("page3", "Autoaddress not allowed!"));
         return;
     }
     runPageAction(m_ctx, autoButton->text(), [&](PageAction& action) {
         const Reply reply = action.run().write(*request);
         // A reply that is not there or not JSON has the action's own warning, which says why.
         if (!action.stopped() && responseCode(reply) != 0)
-            m_ctx.dialogs->error(QString(), QStringLiteral("Error writing command!"));
+            m_ctx.dialogs->error(QString(), QCoreApplication::translate("page3", "Error writing command!"));
     });
 }
 

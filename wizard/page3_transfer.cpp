@@ -4,6 +4,7 @@
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/transfer_progress.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QLabel>
 
@@ -11,8 +12,9 @@ namespace zelvo::wizard {
 
 namespace {
 
-const QString kWait = QStringLiteral("WAIT!!!!");
-const QString kChooserTitle = QStringLiteral("Select file");
+// Translated when shown: the translator is installed after these are made.
+const char* const kWait = QT_TRANSLATE_NOOP("page3_transfer", "WAIT!!!!");
+const char* const kChooserTitle = QT_TRANSLATE_NOOP("page3_transfer", "Select file");
 const QString kChooserFilter = QStringLiteral("xlsx config files (*.xlsx)");
 
 } // namespace
@@ -39,12 +41,12 @@ void Page3::LoadProfile(const std::pair<int, QString>& pair) {
     } resume{this};
 
     if (ControllerRow* row = rowOfOrdinal(pair.first)) {
-        row->Profile = kWait;
+        row->Profile = QCoreApplication::translate("page3_transfer", kWait);
         if (row->LabProfile)
-            row->LabProfile->setText(kWait);
+            row->LabProfile->setText(row->Profile);
     }
     // The chooser opens in the working folder.
-    const QString path = m_ctx.dialogs->openFile(kChooserTitle, kChooserFilter);
+    const QString path = m_ctx.dialogs->openFile(QCoreApplication::translate("page3_transfer", kChooserTitle), kChooserFilter);
     if (path.isEmpty())
         return;
 
@@ -82,7 +84,7 @@ void Page3::LoadProfile(const std::pair<int, QString>& pair) {
         break;
     case settings::UploadEnd::ProfileSend:
     case settings::UploadEnd::LanguageSend:
-        m_ctx.dialogs->error(QStringLiteral("Error"), result.message());
+        m_ctx.dialogs->error(QCoreApplication::translate("page3_transfer", "Error"), result.message());
         break;
     case settings::UploadEnd::ProfileFault:
     case settings::UploadEnd::LanguageFault:

@@ -6,6 +6,7 @@
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@ Page4::Page4(WizardContext& ctx, QWidget* pageArea)
     m_grid->setColumnMinimumWidth(0, 202);
     m_grid->setColumnMinimumWidth(1, 100);
 
-    auto* title = new QLabel(QStringLiteral("4. IP Address"), host);
+    auto* title = new QLabel(QCoreApplication::translate("page4", "4. IP Address"), host);
     applyLook(title, Look::Standard);
     m_grid->addWidget(title, 0, 0, 1, 2);
     m_grid->addWidget(separator(host), 1, 0, 1, 2);
@@ -97,7 +98,7 @@ void Page4::Update() {
             w->show();
         }
     } else if (modeMenu->currentIndex() == 1) {
-        dynamicLabel->setText(QStringLiteral("IP address: ") + settings::addressNow(record));
+        dynamicLabel->setText(QCoreApplication::translate("page4", "IP address: ") + settings::addressNow(record));
         m_grid->addWidget(dynamicLabel, 3, 0, 1, 2, Qt::AlignLeft);
         dynamicLabel->show();
     }

@@ -4,6 +4,7 @@
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -42,7 +43,7 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea)
     grid->setColumnMinimumWidth(0, 100);
     grid->setColumnMinimumWidth(1, 100);
 
-    auto* title = new QLabel(QStringLiteral("5. Modbus"), host);
+    auto* title = new QLabel(QCoreApplication::translate("page5", "5. Modbus"), host);
     applyLook(title, Look::Standard);
     grid->addWidget(title, 0, 0, 1, 2);
     grid->addWidget(separator(host), 1, 0, 1, 2);
@@ -249,7 +250,7 @@ bool Page5::hide(Direction) {
     checkRows(m_rtu);
     checkRows(m_tcp);
     if (!greyed.isEmpty())
-        m_ctx.dialogs->warning(QStringLiteral("Warning"), greyed.join(QLatin1Char('\n')));
+        m_ctx.dialogs->warning(QCoreApplication::translate("page5", "Warning"), greyed.join(QLatin1Char('\n')));
     if (!valid)
         return false;
     m_frame->hide();

@@ -8,6 +8,7 @@
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -23,7 +24,7 @@ Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources, ApplyS
     grid->setColumnMinimumWidth(0, 200);
     grid->setColumnMinimumWidth(1, 100);
 
-    auto* caption = fieldLabel(QStringLiteral("\"Configure\" writes:"), host);
+    auto* caption = fieldLabel(QCoreApplication::translate("page6", "\"Configure\" writes:"), host);
     grid->addWidget(caption, 0, 0, 1, 2, Qt::AlignLeft);
     // Top-aligned and as wide as the page: not the field label look, which centres vertically.
     reviewList = new QLabel(host);
@@ -42,14 +43,14 @@ Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources, ApplyS
     grid->addWidget(scroll, 1, 0, 1, 2);
     grid->setRowStretch(1, 1);
 
-    configureButton = button(QStringLiteral("Configure"), host);
+    configureButton = button(QCoreApplication::translate("page6", "Configure"), host);
     grid->addItem(new QSpacerItem(0, 100), 2, 0);
     grid->addWidget(configureButton, 3, 0, Qt::AlignHCenter);
-    reportButton = button(QStringLiteral("Save report…"), host);
+    reportButton = button(QCoreApplication::translate("page6", "Save report…"), host);
     grid->addWidget(reportButton, 4, 0, Qt::AlignHCenter);
-    backupButton = button(QStringLiteral("Save backup…"), host);
+    backupButton = button(QCoreApplication::translate("page6", "Save backup…"), host);
     grid->addWidget(backupButton, 5, 0, Qt::AlignHCenter);
-    restoreButton = button(QStringLiteral("Restore from file…"), host);
+    restoreButton = button(QCoreApplication::translate("page6", "Restore from file…"), host);
     grid->addWidget(restoreButton, 6, 0, Qt::AlignHCenter);
     grid->addItem(new QSpacerItem(0, 100), 7, 0);
     connect(configureButton, &QPushButton::clicked, this, [this] { configure(); });
@@ -99,7 +100,7 @@ void Page6::configure() {
     hooks.invalidComPort = [this](int index) {
         // The device is named beneath, as the review names it.
         m_ctx.dialogs->detailedWarning(
-            QString(), QStringLiteral("Invalid com port in custom device"),
+            QString(), QCoreApplication::translate("page6", "Invalid com port in custom device"),
             settings::controllerCaption(m_ctx.link->snapshot().Jcmd11Full, index));
     };
     hooks.now = m_ctx.now;
@@ -130,7 +131,7 @@ void Page6::configure() {
 void Page6::saveReport() {
     const QDateTime now = m_ctx.now ? m_ctx.now() : QDateTime::currentDateTime();
     QString path = m_ctx.dialogs->saveFile(
-        QStringLiteral("Save report"),
+        QCoreApplication::translate("page6", "Save report"),
         settings::proposedReportName(m_ctx.link->snapshot(), now, QStringLiteral("pdf")),
         QStringLiteral("PDF (*.pdf);;HTML (*.html)"));
     if (path.isEmpty())
@@ -149,7 +150,7 @@ void Page6::saveReport() {
 void Page6::saveBackup() {
     const QDateTime now = m_ctx.now ? m_ctx.now() : QDateTime::currentDateTime();
     QString path = m_ctx.dialogs->saveFile(
-        QStringLiteral("Save backup"),
+        QCoreApplication::translate("page6", "Save backup"),
         settings::proposedReportName(m_ctx.link->snapshot(), now, QStringLiteral("json")),
         QStringLiteral("JSON (*.json)"));
     if (path.isEmpty())
@@ -161,32 +162,32 @@ void Page6::saveBackup() {
         QStringLiteral("Zelvo"), settings::backupSecretsQuestion(), Consequence::Destructive);
     // Read when asked for, as `config get` reads it; the waiting line says what it waits for.
     if (const auto written = settings::writeBackup(*m_ctx.link, path, secrets); !written) {
-        m_ctx.dialogs->error(QStringLiteral("Error"), settings::backupFailedText(written.error()));
+        m_ctx.dialogs->error(QCoreApplication::translate("page6", "Error"), settings::backupFailedText(written.error()));
         return;
     }
     m_ctx.dialogs->information(QString(), settings::backupWrittenText(path, secrets));
 }
 
 void Page6::restoreFromFile() {
-    const QString path = m_ctx.dialogs->openFile(QStringLiteral("Restore from file"),
+    const QString path = m_ctx.dialogs->openFile(QCoreApplication::translate("page6", "Restore from file"),
                                                  QStringLiteral("JSON (*.json);;all files (*)"));
     if (path.isEmpty())
         return;
     // Nothing changes on any page until the file fits the gateway as a whole.
     const settings::Result<ojson> document = settings::readSettingsFile(path);
     if (!document) {
-        m_ctx.dialogs->warning(QStringLiteral("Warning"), document.error().toText());
+        m_ctx.dialogs->warning(QCoreApplication::translate("page6", "Warning"), document.error().toText());
         return;
     }
     settings::Result<settings::GatewaySettings> read = settings::readGatewaySettings(*m_ctx.link);
     if (!read) {
-        m_ctx.dialogs->warning(QStringLiteral("Warning"), read.error().toText());
+        m_ctx.dialogs->warning(QCoreApplication::translate("page6", "Warning"), read.error().toText());
         return;
     }
     const settings::Result<settings::RestorePlan> planned =
         settings::planRestore(m_ctx.link->snapshot(), std::move(*read), *document);
     if (!planned) {
-        m_ctx.dialogs->warning(QStringLiteral("Warning"), planned.error().inFile(path).toText());
+        m_ctx.dialogs->warning(QCoreApplication::translate("page6", "Warning"), planned.error().inFile(path).toText());
         return;
     }
     const auto restore = std::make_shared<const settings::RestorePlan>(*planned);

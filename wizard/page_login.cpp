@@ -6,6 +6,7 @@
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,7 @@ PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea) : LoginPage(ctx, pag
     grid->setVerticalSpacing(2 * kLoginPadY);
     grid->setColumnMinimumWidth(0, colwidth);
 
-    auto* title = new QLabel(QStringLiteral("Plant Login"), m_frame);
+    auto* title = new QLabel(QCoreApplication::translate("page_login", "Plant Login"), m_frame);
     applyLook(title, Look::Standard, 30);
     grid->addWidget(title, 0, 0, 1, 2, Qt::AlignHCenter);
     // Which gateway the login goes to, so that two of them on one site are not confused.
@@ -35,11 +36,11 @@ PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea) : LoginPage(ctx, pag
     m_gateway->setProperty("centred", true);
     applyLook(m_gateway, Look::FieldLabel);
     grid->addWidget(m_gateway, 1, 0, 1, 2, Qt::AlignHCenter);
-    grid->addWidget(fieldLabel(QStringLiteral("Plant name:"), m_frame), 2, 0, Qt::AlignLeft);
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page_login", "Plant name:"), m_frame), 2, 0, Qt::AlignLeft);
     m_plantname = entry(m_frame);
     m_plantname->setObjectName(QStringLiteral("plantname"));
     grid->addWidget(m_plantname, 3, 0, Qt::AlignLeft);
-    grid->addWidget(fieldLabel(QStringLiteral("Password:"), m_frame), 4, 0, Qt::AlignLeft);
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page_login", "Password:"), m_frame), 4, 0, Qt::AlignLeft);
     m_password = entry(m_frame, true);
     m_password->setObjectName(QStringLiteral("password"));
     grid->addWidget(m_password, 5, 0, Qt::AlignLeft);
@@ -95,7 +96,7 @@ void PageLogin::tellUnreachable(LinkFailure failure) {
     where.name = m_ctx.gatewayName;
     GatewayFault fault;
     fault.link = failure;
-    m_ctx.dialogs->warning(QStringLiteral("Warning"), toSentence(where, fault, SentenceStyle::Box));
+    m_ctx.dialogs->warning(QCoreApplication::translate("page_login", "Warning"), toSentence(where, fault, SentenceStyle::Box));
 }
 
 int PageLogin::show() {

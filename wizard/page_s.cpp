@@ -5,6 +5,7 @@
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFontMetrics>
@@ -21,15 +22,28 @@ namespace zelvo::wizard {
 
 namespace {
 
-const QString kNothingFound = QStringLiteral(
+// "N things" in the window's language. A translation carries the plural forms of its language;
+// without one the English singular is written here, since the source holds only the plural.
+QString counted(const char* plural, const char* singular, std::size_t count) {
+    const int n = static_cast<int>(count);
+    const QString source = QString::fromUtf8(plural);
+    const QString shown = QCoreApplication::translate("page_s", plural, "", n);
+    if (n == 1 && shown == QString(source).replace(QStringLiteral("%n"), QString::number(n)))
+        return QStringLiteral("1 ") + QString::fromUtf8(singular);
+    return shown;
+}
+
+QString nothingFoundText() {
+    return QCoreApplication::translate("page_s",
     "No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS "
     "(UDP port 5353), or this computer may use the wrong network adapter. You can type the "
     "gateway's address below.");
+}
 
 // The address search the window runs: small enough to end in seconds, and only on the
 // installer's own network.
 QString rangeRefusedHere(const QString& typed, const AddressRange& range) {
-    return QStringLiteral("The address range \"%1\" cannot be searched here: %2. This window "
+    return QCoreApplication::translate("page_s", "The address range \"%1\" cannot be searched here: %2. This window "
                           "searches at most 1,024 private, link-local or loopback addresses.")
         .arg(typed, refusalText(range));
 }
@@ -43,7 +57,7 @@ PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageAre
     grid->setContentsMargins(colpadx, colpady, colpadx, colpady);
     grid->setColumnMinimumWidth(0, colwidth);
 
-    auto* title = new QLabel(QStringLiteral("Device selection"), m_frame);
+    auto* title = new QLabel(QCoreApplication::translate("page_s", "Device selection"), m_frame);
     applyLook(title, Look::Standard, 30);
     grid->addWidget(title, 0, 0, 1, 2);
 
@@ -59,14 +73,14 @@ PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageAre
                             metrics.lineSpacing() * 20 + 4);
     grid->addWidget(m_listbox, 2, 0, 1, 2, Qt::AlignLeft);
 
-    m_webLink = new QLabel(QStringLiteral("Device web page"), m_frame);
+    m_webLink = new QLabel(QCoreApplication::translate("page_s", "Device web page"), m_frame);
     applyLook(m_webLink, Look::Link);
     m_webLink->setCursor(Qt::PointingHandCursor);
     m_webLink->installEventFilter(this);
     grid->addWidget(m_webLink, 3, 0, 1, 2, Qt::AlignLeft);
 
     // Multicast is often blocked on site networks: the gateway can be reached by address.
-    m_hint = new QLabel(kNothingFound, m_frame);
+    m_hint = new QLabel(nothingFoundText(), m_frame);
     m_hint->setObjectName(QStringLiteral("nothingFound"));
     applyLook(m_hint, Look::FieldLabel);
     m_hint->setWordWrap(true);
@@ -78,7 +92,7 @@ PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageAre
     m_hint->hide();
     grid->addWidget(m_hint, 4, 0, 1, 2);
 
-    grid->addWidget(fieldLabel(QStringLiteral("Gateway address:"), m_frame), 5, 0, 1, 2,
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page_s", "Gateway address:"), m_frame), 5, 0, 1, 2,
                     Qt::AlignLeft);
     m_address = entry(m_frame);
     m_address->setObjectName(QStringLiteral("typedAddress"));
@@ -92,7 +106,7 @@ PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageAre
     m_progress->setWordWrap(true);
     m_progress->hide();
     grid->addWidget(m_progress, 7, 0, 1, 2);
-    m_stop = button(QStringLiteral("Stop"), m_frame);
+    m_stop = button(QCoreApplication::translate("page_s", "Stop"), m_frame);
     m_stop->setObjectName(QStringLiteral("rangeStop"));
     m_stop->hide();
     connect(m_stop, &QPushButton::clicked, this, [this] { stopRangeSearch(); });
@@ -102,7 +116,7 @@ PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageAre
     m_hintTimer->setSingleShot(true);
     connect(m_hintTimer, &QTimer::timeout, this, [this] {
         if (m_listbox->count() == 0 && searching()) {
-            m_hint->setText(kNothingFound);
+            m_hint->setText(nothingFoundText());
             m_hint->show();
         }
     });
@@ -136,7 +150,7 @@ int PageS::show() {
         m_browser = m_ctx.browse(QString::fromLatin1(kGatewayServiceType), *m_listener, &error);
         if (!m_browser) {
             // The page stays usable: the address field still reaches a gateway.
-            m_hint->setText(QStringLiteral("The network search cannot run (%1). You can type "
+            m_hint->setText(QCoreApplication::translate("page_s", "The network search cannot run (%1). You can type "
                                            "the gateway's address below.")
                                 .arg(error));
             m_hint->show();
@@ -212,11 +226,11 @@ QString PageS::nothingChosen() const {
         }
     } else if (m_listbox->selectedItems().isEmpty() && !typed.isEmpty() &&
                !parseGatewayAddress(typed)) {
-        return QStringLiteral("The gateway address \"%1\" is not valid. Type HOST or HOST:PORT, "
+        return QCoreApplication::translate("page_s", "The gateway address \"%1\" is not valid. Type HOST or HOST:PORT, "
                               "for example 192.168.1.20 or 192.168.1.20:8080.")
             .arg(typed);
     }
-    return QStringLiteral("Select a device!");
+    return QCoreApplication::translate("page_s", "Select a device!");
 }
 
 bool PageS::hide(Direction) {
@@ -226,7 +240,7 @@ bool PageS::hide(Direction) {
 void PageS::webcallback() {
     const auto choice = chosen();
     if (!choice) {
-        m_ctx.dialogs->warning(QStringLiteral("Warning"), nothingChosen());
+        m_ctx.dialogs->warning(QCoreApplication::translate("page_s", "Warning"), nothingChosen());
         return;
     }
     const QUrl page = gatewayWebPage(choice->first);
@@ -293,13 +307,10 @@ void PageS::showProgress() {
     }
     const std::size_t total = m_prober->total();
     const std::size_t gateways = m_prober->gateways();
-    m_progress->setText(
-        QStringLiteral("Searching %1 %2: %3 done, %4 %5")
-            .arg(total)
-            .arg(total == 1 ? QStringLiteral("address") : QStringLiteral("addresses"))
-            .arg(m_prober->done())
-            .arg(gateways)
-            .arg(gateways == 1 ? QStringLiteral("gateway") : QStringLiteral("gateways")));
+    m_progress->setText(QCoreApplication::translate("page_s", "Searching %1: %2 done, %3")
+                            .arg(counted(QT_TRANSLATE_N_NOOP("page_s", "%n addresses"), "address", total))
+                            .arg(m_prober->done())
+                            .arg(counted(QT_TRANSLATE_N_NOOP("page_s", "%n gateways"), "gateway", gateways)));
 }
 
 } // namespace zelvo::wizard

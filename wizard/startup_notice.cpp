@@ -1,6 +1,7 @@
 // The start-up notice: one line of text in a small window of its own.
 #include "zelvo/wizard/startup_notice.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -58,11 +59,11 @@ QString StartupNotice::text() const {
 }
 
 QString StartupNotice::opening(const QString& port) {
-    return QStringLiteral("Opening the gateway's port %1…").arg(port);
+    return QCoreApplication::translate("startup_notice", "Opening the gateway's port %1…").arg(port);
 }
 
 QString StartupNotice::reading() {
-    return QStringLiteral("Reading the gateway's settings…\nOver USB this takes a few seconds.");
+    return QCoreApplication::translate("startup_notice", "Reading the gateway's settings…\nOver USB this takes a few seconds.");
 }
 
 } // namespace zelvo::wizard

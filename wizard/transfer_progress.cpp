@@ -3,6 +3,7 @@
 
 #include "zelvo/wizard/dialogs.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
@@ -13,19 +14,19 @@ namespace zelvo::wizard {
 
 QString timeLeftText(qint64 elapsedMs, int acked, int count) {
     if (acked <= 0 || count <= 0)
-        return QStringLiteral("Estimating the time left");
+        return QCoreApplication::translate("transfer_progress", "Estimating the time left");
     // Every chunk costs an exchange and a pause, so the pace so far holds for the rest.
     const qint64 leftMs = elapsedMs * (count - acked) / acked;
     const qint64 seconds = (leftMs + 999) / 1000;
     if (seconds < 60)
-        return QStringLiteral("About %1 s left").arg(seconds);
-    return QStringLiteral("About %1 min %2 s left").arg(seconds / 60).arg(seconds % 60);
+        return QCoreApplication::translate("transfer_progress", "About %1 s left").arg(seconds);
+    return QCoreApplication::translate("transfer_progress", "About %1 min %2 s left").arg(seconds / 60).arg(seconds % 60);
 }
 
 TransferProgress::TransferProgress(QWidget* anchor)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_anchor(anchor) {
-    setWindowTitle(QStringLiteral("Loading profile"));
+    setWindowTitle(QCoreApplication::translate("transfer_progress", "Loading profile"));
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
     m_table = new QLabel(this);
@@ -79,17 +80,17 @@ void TransferProgress::finish() {
 }
 
 QString TransferProgress::tableText() const {
-    return m_dest == settings::kLanguageDest ? QStringLiteral("Sending the language table")
-                                             : QStringLiteral("Sending the profile table");
+    return m_dest == settings::kLanguageDest ? QCoreApplication::translate("transfer_progress", "Sending the language table")
+                                             : QCoreApplication::translate("transfer_progress", "Sending the profile table");
 }
 
 QString TransferProgress::chunkText() const {
-    return QStringLiteral("Chunk %1 of %2 acknowledged").arg(m_acked).arg(m_count);
+    return QCoreApplication::translate("transfer_progress", "Chunk %1 of %2 acknowledged").arg(m_acked).arg(m_count);
 }
 
 QString TransferProgress::bytesText() const {
     const QLocale c = QLocale::c();
-    return QStringLiteral("%1 of %2 bytes")
+    return QCoreApplication::translate("transfer_progress", "%1 of %2 bytes")
         .arg(c.toString(qint64(m_bytes)), c.toString(qint64(m_tableBytes)));
 }
 

@@ -9,6 +9,7 @@
 #include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page_kit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QRegularExpression>
 #include <QUrl>
@@ -137,10 +138,10 @@ QStringList UnwrittenEdits::pageTitles(const ojson& document) {
 }
 
 QString UnwrittenEdits::closeQuestion(const QStringList& pages) {
-    QString text = QStringLiteral("The application will be closed");
+    QString text = QCoreApplication::translate("unwritten_edits", "The application will be closed");
     if (!pages.isEmpty())
         text +=
-            QStringLiteral("\nNot yet written to the gateway: ") + pages.join(QStringLiteral(", "));
+            QCoreApplication::translate("unwritten_edits", "\nNot yet written to the gateway: ") + pages.join(QStringLiteral(", "));
     return text;
 }
 
@@ -168,10 +169,10 @@ QString UnwrittenEdits::keep(const ojson& document) const {
     const settings::RecoveryFile file = settings::writeRecoveryFile(
         document, textOf(m_ctx.link->snapshot().Jcmd21, "wlan_bssid"), m_ctx.now());
     if (file.error)
-        return QStringLiteral("The edits not yet written to the gateway (%1) could not be kept "
+        return QCoreApplication::translate("unwritten_edits", "The edits not yet written to the gateway (%1) could not be kept "
                               "in %2: %3")
             .arg(pages, file.path, *file.error);
-    return QStringLiteral("The edits not yet written to the gateway (%1) were kept in %2\n"
+    return QCoreApplication::translate("unwritten_edits", "The edits not yet written to the gateway (%1) were kept in %2\n"
                           "Once the gateway answers again, restore them with:\n%3")
         .arg(pages, file.path, restoreCommand(file.path));
 }

@@ -10,10 +10,10 @@ const QStringList option_list = {QStringLiteral("Off"), QStringLiteral("Eu"), QS
 
 const FieldTable<ClockChoice>& clockFields() {
     static const FieldTable<ClockChoice> fields = {
-        codeField<ClockChoice>(FieldForm::Named, "daylight_saving", "daylight saving", "rtc_dst",
+        codeField<ClockChoice>(FieldForm::Named, "daylight_saving", QT_TRANSLATE_NOOP("fields", "daylight saving"), "rtc_dst",
                                &ClockChoice::rtcDst, &option_list),
-        offsetField<ClockChoice>("time_zone", "time zone", "time_zone", &ClockChoice::timeZone),
-        flagField<ClockChoice>("sync_with_cloud", "sync with cloud", "sync_clock_with_cloud",
+        offsetField<ClockChoice>("time_zone", QT_TRANSLATE_NOOP("fields", "time zone"), "time_zone", &ClockChoice::timeZone),
+        flagField<ClockChoice>("sync_with_cloud", QT_TRANSLATE_NOOP("fields", "sync with cloud"), "sync_clock_with_cloud",
                                &ClockChoice::syncWithCloud),
     };
     return fields;

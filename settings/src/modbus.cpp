@@ -53,14 +53,14 @@ const FieldTable<ModbusSettings>& modbusFields() {
     static const std::vector<long long> modeCodes = {2, 0};
     static const FieldTable<ModbusSettings> fields = [] {
         Field<ModbusSettings> mode = codeField<ModbusSettings>(
-            FieldForm::Named, "operation_mode", "Operation mode", "operation_mode",
+            FieldForm::Named, "operation_mode", QT_TRANSLATE_NOOP("fields", "Operation mode"), "operation_mode",
             &ModbusSettings::operationMode, &modes, &modeCodes);
         mode.otherName = "Raw bridge (%1)"; // any code but Cloud's runs the raw bridge
         return FieldTable<ModbusSettings>{
-            codeField<ModbusSettings>(FieldForm::NoYes, "tcp_enable", "Enable modbus-tcp",
+            codeField<ModbusSettings>(FieldForm::NoYes, "tcp_enable", QT_TRANSLATE_NOOP("fields", "Enable modbus-tcp"),
                                       "tcp_enable", &ModbusSettings::tcpEnable),
             mode,
-            numberField<ModbusSettings>("boot_delay", "Delay after boot", "boot_delay", {0, 1700},
+            numberField<ModbusSettings>("boot_delay", QT_TRANSLATE_NOOP("fields", "Delay after boot"), "boot_delay", {0, 1700},
                                         &ModbusSettings::bootDelay),
         };
     }();
@@ -71,14 +71,14 @@ const FieldTable<RtuValues>& rtuFields() {
     static const QStringList stopBits = {QStringLiteral("1"), QStringLiteral("2")};
     static const std::vector<long long> stopBitCodes = {10, 20};
     static const FieldTable<RtuValues> fields = {
-        codeField<RtuValues>(FieldForm::Listed, "baud_rate", "Baud rate", "baud_rate",
+        codeField<RtuValues>(FieldForm::Listed, "baud_rate", QT_TRANSLATE_NOOP("fields", "Baud rate"), "baud_rate",
                              &RtuValues::baudRate, &kBaudRates),
-        codeField<RtuValues>(FieldForm::Named, "parity", "Parity", "parity", &RtuValues::parity,
+        codeField<RtuValues>(FieldForm::Named, "parity", QT_TRANSLATE_NOOP("fields", "Parity"), "parity", &RtuValues::parity,
                              &kParities),
-        codeField<RtuValues>(FieldForm::Listed, "stop_bits", "Stop bits", "stop_bits",
+        codeField<RtuValues>(FieldForm::Listed, "stop_bits", QT_TRANSLATE_NOOP("fields", "Stop bits"), "stop_bits",
                              &RtuValues::stopBits, &stopBits, &stopBitCodes),
-        numberField<RtuValues>("timeout", "Timeout", "timeout", {100, 3000}, &RtuValues::timeout),
-        numberField<RtuValues>("idle_time", "Idle time", "idle_time", {0, 255},
+        numberField<RtuValues>("timeout", QT_TRANSLATE_NOOP("fields", "Timeout"), "timeout", {100, 3000}, &RtuValues::timeout),
+        numberField<RtuValues>("idle_time", QT_TRANSLATE_NOOP("fields", "Idle time"), "idle_time", {0, 255},
                                &RtuValues::idleTime),
     };
     return fields;
@@ -86,12 +86,12 @@ const FieldTable<RtuValues>& rtuFields() {
 
 const FieldTable<ModbusSettings>& modbusTcpFields() {
     static const FieldTable<ModbusSettings> fields = {
-        numberField<ModbusSettings>("port", "Listening port", "port", {2, 65534},
+        numberField<ModbusSettings>("port", QT_TRANSLATE_NOOP("fields", "Listening port"), "port", {2, 65534},
                                     &ModbusSettings::tcpPort),
-        numberField<ModbusSettings>("conn_timeout", "Connection Timeout", "conn_timeout", {0, 600},
+        numberField<ModbusSettings>("conn_timeout", QT_TRANSLATE_NOOP("fields", "Connection Timeout"), "conn_timeout", {0, 600},
                                     &ModbusSettings::connTimeout),
         codeField<ModbusSettings>(FieldForm::FalseTrue, "exception_on_timeout",
-                                  "Exception on timeout", "exception_on_timeout",
+                                  QT_TRANSLATE_NOOP("fields", "Exception on timeout"), "exception_on_timeout",
                                   &ModbusSettings::exceptionOnTimeout),
     };
     return fields;

@@ -18,12 +18,12 @@ const FieldTable<NetworkSettings>& networkFields() {
             return f;
         };
         return FieldTable<NetworkSettings>{
-            flagField<NetworkSettings>("dhcp", "DHCP", "dhcp_enabled", &NetworkSettings::dhcp),
-            address("ip_addr", "IP address", &NetworkSettings::ip),
-            address("subnet_mask", "Netmask", &NetworkSettings::netmask),
-            address("gateway", "Gateway", &NetworkSettings::gateway),
-            address("dns", "Dns", &NetworkSettings::dns1, 0),
-            address("dns", "Dns", &NetworkSettings::dns2, 1),
+            flagField<NetworkSettings>("dhcp", QT_TRANSLATE_NOOP("fields", "DHCP"), "dhcp_enabled", &NetworkSettings::dhcp),
+            address("ip_addr", QT_TRANSLATE_NOOP("fields", "IP address"), &NetworkSettings::ip),
+            address("subnet_mask", QT_TRANSLATE_NOOP("fields", "Netmask"), &NetworkSettings::netmask),
+            address("gateway", QT_TRANSLATE_NOOP("fields", "Gateway"), &NetworkSettings::gateway),
+            address("dns", QT_TRANSLATE_NOOP("fields", "Dns"), &NetworkSettings::dns1, 0),
+            address("dns", QT_TRANSLATE_NOOP("fields", "Dns"), &NetworkSettings::dns2, 1),
         };
     }();
     return fields;

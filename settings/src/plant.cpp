@@ -26,16 +26,16 @@ std::string utf8(const QString& text) {
 
 const FieldTable<PlantIdentity>& plantFields() {
     static const FieldTable<PlantIdentity> fields = {
-        requiredTextField<PlantIdentity>("name", "Plant Name", "plant_name", &PlantIdentity::name,
+        requiredTextField<PlantIdentity>("name", QT_TRANSLATE_NOOP("fields", "Plant Name"), "plant_name", &PlantIdentity::name,
                                          plantNameAccepted,
                                          "must be 1 to 20 bytes without # / \" or '"),
-        requiredTextField<PlantIdentity>("password", "Password", "plant_password",
+        requiredTextField<PlantIdentity>("password", QT_TRANSLATE_NOOP("fields", "Password"), "plant_password",
                                          &PlantIdentity::password),
-        textField<PlantIdentity>("category", "Plant Category", "plant_cat",
+        textField<PlantIdentity>("category", QT_TRANSLATE_NOOP("fields", "Plant Category"), "plant_cat",
                                  &PlantIdentity::category),
-        requiredTextField<PlantIdentity>("device_name", "Device Name", "unit_name",
+        requiredTextField<PlantIdentity>("device_name", QT_TRANSLATE_NOOP("fields", "Device Name"), "unit_name",
                                          &PlantIdentity::unitName),
-        textField<PlantIdentity>("serial_code", "Serial Code", "plant_part_num",
+        textField<PlantIdentity>("serial_code", QT_TRANSLATE_NOOP("fields", "Serial Code"), "plant_part_num",
                                  &PlantIdentity::serialCode),
     };
     return fields;
@@ -43,11 +43,11 @@ const FieldTable<PlantIdentity>& plantFields() {
 
 const FieldTable<CloudSettings>& cloudFields() {
     static const FieldTable<CloudSettings> fields = {
-        flagField<CloudSettings>("default_broker", "Default brocker", "use_default_broker",
+        flagField<CloudSettings>("default_broker", QT_TRANSLATE_NOOP("fields", "Default brocker"), "use_default_broker",
                                  &CloudSettings::useDefaultBroker),
-        textField<CloudSettings>("custom_broker", "Custom broker", "custom_broker",
+        textField<CloudSettings>("custom_broker", QT_TRANSLATE_NOOP("fields", "Custom broker"), "custom_broker",
                                  &CloudSettings::customBroker),
-        flagField<CloudSettings>("send_all_registers", "Sync server data", "mqtt_send_all_reg",
+        flagField<CloudSettings>("send_all_registers", QT_TRANSLATE_NOOP("fields", "Sync server data"), "mqtt_send_all_reg",
                                  &CloudSettings::sendAllRegisters),
     };
     return fields;

@@ -17,6 +17,7 @@ struct CommandLine {
     QString error;
     QString serialPath;          // --serial PATH
     QString tracePath;           // --trace FILE
+    QString language;            // --lang CODE
     bool tracePlantFile = false; // --trace-plant-file
     bool simulatedGateway = false;
     bool simulatedNetworkGateway = false;

@@ -1,0 +1,593 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es" sourcelanguage="en">
+<context>
+    <name>controller_popups</name>
+    <message>
+        <source>Erase memory</source>
+        <translatorcomment>Glosario: plant = planta; gateway = gateway; controller = controlador; broker = broker; profile = perfil; device = dispositivo; address = dirección; configure = configurar; erase = borrar; load = cargar; save = guardar. Textos breves: la ventana es estrecha. Trato: usted.</translatorcomment>
+        <translation>Borrar memoria</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>The section will be erased</source>
+        <translation>La sección se borrará</translation>
+    </message>
+</context>
+<context>
+    <name>field_rows</name>
+    <message>
+        <source>not a whole number</source>
+        <translation>no es un número entero</translation>
+    </message>
+</context>
+<context>
+    <name>fields</name>
+    <message>
+        <source>daylight saving</source>
+        <translation>horario de verano</translation>
+    </message>
+    <message>
+        <source>time zone</source>
+        <translation>zona horaria</translation>
+    </message>
+    <message>
+        <source>sync with cloud</source>
+        <translation>sincronizar con la nube</translation>
+    </message>
+    <message>
+        <source>Operation mode</source>
+        <translation>Modo</translation>
+    </message>
+    <message>
+        <source>Enable modbus-tcp</source>
+        <translation>Activar Modbus TCP</translation>
+    </message>
+    <message>
+        <source>Delay after boot</source>
+        <translation>Retardo al inicio</translation>
+    </message>
+    <message>
+        <source>Baud rate</source>
+        <translation>Baudios</translation>
+    </message>
+    <message>
+        <source>Parity</source>
+        <translation>Paridad</translation>
+    </message>
+    <message>
+        <source>Stop bits</source>
+        <translation>Bits de parada</translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation>Tiempo límite</translation>
+    </message>
+    <message>
+        <source>Idle time</source>
+        <translation>Tiempo inactivo</translation>
+    </message>
+    <message>
+        <source>Listening port</source>
+        <translation>Puerto de escucha</translation>
+    </message>
+    <message>
+        <source>Connection Timeout</source>
+        <translation>Límite conexión</translation>
+    </message>
+    <message>
+        <source>Exception on timeout</source>
+        <translation>Excepción si límite</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>Dirección IP</translation>
+    </message>
+    <message>
+        <source>Netmask</source>
+        <translation>Máscara de red</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Puerta de enlace</translation>
+    </message>
+    <message>
+        <source>Dns</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Plant Name</source>
+        <translation>Nombre planta</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Plant Category</source>
+        <translation>Categoría planta</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>Nombre dispositivo</translation>
+    </message>
+    <message>
+        <source>Serial Code</source>
+        <translation>Nº de serie</translation>
+    </message>
+    <message>
+        <source>Default brocker</source>
+        <translation>Broker por defecto</translation>
+    </message>
+    <message>
+        <source>Custom broker</source>
+        <translation>Broker propio</translation>
+    </message>
+    <message>
+        <source>Sync server data</source>
+        <translation>Sincronizar datos</translation>
+    </message>
+</context>
+<context>
+    <name>mainwindow</name>
+    <message>
+        <source>Prev</source>
+        <translation>Anterior</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+</context>
+<context>
+    <name>navigation</name>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+</context>
+<context>
+    <name>page1</name>
+    <message>
+        <source>Upload plant file</source>
+        <translation>Cargar planta</translation>
+    </message>
+    <message>
+        <source>Plant name: </source>
+        <translation>Nombre planta: </translation>
+    </message>
+    <message>
+        <source>Plant password: </source>
+        <translation>Contraseña planta: </translation>
+    </message>
+    <message>
+        <source>Select file</source>
+        <translation>Elegir archivo</translation>
+    </message>
+    <message>
+        <source>Upload config</source>
+        <translation>Cargar config.</translation>
+    </message>
+    <message>
+        <source>1. Plant Configuration</source>
+        <translation>1. Configuración planta</translation>
+    </message>
+    <message>
+        <source>Sync server data</source>
+        <translation>Sincronizar datos</translation>
+    </message>
+    <message>
+        <source>Default brocker</source>
+        <translation>Broker por defecto</translation>
+    </message>
+    <message>
+        <source>Erase Config.</source>
+        <translation>Borrar config.</translation>
+    </message>
+    <message>
+        <source>Save Config.</source>
+        <translation>Guardar config.</translation>
+    </message>
+    <message>
+        <source>Export plant file</source>
+        <translation>Exportar planta</translation>
+    </message>
+    <message>
+        <source>Vendor ID: </source>
+        <translation>ID proveedor: </translation>
+    </message>
+    <message>
+        <source>Plant ID: </source>
+        <translation>ID planta: </translation>
+    </message>
+    <message>
+        <source>Device ID: </source>
+        <translation>ID dispositivo: </translation>
+    </message>
+    <message>
+        <source>Build: </source>
+        <translation>Build: </translation>
+    </message>
+    <message>
+        <source>Mac address: </source>
+        <translation>Dirección MAC: </translation>
+    </message>
+    <message>
+        <source>Last reset: </source>
+        <translation>Último reinicio: </translation>
+    </message>
+    <message>
+        <source>Save canfiguration before leaving!</source>
+        <translation>¡Guarde la configuración antes de salir!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>No controller listed: the plant data cannot be erased</source>
+        <translation>Ningún controlador en la lista: los datos de la planta no se pueden borrar</translation>
+    </message>
+    <message>
+        <source>The plant data will be erased</source>
+        <translation>Los datos de la planta se borrarán</translation>
+    </message>
+    <message>
+        <source>Save configuration befor exporting</source>
+        <translation>Guarde la configuración antes de exportar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s plant file is empty: nothing was exported</source>
+        <translation>El archivo de planta del gateway está vacío: no se exportó nada</translation>
+    </message>
+    <message>
+        <source>The plant file could not be written to </source>
+        <translation>No se pudo escribir el archivo de planta en </translation>
+    </message>
+    <message>
+        <source>The file could not be read: </source>
+        <translation>No se pudo leer el archivo: </translation>
+    </message>
+    <message>
+        <source>Wrong password or name</source>
+        <translation>Contraseña o nombre incorrectos</translation>
+    </message>
+</context>
+<context>
+    <name>page2</name>
+    <message>
+        <source>2. Date and Time</source>
+        <translation>2. Fecha y hora</translation>
+    </message>
+    <message>
+        <source>Enable sync with cloud</source>
+        <translation>Sincronizar con la nube</translation>
+    </message>
+    <message>
+        <source>Set time settings</source>
+        <translation>Ajustar hora</translation>
+    </message>
+</context>
+<context>
+    <name>page3</name>
+    <message>
+        <source>3. Controllers</source>
+        <translation>3. Controladores</translation>
+    </message>
+    <message>
+        <source>Autoaddress</source>
+        <translation>Dirección auto</translation>
+    </message>
+    <message>
+        <source>Addr. %1</source>
+        <translation>Dir. %1</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Cargar</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Activar</translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source> - Build: </source>
+        <translation> - Build: </translation>
+    </message>
+    <message>
+        <source> - Rx/Tx: </source>
+        <translation> - Rx/Tx: </translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Serial code </source>
+        <translation>Nº de serie </translation>
+    </message>
+    <message>
+        <source>Virtual device selected</source>
+        <translation>Dispositivo virtual elegido</translation>
+    </message>
+    <message>
+        <source>Autoaddress not allowed!</source>
+        <translation>¡Dirección automática no permitida!</translation>
+    </message>
+    <message>
+        <source>Error writing command!</source>
+        <translation>¡Error al escribir el comando!</translation>
+    </message>
+</context>
+<context>
+    <name>page3_transfer</name>
+    <message>
+        <source>WAIT!!!!</source>
+        <translation>¡ESPERE!</translation>
+    </message>
+    <message>
+        <source>Select file</source>
+        <translation>Elegir archivo</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>page4</name>
+    <message>
+        <source>4. IP Address</source>
+        <translation>4. Dirección IP</translation>
+    </message>
+    <message>
+        <source>IP address: </source>
+        <translation>Dirección IP: </translation>
+    </message>
+</context>
+<context>
+    <name>page5</name>
+    <message>
+        <source>5. Modbus</source>
+        <translation>5. Modbus</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+</context>
+<context>
+    <name>page6</name>
+    <message>
+        <source>&quot;Configure&quot; writes:</source>
+        <translation>&quot;Configurar&quot; escribe:</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Configurar</translation>
+    </message>
+    <message>
+        <source>Save report…</source>
+        <translation>Guardar informe…</translation>
+    </message>
+    <message>
+        <source>Save backup…</source>
+        <translation>Guardar copia…</translation>
+    </message>
+    <message>
+        <source>Restore from file…</source>
+        <translation>Restaurar de archivo…</translation>
+    </message>
+    <message>
+        <source>Invalid com port in custom device</source>
+        <translation>Puerto COM no válido en el dispositivo propio</translation>
+    </message>
+    <message>
+        <source>Save report</source>
+        <translation>Guardar informe</translation>
+    </message>
+    <message>
+        <source>Save backup</source>
+        <translation>Guardar copia</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Restore from file</source>
+        <translation>Restaurar de archivo</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+</context>
+<context>
+    <name>page_action</name>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+</context>
+<context>
+    <name>page_login</name>
+    <message>
+        <source>Plant Login</source>
+        <translation>Acceso a planta</translation>
+    </message>
+    <message>
+        <source>Plant name:</source>
+        <translation>Nombre planta:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Contraseña:</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+</context>
+<context>
+    <name>page_s</name>
+    <message>
+        <source>No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS (UDP port 5353), or this computer may use the wrong network adapter. You can type the gateway&apos;s address below.</source>
+        <translation>Ningún gateway encontrado. Puede estar en otra subred o VLAN, un cortafuegos puede bloquear mDNS (UDP 5353) o el equipo usa el adaptador de red equivocado. Escriba su dirección abajo.</translation>
+    </message>
+    <message>
+        <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
+        <translation>El rango de direcciones &quot;%1&quot; no se puede buscar aquí: %2. Esta ventana busca como máximo 1024 direcciones privadas, link-local o de loopback.</translation>
+    </message>
+    <message>
+        <source>Device selection</source>
+        <translation>Elegir dispositivo</translation>
+    </message>
+    <message>
+        <source>Device web page</source>
+        <translation>Página web del dispositivo</translation>
+    </message>
+    <message>
+        <source>Gateway address:</source>
+        <translation>Dirección gateway:</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>The network search cannot run (%1). You can type the gateway&apos;s address below.</source>
+        <translation>La búsqueda en la red no puede iniciarse (%1). Escriba la dirección del gateway abajo.</translation>
+    </message>
+    <message>
+        <source>The gateway address &quot;%1&quot; is not valid. Type HOST or HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.</source>
+        <translation>La dirección del gateway &quot;%1&quot; no es válida. Escriba HOST o HOST:PUERTO, por ejemplo 192.168.1.20 o 192.168.1.20:8080.</translation>
+    </message>
+    <message>
+        <source>Select a device!</source>
+        <translation>¡Elija un dispositivo!</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Searching %1: %2 done, %3</source>
+        <translation>Buscando en %1: %2 hechas, %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n addresses</source>
+        <translation>
+            <numerusform>%n dirección</numerusform>
+            <numerusform>%n direcciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n gateways</source>
+        <translation>
+            <numerusform>%n gateway</numerusform>
+            <numerusform>%n gateways</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>startup_notice</name>
+    <message>
+        <source>Opening the gateway&apos;s port %1…</source>
+        <translation>Abriendo el puerto %1 del gateway…</translation>
+    </message>
+    <message>
+        <source>Reading the gateway&apos;s settings…
+Over USB this takes a few seconds.</source>
+        <translation>Leyendo los ajustes del gateway…
+Por USB tarda unos segundos.</translation>
+    </message>
+</context>
+<context>
+    <name>transfer_progress</name>
+    <message>
+        <source>Estimating the time left</source>
+        <translation>Calculando el tiempo restante</translation>
+    </message>
+    <message>
+        <source>About %1 s left</source>
+        <translation>Quedan unos %1 s</translation>
+    </message>
+    <message>
+        <source>About %1 min %2 s left</source>
+        <translation>Quedan unos %1 min %2 s</translation>
+    </message>
+    <message>
+        <source>Loading profile</source>
+        <translation>Cargando perfil</translation>
+    </message>
+    <message>
+        <source>Sending the language table</source>
+        <translation>Enviando la tabla de idiomas</translation>
+    </message>
+    <message>
+        <source>Sending the profile table</source>
+        <translation>Enviando la tabla de perfil</translation>
+    </message>
+    <message>
+        <source>Chunk %1 of %2 acknowledged</source>
+        <translation>Bloque %1 de %2 confirmado</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes</source>
+        <translation>%1 de %2 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>unwritten_edits</name>
+    <message>
+        <source>The application will be closed</source>
+        <translation>La aplicación se cerrará</translation>
+    </message>
+    <message>
+        <source>
+Not yet written to the gateway: </source>
+        <translation>
+Aún no escrito en el gateway: </translation>
+    </message>
+    <message>
+        <source>The edits not yet written to the gateway (%1) could not be kept in %2: %3</source>
+        <translation>Los cambios aún no escritos en el gateway (%1) no se pudieron guardar en %2: %3</translation>
+    </message>
+    <message>
+        <source>The edits not yet written to the gateway (%1) were kept in %2
+Once the gateway answers again, restore them with:
+%3</source>
+        <translation>Los cambios aún no escritos en el gateway (%1) se guardaron en %2
+Cuando el gateway responda de nuevo, restáurelos con:
+%3</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,593 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>controller_popups</name>
+    <message>
+        <source>Erase memory</source>
+        <translatorcomment>Glossaire : plant = site ; gateway = passerelle ; controller = régulateur ; broker = broker ; profile = profil ; device = appareil ; address = adresse ; configure = configurer ; erase = effacer ; load = charger ; save = enregistrer. Textes courts : la fenêtre est étroite.</translatorcomment>
+        <translation>Effacer la mémoire</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>The section will be erased</source>
+        <translation>La section sera effacée</translation>
+    </message>
+</context>
+<context>
+    <name>field_rows</name>
+    <message>
+        <source>not a whole number</source>
+        <translation>pas un nombre entier</translation>
+    </message>
+</context>
+<context>
+    <name>fields</name>
+    <message>
+        <source>daylight saving</source>
+        <translation>heure d&apos;été</translation>
+    </message>
+    <message>
+        <source>time zone</source>
+        <translation>fuseau horaire</translation>
+    </message>
+    <message>
+        <source>sync with cloud</source>
+        <translation>synchro avec le cloud</translation>
+    </message>
+    <message>
+        <source>Operation mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Enable modbus-tcp</source>
+        <translation>Activer Modbus TCP</translation>
+    </message>
+    <message>
+        <source>Delay after boot</source>
+        <translation>Délai au démarrage</translation>
+    </message>
+    <message>
+        <source>Baud rate</source>
+        <translation>Débit</translation>
+    </message>
+    <message>
+        <source>Parity</source>
+        <translation>Parité</translation>
+    </message>
+    <message>
+        <source>Stop bits</source>
+        <translation>Bits d&apos;arrêt</translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation>Délai</translation>
+    </message>
+    <message>
+        <source>Idle time</source>
+        <translation>Temps de repos</translation>
+    </message>
+    <message>
+        <source>Listening port</source>
+        <translation>Port d&apos;écoute</translation>
+    </message>
+    <message>
+        <source>Connection Timeout</source>
+        <translation>Délai connexion</translation>
+    </message>
+    <message>
+        <source>Exception on timeout</source>
+        <translation>Exception si délai</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>Netmask</source>
+        <translation>Masque réseau</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Passerelle</translation>
+    </message>
+    <message>
+        <source>Dns</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Plant Name</source>
+        <translation>Nom du site</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>Plant Category</source>
+        <translation>Catégorie du site</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>Nom de l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>Serial Code</source>
+        <translation>N° de série</translation>
+    </message>
+    <message>
+        <source>Default brocker</source>
+        <translation>Broker par défaut</translation>
+    </message>
+    <message>
+        <source>Custom broker</source>
+        <translation>Broker perso.</translation>
+    </message>
+    <message>
+        <source>Sync server data</source>
+        <translation>Synchro données serveur</translation>
+    </message>
+</context>
+<context>
+    <name>mainwindow</name>
+    <message>
+        <source>Prev</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+</context>
+<context>
+    <name>navigation</name>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+</context>
+<context>
+    <name>page1</name>
+    <message>
+        <source>Upload plant file</source>
+        <translation>Charger le site</translation>
+    </message>
+    <message>
+        <source>Plant name: </source>
+        <translation>Nom du site : </translation>
+    </message>
+    <message>
+        <source>Plant password: </source>
+        <translation>Mot de passe : </translation>
+    </message>
+    <message>
+        <source>Select file</source>
+        <translation>Choisir fichier</translation>
+    </message>
+    <message>
+        <source>Upload config</source>
+        <translation>Charger config.</translation>
+    </message>
+    <message>
+        <source>1. Plant Configuration</source>
+        <translation>1. Configuration du site</translation>
+    </message>
+    <message>
+        <source>Sync server data</source>
+        <translation>Synchro données</translation>
+    </message>
+    <message>
+        <source>Default brocker</source>
+        <translation>Broker par défaut</translation>
+    </message>
+    <message>
+        <source>Erase Config.</source>
+        <translation>Effacer config.</translation>
+    </message>
+    <message>
+        <source>Save Config.</source>
+        <translation>Enreg. config.</translation>
+    </message>
+    <message>
+        <source>Export plant file</source>
+        <translation>Exporter le site</translation>
+    </message>
+    <message>
+        <source>Vendor ID: </source>
+        <translation>ID fournisseur : </translation>
+    </message>
+    <message>
+        <source>Plant ID: </source>
+        <translation>ID du site : </translation>
+    </message>
+    <message>
+        <source>Device ID: </source>
+        <translation>ID appareil : </translation>
+    </message>
+    <message>
+        <source>Build: </source>
+        <translation>Build : </translation>
+    </message>
+    <message>
+        <source>Mac address: </source>
+        <translation>Adresse MAC : </translation>
+    </message>
+    <message>
+        <source>Last reset: </source>
+        <translation>Dernier reset : </translation>
+    </message>
+    <message>
+        <source>Save canfiguration before leaving!</source>
+        <translation>Enregistrez la configuration avant de quitter !</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>No controller listed: the plant data cannot be erased</source>
+        <translation>Aucun régulateur listé : les données du site ne peuvent pas être effacées</translation>
+    </message>
+    <message>
+        <source>The plant data will be erased</source>
+        <translation>Les données du site seront effacées</translation>
+    </message>
+    <message>
+        <source>Save configuration befor exporting</source>
+        <translation>Enregistrez la configuration avant d&apos;exporter</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s plant file is empty: nothing was exported</source>
+        <translation>Le fichier site de la passerelle est vide : rien n&apos;a été exporté</translation>
+    </message>
+    <message>
+        <source>The plant file could not be written to </source>
+        <translation>Impossible d&apos;écrire le fichier site dans </translation>
+    </message>
+    <message>
+        <source>The file could not be read: </source>
+        <translation>Impossible de lire le fichier : </translation>
+    </message>
+    <message>
+        <source>Wrong password or name</source>
+        <translation>Mot de passe ou nom erroné</translation>
+    </message>
+</context>
+<context>
+    <name>page2</name>
+    <message>
+        <source>2. Date and Time</source>
+        <translation>2. Date et heure</translation>
+    </message>
+    <message>
+        <source>Enable sync with cloud</source>
+        <translation>Synchro avec le cloud</translation>
+    </message>
+    <message>
+        <source>Set time settings</source>
+        <translation>Régler l&apos;heure</translation>
+    </message>
+</context>
+<context>
+    <name>page3</name>
+    <message>
+        <source>3. Controllers</source>
+        <translation>3. Régulateurs</translation>
+    </message>
+    <message>
+        <source>Autoaddress</source>
+        <translation>Adresse auto</translation>
+    </message>
+    <message>
+        <source>Addr. %1</source>
+        <translation>Adr. %1</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Charger</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Activer</translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID : </translation>
+    </message>
+    <message>
+        <source> - Build: </source>
+        <translation> - Build : </translation>
+    </message>
+    <message>
+        <source> - Rx/Tx: </source>
+        <translation> - Rx/Tx : </translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Serial code </source>
+        <translation>N° de série </translation>
+    </message>
+    <message>
+        <source>Virtual device selected</source>
+        <translation>Appareil virtuel choisi</translation>
+    </message>
+    <message>
+        <source>Autoaddress not allowed!</source>
+        <translation>Adresse auto non autorisée !</translation>
+    </message>
+    <message>
+        <source>Error writing command!</source>
+        <translation>Erreur d&apos;écriture de la commande !</translation>
+    </message>
+</context>
+<context>
+    <name>page3_transfer</name>
+    <message>
+        <source>WAIT!!!!</source>
+        <translation>PATIENTEZ !</translation>
+    </message>
+    <message>
+        <source>Select file</source>
+        <translation>Choisir fichier</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>page4</name>
+    <message>
+        <source>4. IP Address</source>
+        <translation>4. Adresse IP</translation>
+    </message>
+    <message>
+        <source>IP address: </source>
+        <translation>Adresse IP : </translation>
+    </message>
+</context>
+<context>
+    <name>page5</name>
+    <message>
+        <source>5. Modbus</source>
+        <translation>5. Modbus</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+</context>
+<context>
+    <name>page6</name>
+    <message>
+        <source>&quot;Configure&quot; writes:</source>
+        <translation>« Configurer » écrit :</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Configurer</translation>
+    </message>
+    <message>
+        <source>Save report…</source>
+        <translation>Enreg. rapport…</translation>
+    </message>
+    <message>
+        <source>Save backup…</source>
+        <translation>Enreg. sauvegarde…</translation>
+    </message>
+    <message>
+        <source>Restore from file…</source>
+        <translation>Restaurer un fichier…</translation>
+    </message>
+    <message>
+        <source>Invalid com port in custom device</source>
+        <translation>Port COM invalide dans l&apos;appareil perso.</translation>
+    </message>
+    <message>
+        <source>Save report</source>
+        <translation>Enregistrer le rapport</translation>
+    </message>
+    <message>
+        <source>Save backup</source>
+        <translation>Enregistrer la sauvegarde</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Restore from file</source>
+        <translation>Restaurer depuis un fichier</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+</context>
+<context>
+    <name>page_action</name>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+</context>
+<context>
+    <name>page_login</name>
+    <message>
+        <source>Plant Login</source>
+        <translation>Connexion au site</translation>
+    </message>
+    <message>
+        <source>Plant name:</source>
+        <translation>Nom du site :</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Mot de passe :</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+</context>
+<context>
+    <name>page_s</name>
+    <message>
+        <source>No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS (UDP port 5353), or this computer may use the wrong network adapter. You can type the gateway&apos;s address below.</source>
+        <translation>Aucune passerelle trouvée. Elle peut être sur un autre sous-réseau ou VLAN, un pare-feu peut bloquer mDNS (UDP 5353) ou la mauvaise carte réseau est utilisée. Saisissez son adresse ci-dessous.</translation>
+    </message>
+    <message>
+        <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
+        <translation>La plage d&apos;adresses « %1 » ne peut pas être parcourue ici : %2. Cette fenêtre parcourt au plus 1 024 adresses privées, link-local ou de bouclage.</translation>
+    </message>
+    <message>
+        <source>Device selection</source>
+        <translation>Choix de l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>Device web page</source>
+        <translation>Page web de l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>Gateway address:</source>
+        <translation>Adresse passerelle :</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>The network search cannot run (%1). You can type the gateway&apos;s address below.</source>
+        <translation>La recherche réseau ne peut pas démarrer (%1). Saisissez l&apos;adresse de la passerelle ci-dessous.</translation>
+    </message>
+    <message>
+        <source>The gateway address &quot;%1&quot; is not valid. Type HOST or HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.</source>
+        <translation>L&apos;adresse de passerelle « %1 » n&apos;est pas valide. Saisissez HÔTE ou HÔTE:PORT, par exemple 192.168.1.20 ou 192.168.1.20:8080.</translation>
+    </message>
+    <message>
+        <source>Select a device!</source>
+        <translation>Choisissez un appareil !</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Searching %1: %2 done, %3</source>
+        <translation>Recherche sur %1 : %2 faites, %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n addresses</source>
+        <translation>
+            <numerusform>%n adresse</numerusform>
+            <numerusform>%n adresses</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n gateways</source>
+        <translation>
+            <numerusform>%n passerelle</numerusform>
+            <numerusform>%n passerelles</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>startup_notice</name>
+    <message>
+        <source>Opening the gateway&apos;s port %1…</source>
+        <translation>Ouverture du port %1 de la passerelle…</translation>
+    </message>
+    <message>
+        <source>Reading the gateway&apos;s settings…
+Over USB this takes a few seconds.</source>
+        <translation>Lecture des réglages de la passerelle…
+Par USB, cela prend quelques secondes.</translation>
+    </message>
+</context>
+<context>
+    <name>transfer_progress</name>
+    <message>
+        <source>Estimating the time left</source>
+        <translation>Estimation du temps restant</translation>
+    </message>
+    <message>
+        <source>About %1 s left</source>
+        <translation>Environ %1 s restantes</translation>
+    </message>
+    <message>
+        <source>About %1 min %2 s left</source>
+        <translation>Environ %1 min %2 s restantes</translation>
+    </message>
+    <message>
+        <source>Loading profile</source>
+        <translation>Chargement du profil</translation>
+    </message>
+    <message>
+        <source>Sending the language table</source>
+        <translation>Envoi de la table des langues</translation>
+    </message>
+    <message>
+        <source>Sending the profile table</source>
+        <translation>Envoi de la table du profil</translation>
+    </message>
+    <message>
+        <source>Chunk %1 of %2 acknowledged</source>
+        <translation>Bloc %1 sur %2 confirmé</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes</source>
+        <translation>%1 sur %2 octets</translation>
+    </message>
+</context>
+<context>
+    <name>unwritten_edits</name>
+    <message>
+        <source>The application will be closed</source>
+        <translation>L&apos;application va se fermer</translation>
+    </message>
+    <message>
+        <source>
+Not yet written to the gateway: </source>
+        <translation>
+Pas encore écrit dans la passerelle : </translation>
+    </message>
+    <message>
+        <source>The edits not yet written to the gateway (%1) could not be kept in %2: %3</source>
+        <translation>Les modifications pas encore écrites dans la passerelle (%1) n&apos;ont pas pu être gardées dans %2 : %3</translation>
+    </message>
+    <message>
+        <source>The edits not yet written to the gateway (%1) were kept in %2
+Once the gateway answers again, restore them with:
+%3</source>
+        <translation>Les modifications pas encore écrites dans la passerelle (%1) ont été gardées dans %2
+Quand la passerelle répondra, restaurez-les avec :
+%3</translation>
+    </message>
+</context>
+</TS>

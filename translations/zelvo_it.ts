@@ -1,0 +1,593 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it" sourcelanguage="en">
+<context>
+    <name>controller_popups</name>
+    <message>
+        <source>Erase memory</source>
+        <translatorcomment>Glossario: plant = impianto; gateway = gateway; controller = controllore; broker = broker; profile = profilo; device = dispositivo; address = indirizzo; configure = configura; erase = cancella; load = carica; save = salva. Testi brevi: la finestra è stretta.</translatorcomment>
+        <translation>Cancella memoria</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Cancella</translation>
+    </message>
+    <message>
+        <source>The section will be erased</source>
+        <translation>La sezione verrà cancellata</translation>
+    </message>
+</context>
+<context>
+    <name>field_rows</name>
+    <message>
+        <source>not a whole number</source>
+        <translation>non è un numero intero</translation>
+    </message>
+</context>
+<context>
+    <name>fields</name>
+    <message>
+        <source>daylight saving</source>
+        <translation>ora legale</translation>
+    </message>
+    <message>
+        <source>time zone</source>
+        <translation>fuso orario</translation>
+    </message>
+    <message>
+        <source>sync with cloud</source>
+        <translation>sincronizza con il cloud</translation>
+    </message>
+    <message>
+        <source>Operation mode</source>
+        <translation>Modalità</translation>
+    </message>
+    <message>
+        <source>Enable modbus-tcp</source>
+        <translation>Abilita Modbus TCP</translation>
+    </message>
+    <message>
+        <source>Delay after boot</source>
+        <translation>Ritardo avvio</translation>
+    </message>
+    <message>
+        <source>Baud rate</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>Parity</source>
+        <translation>Parità</translation>
+    </message>
+    <message>
+        <source>Stop bits</source>
+        <translation>Bit di stop</translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation>Timeout</translation>
+    </message>
+    <message>
+        <source>Idle time</source>
+        <translation>Tempo inattivo</translation>
+    </message>
+    <message>
+        <source>Listening port</source>
+        <translation>Porta di ascolto</translation>
+    </message>
+    <message>
+        <source>Connection Timeout</source>
+        <translation>Timeout connessione</translation>
+    </message>
+    <message>
+        <source>Exception on timeout</source>
+        <translation>Eccezione su timeout</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>Indirizzo IP</translation>
+    </message>
+    <message>
+        <source>Netmask</source>
+        <translation>Maschera di rete</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>Dns</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Plant Name</source>
+        <translation>Nome impianto</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Plant Category</source>
+        <translation>Categoria impianto</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>Nome dispositivo</translation>
+    </message>
+    <message>
+        <source>Serial Code</source>
+        <translation>Codice seriale</translation>
+    </message>
+    <message>
+        <source>Default brocker</source>
+        <translation>Broker predefinito</translation>
+    </message>
+    <message>
+        <source>Custom broker</source>
+        <translation>Broker personale</translation>
+    </message>
+    <message>
+        <source>Sync server data</source>
+        <translation>Sincronizza dati server</translation>
+    </message>
+</context>
+<context>
+    <name>mainwindow</name>
+    <message>
+        <source>Prev</source>
+        <translation>Indietro</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Avanti</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+</context>
+<context>
+    <name>navigation</name>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+</context>
+<context>
+    <name>page1</name>
+    <message>
+        <source>Upload plant file</source>
+        <translation>Carica impianto</translation>
+    </message>
+    <message>
+        <source>Plant name: </source>
+        <translation>Nome impianto: </translation>
+    </message>
+    <message>
+        <source>Plant password: </source>
+        <translation>Password impianto: </translation>
+    </message>
+    <message>
+        <source>Select file</source>
+        <translation>Scegli file</translation>
+    </message>
+    <message>
+        <source>Upload config</source>
+        <translation>Carica config.</translation>
+    </message>
+    <message>
+        <source>1. Plant Configuration</source>
+        <translation>1. Configurazione impianto</translation>
+    </message>
+    <message>
+        <source>Sync server data</source>
+        <translation>Sincronizza dati</translation>
+    </message>
+    <message>
+        <source>Default brocker</source>
+        <translation>Broker predefinito</translation>
+    </message>
+    <message>
+        <source>Erase Config.</source>
+        <translation>Cancella config.</translation>
+    </message>
+    <message>
+        <source>Save Config.</source>
+        <translation>Salva config.</translation>
+    </message>
+    <message>
+        <source>Export plant file</source>
+        <translation>Esporta impianto</translation>
+    </message>
+    <message>
+        <source>Vendor ID: </source>
+        <translation>ID fornitore: </translation>
+    </message>
+    <message>
+        <source>Plant ID: </source>
+        <translation>ID impianto: </translation>
+    </message>
+    <message>
+        <source>Device ID: </source>
+        <translation>ID dispositivo: </translation>
+    </message>
+    <message>
+        <source>Build: </source>
+        <translation>Build: </translation>
+    </message>
+    <message>
+        <source>Mac address: </source>
+        <translation>Indirizzo MAC: </translation>
+    </message>
+    <message>
+        <source>Last reset: </source>
+        <translation>Ultimo reset: </translation>
+    </message>
+    <message>
+        <source>Save canfiguration before leaving!</source>
+        <translation>Salva la configurazione prima di uscire!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <source>No controller listed: the plant data cannot be erased</source>
+        <translation>Nessun controllore in elenco: i dati dell&apos;impianto non possono essere cancellati</translation>
+    </message>
+    <message>
+        <source>The plant data will be erased</source>
+        <translation>I dati dell&apos;impianto verranno cancellati</translation>
+    </message>
+    <message>
+        <source>Save configuration befor exporting</source>
+        <translation>Salva la configurazione prima di esportare</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s plant file is empty: nothing was exported</source>
+        <translation>Il file impianto del gateway è vuoto: non è stato esportato nulla</translation>
+    </message>
+    <message>
+        <source>The plant file could not be written to </source>
+        <translation>Impossibile scrivere il file impianto in </translation>
+    </message>
+    <message>
+        <source>The file could not be read: </source>
+        <translation>Impossibile leggere il file: </translation>
+    </message>
+    <message>
+        <source>Wrong password or name</source>
+        <translation>Password o nome errati</translation>
+    </message>
+</context>
+<context>
+    <name>page2</name>
+    <message>
+        <source>2. Date and Time</source>
+        <translation>2. Data e ora</translation>
+    </message>
+    <message>
+        <source>Enable sync with cloud</source>
+        <translation>Sincronizza con il cloud</translation>
+    </message>
+    <message>
+        <source>Set time settings</source>
+        <translation>Imposta data e ora</translation>
+    </message>
+</context>
+<context>
+    <name>page3</name>
+    <message>
+        <source>3. Controllers</source>
+        <translation>3. Controllori</translation>
+    </message>
+    <message>
+        <source>Autoaddress</source>
+        <translation>Indirizzo auto</translation>
+    </message>
+    <message>
+        <source>Addr. %1</source>
+        <translation>Ind. %1</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Carica</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Abilita</translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source> - Build: </source>
+        <translation> - Build: </translation>
+    </message>
+    <message>
+        <source> - Rx/Tx: </source>
+        <translation> - Rx/Tx: </translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Serial code </source>
+        <translation>Cod. seriale </translation>
+    </message>
+    <message>
+        <source>Virtual device selected</source>
+        <translation>Dispositivo virtuale scelto</translation>
+    </message>
+    <message>
+        <source>Autoaddress not allowed!</source>
+        <translation>Indirizzo automatico non consentito!</translation>
+    </message>
+    <message>
+        <source>Error writing command!</source>
+        <translation>Errore nella scrittura del comando!</translation>
+    </message>
+</context>
+<context>
+    <name>page3_transfer</name>
+    <message>
+        <source>WAIT!!!!</source>
+        <translation>ATTENDI!</translation>
+    </message>
+    <message>
+        <source>Select file</source>
+        <translation>Scegli file</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+</context>
+<context>
+    <name>page4</name>
+    <message>
+        <source>4. IP Address</source>
+        <translation>4. Indirizzo IP</translation>
+    </message>
+    <message>
+        <source>IP address: </source>
+        <translation>Indirizzo IP: </translation>
+    </message>
+</context>
+<context>
+    <name>page5</name>
+    <message>
+        <source>5. Modbus</source>
+        <translation>5. Modbus</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+</context>
+<context>
+    <name>page6</name>
+    <message>
+        <source>&quot;Configure&quot; writes:</source>
+        <translation>&quot;Configura&quot; scrive:</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Configura</translation>
+    </message>
+    <message>
+        <source>Save report…</source>
+        <translation>Salva rapporto…</translation>
+    </message>
+    <message>
+        <source>Save backup…</source>
+        <translation>Salva backup…</translation>
+    </message>
+    <message>
+        <source>Restore from file…</source>
+        <translation>Ripristina da file…</translation>
+    </message>
+    <message>
+        <source>Invalid com port in custom device</source>
+        <translation>Porta COM non valida nel dispositivo personalizzato</translation>
+    </message>
+    <message>
+        <source>Save report</source>
+        <translation>Salva rapporto</translation>
+    </message>
+    <message>
+        <source>Save backup</source>
+        <translation>Salva backup</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <source>Restore from file</source>
+        <translation>Ripristina da file</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+</context>
+<context>
+    <name>page_action</name>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+</context>
+<context>
+    <name>page_login</name>
+    <message>
+        <source>Plant Login</source>
+        <translation>Accesso impianto</translation>
+    </message>
+    <message>
+        <source>Plant name:</source>
+        <translation>Nome impianto:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+</context>
+<context>
+    <name>page_s</name>
+    <message>
+        <source>No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS (UDP port 5353), or this computer may use the wrong network adapter. You can type the gateway&apos;s address below.</source>
+        <translation>Nessun gateway trovato. Può essere su un&apos;altra sottorete o VLAN, un firewall può bloccare mDNS (UDP 5353) o il computer usa la scheda di rete sbagliata. Puoi digitare l&apos;indirizzo del gateway qui sotto.</translation>
+    </message>
+    <message>
+        <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
+        <translation>L&apos;intervallo di indirizzi &quot;%1&quot; non può essere cercato qui: %2. Questa finestra cerca al massimo 1024 indirizzi privati, link-local o di loopback.</translation>
+    </message>
+    <message>
+        <source>Device selection</source>
+        <translation>Scelta dispositivo</translation>
+    </message>
+    <message>
+        <source>Device web page</source>
+        <translation>Pagina web dispositivo</translation>
+    </message>
+    <message>
+        <source>Gateway address:</source>
+        <translation>Indirizzo gateway:</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Ferma</translation>
+    </message>
+    <message>
+        <source>The network search cannot run (%1). You can type the gateway&apos;s address below.</source>
+        <translation>La ricerca in rete non può partire (%1). Puoi digitare l&apos;indirizzo del gateway qui sotto.</translation>
+    </message>
+    <message>
+        <source>The gateway address &quot;%1&quot; is not valid. Type HOST or HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.</source>
+        <translation>L&apos;indirizzo del gateway &quot;%1&quot; non è valido. Digita HOST o HOST:PORTA, per esempio 192.168.1.20 o 192.168.1.20:8080.</translation>
+    </message>
+    <message>
+        <source>Select a device!</source>
+        <translation>Scegli un dispositivo!</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>Searching %1: %2 done, %3</source>
+        <translation>Ricerca in %1: %2 fatti, %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n addresses</source>
+        <translation>
+            <numerusform>%n indirizzo</numerusform>
+            <numerusform>%n indirizzi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n gateways</source>
+        <translation>
+            <numerusform>%n gateway</numerusform>
+            <numerusform>%n gateway</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>startup_notice</name>
+    <message>
+        <source>Opening the gateway&apos;s port %1…</source>
+        <translation>Apertura della porta %1 del gateway…</translation>
+    </message>
+    <message>
+        <source>Reading the gateway&apos;s settings…
+Over USB this takes a few seconds.</source>
+        <translation>Lettura delle impostazioni del gateway…
+Via USB servono alcuni secondi.</translation>
+    </message>
+</context>
+<context>
+    <name>transfer_progress</name>
+    <message>
+        <source>Estimating the time left</source>
+        <translation>Stima del tempo rimanente</translation>
+    </message>
+    <message>
+        <source>About %1 s left</source>
+        <translation>Circa %1 s rimanenti</translation>
+    </message>
+    <message>
+        <source>About %1 min %2 s left</source>
+        <translation>Circa %1 min %2 s rimanenti</translation>
+    </message>
+    <message>
+        <source>Loading profile</source>
+        <translation>Caricamento profilo</translation>
+    </message>
+    <message>
+        <source>Sending the language table</source>
+        <translation>Invio della tabella lingue</translation>
+    </message>
+    <message>
+        <source>Sending the profile table</source>
+        <translation>Invio della tabella profilo</translation>
+    </message>
+    <message>
+        <source>Chunk %1 of %2 acknowledged</source>
+        <translation>Blocco %1 di %2 confermato</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes</source>
+        <translation>%1 di %2 byte</translation>
+    </message>
+</context>
+<context>
+    <name>unwritten_edits</name>
+    <message>
+        <source>The application will be closed</source>
+        <translation>L&apos;applicazione verrà chiusa</translation>
+    </message>
+    <message>
+        <source>
+Not yet written to the gateway: </source>
+        <translation>
+Non ancora scritto nel gateway: </translation>
+    </message>
+    <message>
+        <source>The edits not yet written to the gateway (%1) could not be kept in %2: %3</source>
+        <translation>Le modifiche non ancora scritte nel gateway (%1) non sono state salvate in %2: %3</translation>
+    </message>
+    <message>
+        <source>The edits not yet written to the gateway (%1) were kept in %2
+Once the gateway answers again, restore them with:
+%3</source>
+        <translation>Le modifiche non ancora scritte nel gateway (%1) sono state salvate in %2
+Quando il gateway risponde di nuovo, ripristinale con:
+%3</translation>
+    </message>
+</context>
+</TS>
