@@ -98,6 +98,12 @@ StartupOptions optionsFor(const PortEnumerator& ports, Dialogs& dialogs) {
     o.ports = &ports;
     o.dialogs = &dialogs;
     o.endProcess = [](int, EndMode) {};
+    // Shrunk waits; no search of the real network, no browser opened.
+    o.timing = Timing::shrunk(20);
+    o.timing.serialSilence = std::chrono::milliseconds(5); // never speaks unasked
+    o.waits = WizardTiming::shrunk(100);
+    o.browse = fixedBrowserFactory({});
+    o.openUrl = [](const QUrl&) {};
     return o;
 }
 
