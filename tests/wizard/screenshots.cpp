@@ -15,6 +15,7 @@
 #include "zelvo/wizard/startup_notice.h"
 #include "zelvo/wizard/transfer_progress.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -58,6 +59,10 @@ private:
     }
 };
 
+// How long each page may run before its picture: long enough for live values in the pictures of
+// docs/; the test run only checks that every picture can be taken, and asks for less.
+int g_settleMs = 400;
+
 // Lets polls and redraws run for a while, so the page shows live values.
 void settle(int ms) {
     QElapsedTimer clock;
@@ -68,7 +73,7 @@ void settle(int ms) {
 }
 
 bool shoot(MainWindow& window, const QDir& folder, const QString& name) {
-    settle(400);
+    settle(g_settleMs);
     const QString path = folder.filePath(name + QStringLiteral(".png"));
     if (!window.grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -95,6 +100,9 @@ StartupOptions options(const PortEnumerator& ports, Dialogs& dialogs) {
     o.endProcess = [](int status, EndMode) {
         std::fprintf(stderr, "the tool ended (status %d)\n", status);
     };
+    // Pictures never search the real network or open a browser.
+    o.browse = fixedBrowserFactory({});
+    o.openUrl = [](const QUrl&) {};
     return o;
 }
 
@@ -128,6 +136,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
+    if (argc > 2)
+        g_settleMs = std::max(0, QString::fromLocal8Bit(argv[2]).toInt());
     if (!QDir().mkpath(folder.path())) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(folder.path()));
         return 1;
