@@ -157,7 +157,7 @@ std::vector<SerialPortEntry> enumeratePorts() {
     return ports;
 }
 
-std::optional<Timing> timingFromEnvironment(QString* error) {
+Expected<Timing, QString> timingFromEnvironment() {
     // Test hook: divides every wait so that time-out paths run fast.
     const QByteArray scale = qgetenv("ZELVO_TIMING_SCALE");
     if (scale.isEmpty()) {
@@ -166,10 +166,7 @@ std::optional<Timing> timingFromEnvironment(QString* error) {
     bool ok = false;
     const int factor = scale.toInt(&ok);
     if (!ok || factor < 1 || factor > 10000) {
-        if (error) {
-            *error = QStringLiteral("ZELVO_TIMING_SCALE must be a whole number from 1 to 10000");
-        }
-        return std::nullopt;
+        return QStringLiteral("ZELVO_TIMING_SCALE must be a whole number from 1 to 10000");
     }
     return Timing::shrunk(factor);
 }
@@ -256,10 +253,9 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io) {
 
 OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage,
                        bool readSnapshot) {
-    QString timingError;
-    const auto timing = timingFromEnvironment(&timingError);
+    const auto timing = timingFromEnvironment();
     if (!timing) {
-        return {nullptr, usage(io, timingError)};
+        return {nullptr, usage(io, timing.error())};
     }
     // A login to a named plant with an empty password cannot succeed; sending one anyway would
     // read as a refused password.

@@ -2,6 +2,7 @@
 // How the command-line client reaches a gateway: the CONNECTION options, the password and
 // opening the link the same way the window does at start-up or at login.
 #include "commands.h"
+#include "zelvo/expected.h"
 #include "zelvo/link/gateway.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/ports.h"
@@ -41,7 +42,7 @@ std::optional<QString> takeConnection(QStringList& args, ConnectionOptions& out)
 std::vector<SerialPortEntry> enumeratePorts();
 
 // The waits of the link: the real ones, or (tests only) divided by ZELVO_TIMING_SCALE.
-std::optional<Timing> timingFromEnvironment(QString* error);
+Expected<Timing, QString> timingFromEnvironment();
 
 // The login password: ZELVO_PASSWORD, else a prompt without echo when standard input is a
 // terminal, else empty. Never taken from the command line, never printed.

@@ -59,10 +59,9 @@ int runDiscover(const QStringList& argsIn, Streams io) {
                 io, QStringLiteral("--seconds wants a whole number from 1 to %1").arg(kMaxSeconds));
         }
     }
-    QString timingError;
-    const auto timing = timingFromEnvironment(&timingError);
+    const auto timing = timingFromEnvironment();
     if (!timing) {
-        return usage(io, timingError);
+        return usage(io, timing.error());
     }
 
     // A gateway without an IPv4 address is named on standard error at once.

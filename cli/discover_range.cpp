@@ -248,10 +248,9 @@ int runDiscoverRange(const QStringList& args, Streams io) {
         printError(io.err, refusalText(range) + QStringLiteral(": add --force to search it"));
         return kExitUsage;
     }
-    QString timingError;
-    const auto timing = timingFromEnvironment(&timingError);
+    const auto timing = timingFromEnvironment();
     if (!timing) {
-        return usage(io, timingError);
+        return usage(io, timing.error());
     }
 
     ProbeSettings settings;

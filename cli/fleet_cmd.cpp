@@ -295,10 +295,9 @@ int runFleet(const QStringList& argsIn, Streams io) {
         if (!plant || plant->isEmpty())
             return usage(io, QStringLiteral("--discover needs --plant NAME"));
     }
-    QString timingError;
-    const auto timing = timingFromEnvironment(&timingError);
+    const auto timing = timingFromEnvironment();
     if (!timing)
-        return usage(io, timingError);
+        return usage(io, timing.error());
     job.timing = *timing;
 
     // Everything is checked before the first gateway is contacted.
