@@ -36,16 +36,6 @@ constexpr const char* kRightText = "qproperty-alignment: 'AlignRight | AlignVCen
 
 const QString kOnLine = QStringLiteral("On Line");
 
-QString counterText(const ojson& entry, const char* key) {
-    if (const auto value = integerMember(entry, key))
-        return QString::number(*value);
-    return textOf(entry, key);
-}
-
-bool has(const ojson& entry, const char* key) {
-    return entry.is_object() && entry.contains(key);
-}
-
 } // namespace
 
 const QStringList& portGroupChoices() {
@@ -314,20 +304,21 @@ void Page3::setStatus(ControllerRow& row, const QString& text, bool green) {
 }
 
 void Page3::fillRow(ControllerRow& row, const ojson& e) {
-    const QString unitName = textOf(e, "unit_name");
-    if (row.name->text().isEmpty() && !unitName.isEmpty())
-        row.name->setText(unitName);
+    const settings::ControllerView view = settings::controllerView(e);
+    if (row.name->text().isEmpty() && !view.name.isEmpty())
+        row.name->setText(view.name);
 
-    QString info = QCoreApplication::translate("page3", "ID: ") + textOf(e, "device_id") + QCoreApplication::translate("page3", " - Build: ") +
-                   textOf(e, "build") + QCoreApplication::translate("page3", " - Rx/Tx: ") +
-                   counterText(e, "packet_recv") + QLatin1Char('/') + counterText(e, "packet_sent");
+    QString info = QCoreApplication::translate("page3", "ID: ") + view.deviceId +
+                   QCoreApplication::translate("page3", " - Build: ") + view.build +
+                   QCoreApplication::translate("page3", " - Rx/Tx: ") + view.received +
+                   QLatin1Char('/') + view.sent;
     if (info != row.info) {
         row.info = std::move(info);
         row.ttp->update();
     }
 
-    if (has(e, "Profile")) {
-        const QString profile = textOf(e, "Profile");
+    if (view.profile) {
+        const QString& profile = *view.profile;
         if (profile != row.Profile) {
             row.Profile = profile;
             row.LabProfile->setText(profile);
@@ -342,8 +333,8 @@ void Page3::fillRow(ControllerRow& row, const ojson& e) {
     }
 
     // An empty serial code is what a restore waiting for "Configure" writes, not a field to fill.
-    if (has(e, "serial_number") && row.serial_number->text().isEmpty() && !m_ctx.restore)
-        row.serial_number->setText(textOf(e, "serial_number"));
+    if (view.serialNumber && row.serial_number->text().isEmpty() && !m_ctx.restore)
+        row.serial_number->setText(*view.serialNumber);
 
     const QString status = controllerStatusText(e);
     setStatus(row, status, status == kOnLine);

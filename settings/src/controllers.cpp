@@ -6,6 +6,34 @@
 
 namespace zelvo::settings {
 
+namespace {
+
+QString counterText(const ojson& entry, const char* key) {
+    if (const auto value = integerMember(entry, key))
+        return QString::number(*value);
+    return textOf(entry, key);
+}
+
+std::optional<QString> memberText(const ojson& entry, const char* key) {
+    if (!entry.is_object() || !entry.contains(key))
+        return std::nullopt;
+    return textOf(entry, key);
+}
+
+} // namespace
+
+ControllerView controllerView(const ojson& entry) {
+    ControllerView v;
+    v.name = textOf(entry, "unit_name");
+    v.deviceId = textOf(entry, "device_id");
+    v.build = textOf(entry, "build");
+    v.received = counterText(entry, "packet_recv");
+    v.sent = counterText(entry, "packet_sent");
+    v.profile = memberText(entry, "Profile");
+    v.serialNumber = memberText(entry, "serial_number");
+    return v;
+}
+
 CustomFields customFieldsOf(const ojson& entry) {
     const CustomPort port = customPortOf(integerMember(entry, "com_port").value_or(kNoCustomPort));
     return {textOf(entry, "device_addr"), port.text, port.enabled};

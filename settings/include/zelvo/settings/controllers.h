@@ -36,6 +36,16 @@ struct CustomFields {
     bool enabled = false;
 };
 CustomFields customFieldsOf(const ojson& entry);
+
+// What the controllers page shows of one controller list entry.
+struct ControllerView {
+    QString name; // the gateway's name for it
+    QString deviceId, build;
+    QString received, sent;              // packet counters
+    std::optional<QString> profile;      // only an entry with a profile
+    std::optional<QString> serialNumber; // only an entry that reports one
+};
+ControllerView controllerView(const ojson& entry);
 // The same into a row.
 void fillCustomFields(ControllerEdit& row, const ojson& entry);
 
