@@ -48,7 +48,7 @@
     </message>
     <message>
         <source>Enable modbus-tcp</source>
-        <translation>Modbus TCP an</translation>
+        <translation>Modbus TCP aktivieren</translation>
     </message>
     <message>
         <source>Delay after boot</source>
@@ -80,7 +80,7 @@
     </message>
     <message>
         <source>Connection Timeout</source>
-        <translation>Verbindungslimit</translation>
+        <translation>Verbindungszeitlimit</translation>
     </message>
     <message>
         <source>Exception on timeout</source>
@@ -245,7 +245,7 @@
     </message>
     <message>
         <source>No controller listed: the plant data cannot be erased</source>
-        <translation>Kein Regler gelistet: die Anlagendaten können nicht gelöscht werden</translation>
+        <translation>Kein Regler in der Liste: Die Anlagendaten können nicht gelöscht werden</translation>
     </message>
     <message>
         <source>The plant data will be erased</source>
@@ -261,11 +261,11 @@
     </message>
     <message>
         <source>The gateway&apos;s plant file is empty: nothing was exported</source>
-        <translation>Die Anlagendatei des Gateways ist leer: nichts exportiert</translation>
+        <translation>Die Anlagendatei des Gateways ist leer: Es wurde nichts exportiert</translation>
     </message>
     <message>
         <source>The plant file could not be written to </source>
-        <translation>Die Anlagendatei konnte nicht geschrieben werden nach </translation>
+        <translation>Fehler beim Schreiben der Anlagendatei nach </translation>
     </message>
     <message>
         <source>The file could not be read: </source>
@@ -350,7 +350,7 @@
     <name>page3_transfer</name>
     <message>
         <source>WAIT!!!!</source>
-        <translation>WARTEN!</translation>
+        <translation>BITTE WARTEN!</translation>
     </message>
     <message>
         <source>Select file</source>
@@ -387,7 +387,7 @@
     <name>page6</name>
     <message>
         <source>&quot;Configure&quot; writes:</source>
-        <translation>&quot;Konfigurieren&quot; schreibt:</translation>
+        <translation>„Konfigurieren“ schreibt:</translation>
     </message>
     <message>
         <source>Configure</source>
@@ -403,7 +403,7 @@
     </message>
     <message>
         <source>Restore from file…</source>
-        <translation>Aus Datei laden…</translation>
+        <translation>Wiederherstellen…</translation>
     </message>
     <message>
         <source>Invalid com port in custom device</source>
@@ -460,11 +460,11 @@
     <name>page_s</name>
     <message>
         <source>No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS (UDP port 5353), or this computer may use the wrong network adapter. You can type the gateway&apos;s address below.</source>
-        <translation>Noch kein Gateway gefunden. Es kann in einem anderen Subnetz oder VLAN sein, eine Firewall kann mDNS (UDP 5353) sperren oder der falsche Netzwerkadapter ist aktiv. Sie können die Adresse unten eingeben.</translation>
+        <translation>Noch kein Gateway gefunden. Es kann in einem anderen Subnetz oder VLAN liegen, eine Firewall kann mDNS (UDP 5353) sperren oder der Computer kann den falschen Netzwerkadapter nutzen. Sie können die Adresse unten eingeben.</translation>
     </message>
     <message>
         <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
-        <translation>Der Adressbereich &quot;%1&quot; kann hier nicht durchsucht werden: %2. Dieses Fenster durchsucht höchstens 1024 private, Link-Local- oder Loopback-Adressen.</translation>
+        <translation>Der Adressbereich „%1“ kann hier nicht durchsucht werden: %2. Dieses Fenster durchsucht höchstens 1024 private, Link-Local- oder Loopback-Adressen.</translation>
     </message>
     <message>
         <source>Device selection</source>
@@ -484,11 +484,11 @@
     </message>
     <message>
         <source>The network search cannot run (%1). You can type the gateway&apos;s address below.</source>
-        <translation>Die Netzwerksuche kann nicht laufen (%1). Sie können die Adresse des Gateways unten eingeben.</translation>
+        <translation>Die Netzwerksuche kann nicht starten (%1). Sie können die Adresse des Gateways unten eingeben.</translation>
     </message>
     <message>
         <source>The gateway address &quot;%1&quot; is not valid. Type HOST or HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.</source>
-        <translation>Die Gateway-Adresse &quot;%1&quot; ist ungültig. Geben Sie HOST oder HOST:PORT ein, zum Beispiel 192.168.1.20 oder 192.168.1.20:8080.</translation>
+        <translation>Die Gateway-Adresse „%1“ ist ungültig. Geben Sie HOST oder HOST:PORT ein, zum Beispiel 192.168.1.20 oder 192.168.1.20:8080.</translation>
     </message>
     <message>
         <source>Select a device!</source>

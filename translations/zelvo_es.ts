@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>Operation mode</source>
-        <translation>Modo</translation>
+        <translation>Modo de funcionamiento</translation>
     </message>
     <message>
         <source>Enable modbus-tcp</source>
@@ -80,11 +80,11 @@
     </message>
     <message>
         <source>Connection Timeout</source>
-        <translation>Límite conexión</translation>
+        <translation>Tiempo límite conexión</translation>
     </message>
     <message>
         <source>Exception on timeout</source>
-        <translation>Excepción si límite</translation>
+        <translation>Excepción si expira</translation>
     </message>
     <message>
         <source>DHCP</source>
@@ -387,7 +387,7 @@
     <name>page6</name>
     <message>
         <source>&quot;Configure&quot; writes:</source>
-        <translation>&quot;Configurar&quot; escribe:</translation>
+        <translation>«Configurar» escribe:</translation>
     </message>
     <message>
         <source>Configure</source>
@@ -399,7 +399,7 @@
     </message>
     <message>
         <source>Save backup…</source>
-        <translation>Guardar copia…</translation>
+        <translation>Copia de seguridad…</translation>
     </message>
     <message>
         <source>Restore from file…</source>
@@ -415,7 +415,7 @@
     </message>
     <message>
         <source>Save backup</source>
-        <translation>Guardar copia</translation>
+        <translation>Guardar copia de seguridad</translation>
     </message>
     <message>
         <source>Error</source>
@@ -460,11 +460,11 @@
     <name>page_s</name>
     <message>
         <source>No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS (UDP port 5353), or this computer may use the wrong network adapter. You can type the gateway&apos;s address below.</source>
-        <translation>Ningún gateway encontrado. Puede estar en otra subred o VLAN, un cortafuegos puede bloquear mDNS (UDP 5353) o el equipo usa el adaptador de red equivocado. Escriba su dirección abajo.</translation>
+        <translation>Aún no se encontró ningún gateway. Puede estar en otra subred o VLAN, un cortafuegos puede bloquear mDNS (UDP 5353) o el equipo puede usar el adaptador de red equivocado. Escriba la dirección del gateway abajo.</translation>
     </message>
     <message>
         <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
-        <translation>El rango de direcciones &quot;%1&quot; no se puede buscar aquí: %2. Esta ventana busca como máximo 1024 direcciones privadas, link-local o de loopback.</translation>
+        <translation>El rango de direcciones «%1» no se puede buscar aquí: %2. Esta ventana busca como máximo 1024 direcciones privadas, link-local o de loopback.</translation>
     </message>
     <message>
         <source>Device selection</source>
@@ -488,7 +488,7 @@
     </message>
     <message>
         <source>The gateway address &quot;%1&quot; is not valid. Type HOST or HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.</source>
-        <translation>La dirección del gateway &quot;%1&quot; no es válida. Escriba HOST o HOST:PUERTO, por ejemplo 192.168.1.20 o 192.168.1.20:8080.</translation>
+        <translation>La dirección del gateway «%1» no es válida. Escriba HOST o HOST:PUERTO, por ejemplo 192.168.1.20 o 192.168.1.20:8080.</translation>
     </message>
     <message>
         <source>Select a device!</source>

@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>Operation mode</source>
-        <translation>Mode</translation>
+        <translation>Mode de fonctionnement</translation>
     </message>
     <message>
         <source>Enable modbus-tcp</source>
@@ -68,7 +68,7 @@
     </message>
     <message>
         <source>Timeout</source>
-        <translation>Délai</translation>
+        <translation>Délai d&apos;attente</translation>
     </message>
     <message>
         <source>Idle time</source>
@@ -80,7 +80,7 @@
     </message>
     <message>
         <source>Connection Timeout</source>
-        <translation>Délai connexion</translation>
+        <translation>Délai de connexion</translation>
     </message>
     <message>
         <source>Exception on timeout</source>
@@ -132,7 +132,7 @@
     </message>
     <message>
         <source>Custom broker</source>
-        <translation>Broker perso.</translation>
+        <translation>Broker personnalisé</translation>
     </message>
     <message>
         <source>Sync server data</source>
@@ -173,11 +173,11 @@
     </message>
     <message>
         <source>Plant name: </source>
-        <translation>Nom du site : </translation>
+        <translation>Nom du site : </translation>
     </message>
     <message>
         <source>Plant password: </source>
-        <translation>Mot de passe : </translation>
+        <translation>Mot de passe : </translation>
     </message>
     <message>
         <source>Select file</source>
@@ -213,31 +213,31 @@
     </message>
     <message>
         <source>Vendor ID: </source>
-        <translation>ID fournisseur : </translation>
+        <translation>ID fournisseur : </translation>
     </message>
     <message>
         <source>Plant ID: </source>
-        <translation>ID du site : </translation>
+        <translation>ID du site : </translation>
     </message>
     <message>
         <source>Device ID: </source>
-        <translation>ID appareil : </translation>
+        <translation>ID appareil : </translation>
     </message>
     <message>
         <source>Build: </source>
-        <translation>Build : </translation>
+        <translation>Build : </translation>
     </message>
     <message>
         <source>Mac address: </source>
-        <translation>Adresse MAC : </translation>
+        <translation>Adresse MAC : </translation>
     </message>
     <message>
         <source>Last reset: </source>
-        <translation>Dernier reset : </translation>
+        <translation>Dernier reset : </translation>
     </message>
     <message>
         <source>Save canfiguration before leaving!</source>
-        <translation>Enregistrez la configuration avant de quitter !</translation>
+        <translation>Enregistrez la configuration avant de quitter !</translation>
     </message>
     <message>
         <source>Error</source>
@@ -245,7 +245,7 @@
     </message>
     <message>
         <source>No controller listed: the plant data cannot be erased</source>
-        <translation>Aucun régulateur listé : les données du site ne peuvent pas être effacées</translation>
+        <translation>Aucun régulateur dans la liste : impossible d&apos;effacer les données du site</translation>
     </message>
     <message>
         <source>The plant data will be erased</source>
@@ -261,7 +261,7 @@
     </message>
     <message>
         <source>The gateway&apos;s plant file is empty: nothing was exported</source>
-        <translation>Le fichier site de la passerelle est vide : rien n&apos;a été exporté</translation>
+        <translation>Le fichier site de la passerelle est vide : rien n&apos;a été exporté</translation>
     </message>
     <message>
         <source>The plant file could not be written to </source>
@@ -269,11 +269,11 @@
     </message>
     <message>
         <source>The file could not be read: </source>
-        <translation>Impossible de lire le fichier : </translation>
+        <translation>Impossible de lire le fichier : </translation>
     </message>
     <message>
         <source>Wrong password or name</source>
-        <translation>Mot de passe ou nom erroné</translation>
+        <translation>Mot de passe ou nom incorrect</translation>
     </message>
 </context>
 <context>
@@ -315,15 +315,15 @@
     </message>
     <message>
         <source>ID: </source>
-        <translation>ID : </translation>
+        <translation>ID : </translation>
     </message>
     <message>
         <source> - Build: </source>
-        <translation> - Build : </translation>
+        <translation> - Build : </translation>
     </message>
     <message>
         <source> - Rx/Tx: </source>
-        <translation> - Rx/Tx : </translation>
+        <translation> - Rx/Tx : </translation>
     </message>
     <message>
         <source>Name</source>
@@ -339,18 +339,18 @@
     </message>
     <message>
         <source>Autoaddress not allowed!</source>
-        <translation>Adresse auto non autorisée !</translation>
+        <translation>Adresse auto non autorisée !</translation>
     </message>
     <message>
         <source>Error writing command!</source>
-        <translation>Erreur d&apos;écriture de la commande !</translation>
+        <translation>Erreur d&apos;écriture de la commande !</translation>
     </message>
 </context>
 <context>
     <name>page3_transfer</name>
     <message>
         <source>WAIT!!!!</source>
-        <translation>PATIENTEZ !</translation>
+        <translation>PATIENTEZ !</translation>
     </message>
     <message>
         <source>Select file</source>
@@ -369,7 +369,7 @@
     </message>
     <message>
         <source>IP address: </source>
-        <translation>Adresse IP : </translation>
+        <translation>Adresse IP : </translation>
     </message>
 </context>
 <context>
@@ -387,7 +387,7 @@
     <name>page6</name>
     <message>
         <source>&quot;Configure&quot; writes:</source>
-        <translation>« Configurer » écrit :</translation>
+        <translation>« Configurer » écrit :</translation>
     </message>
     <message>
         <source>Configure</source>
@@ -395,19 +395,19 @@
     </message>
     <message>
         <source>Save report…</source>
-        <translation>Enreg. rapport…</translation>
+        <translation>Enregistrer le rapport…</translation>
     </message>
     <message>
         <source>Save backup…</source>
-        <translation>Enreg. sauvegarde…</translation>
+        <translation>Créer une sauvegarde…</translation>
     </message>
     <message>
         <source>Restore from file…</source>
-        <translation>Restaurer un fichier…</translation>
+        <translation>Restaurer…</translation>
     </message>
     <message>
         <source>Invalid com port in custom device</source>
-        <translation>Port COM invalide dans l&apos;appareil perso.</translation>
+        <translation>Port COM non valide dans l&apos;appareil personnalisé</translation>
     </message>
     <message>
         <source>Save report</source>
@@ -445,11 +445,11 @@
     </message>
     <message>
         <source>Plant name:</source>
-        <translation>Nom du site :</translation>
+        <translation>Nom du site :</translation>
     </message>
     <message>
         <source>Password:</source>
-        <translation>Mot de passe :</translation>
+        <translation>Mot de passe :</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -460,11 +460,11 @@
     <name>page_s</name>
     <message>
         <source>No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS (UDP port 5353), or this computer may use the wrong network adapter. You can type the gateway&apos;s address below.</source>
-        <translation>Aucune passerelle trouvée. Elle peut être sur un autre sous-réseau ou VLAN, un pare-feu peut bloquer mDNS (UDP 5353) ou la mauvaise carte réseau est utilisée. Saisissez son adresse ci-dessous.</translation>
+        <translation>Aucune passerelle trouvée pour l&apos;instant. Elle peut être sur un autre sous-réseau ou VLAN, un pare-feu peut bloquer mDNS (UDP 5353) ou l&apos;ordinateur peut utiliser la mauvaise carte réseau. Saisissez son adresse ci-dessous.</translation>
     </message>
     <message>
         <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
-        <translation>La plage d&apos;adresses « %1 » ne peut pas être parcourue ici : %2. Cette fenêtre parcourt au plus 1 024 adresses privées, link-local ou de bouclage.</translation>
+        <translation>La plage d&apos;adresses « %1 » ne peut pas être parcourue ici : %2. Cette fenêtre parcourt au plus 1 024 adresses privées, link-local ou de bouclage.</translation>
     </message>
     <message>
         <source>Device selection</source>
@@ -476,7 +476,7 @@
     </message>
     <message>
         <source>Gateway address:</source>
-        <translation>Adresse passerelle :</translation>
+        <translation>Adresse passerelle :</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -488,11 +488,11 @@
     </message>
     <message>
         <source>The gateway address &quot;%1&quot; is not valid. Type HOST or HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.</source>
-        <translation>L&apos;adresse de passerelle « %1 » n&apos;est pas valide. Saisissez HÔTE ou HÔTE:PORT, par exemple 192.168.1.20 ou 192.168.1.20:8080.</translation>
+        <translation>L&apos;adresse de passerelle « %1 » n&apos;est pas valide. Saisissez HÔTE ou HÔTE:PORT, par exemple 192.168.1.20 ou 192.168.1.20:8080.</translation>
     </message>
     <message>
         <source>Select a device!</source>
-        <translation>Choisissez un appareil !</translation>
+        <translation>Choisissez un appareil !</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -500,7 +500,7 @@
     </message>
     <message>
         <source>Searching %1: %2 done, %3</source>
-        <translation>Recherche sur %1 : %2 faites, %3</translation>
+        <translation>Recherche sur %1 : %2 faites, %3</translation>
     </message>
     <message numerus="yes">
         <source>%n addresses</source>
@@ -575,18 +575,18 @@ Par USB, cela prend quelques secondes.</translation>
         <source>
 Not yet written to the gateway: </source>
         <translation>
-Pas encore écrit dans la passerelle : </translation>
+Pas encore écrit dans la passerelle : </translation>
     </message>
     <message>
         <source>The edits not yet written to the gateway (%1) could not be kept in %2: %3</source>
-        <translation>Les modifications pas encore écrites dans la passerelle (%1) n&apos;ont pas pu être gardées dans %2 : %3</translation>
+        <translation>Les modifications non encore écrites dans la passerelle (%1) n&apos;ont pas pu être conservées dans %2 : %3</translation>
     </message>
     <message>
         <source>The edits not yet written to the gateway (%1) were kept in %2
 Once the gateway answers again, restore them with:
 %3</source>
-        <translation>Les modifications pas encore écrites dans la passerelle (%1) ont été gardées dans %2
-Quand la passerelle répondra, restaurez-les avec :
+        <translation>Les modifications non encore écrites dans la passerelle (%1) ont été conservées dans %2
+Quand la passerelle répondra de nouveau, restaurez-les avec :
 %3</translation>
     </message>
 </context>

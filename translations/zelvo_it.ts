@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>Operation mode</source>
-        <translation>Modalità</translation>
+        <translation>Modalità operativa</translation>
     </message>
     <message>
         <source>Enable modbus-tcp</source>
@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>Delay after boot</source>
-        <translation>Ritardo avvio</translation>
+        <translation>Ritardo all&apos;avvio</translation>
     </message>
     <message>
         <source>Baud rate</source>
@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>Idle time</source>
-        <translation>Tempo inattivo</translation>
+        <translation>Tempo di inattività</translation>
     </message>
     <message>
         <source>Listening port</source>
@@ -132,7 +132,7 @@
     </message>
     <message>
         <source>Custom broker</source>
-        <translation>Broker personale</translation>
+        <translation>Broker personalizzato</translation>
     </message>
     <message>
         <source>Sync server data</source>
@@ -245,7 +245,7 @@
     </message>
     <message>
         <source>No controller listed: the plant data cannot be erased</source>
-        <translation>Nessun controllore in elenco: i dati dell&apos;impianto non possono essere cancellati</translation>
+        <translation>Nessun controllore in elenco: impossibile cancellare i dati dell&apos;impianto</translation>
     </message>
     <message>
         <source>The plant data will be erased</source>
@@ -460,7 +460,7 @@
     <name>page_s</name>
     <message>
         <source>No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS (UDP port 5353), or this computer may use the wrong network adapter. You can type the gateway&apos;s address below.</source>
-        <translation>Nessun gateway trovato. Può essere su un&apos;altra sottorete o VLAN, un firewall può bloccare mDNS (UDP 5353) o il computer usa la scheda di rete sbagliata. Puoi digitare l&apos;indirizzo del gateway qui sotto.</translation>
+        <translation>Ancora nessun gateway trovato. Forse è in un&apos;altra sottorete o VLAN, un firewall blocca mDNS (UDP 5353) o il computer usa la scheda di rete sbagliata. Puoi digitare l&apos;indirizzo del gateway qui sotto.</translation>
     </message>
     <message>
         <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
@@ -500,7 +500,7 @@
     </message>
     <message>
         <source>Searching %1: %2 done, %3</source>
-        <translation>Ricerca in %1: %2 fatti, %3</translation>
+        <translation>Ricerca su %1: %2 fatti, %3</translation>
     </message>
     <message numerus="yes">
         <source>%n addresses</source>
