@@ -112,12 +112,11 @@ ojson controllersJson(const ControllerList& list) {
         if (e.contains("serial_number"))
             row["serial_number"] = e["serial_number"];
         if (e.contains("Profile")) {
-            const ojson port = e.value("com_port", ojson(0));
-            const CustomPort custom =
-                customPortOf(port.is_number_integer() ? port.get<qint64>() : 0);
+            // The custom fields as the controllers page and the settings file read them.
+            const settings::CustomFields custom = settings::customFieldsOf(e);
             row["custom"] = ojson{{"profile", e["Profile"]},
-                                  {"port", custom.text.toStdString()},
-                                  {"address", e.value("device_addr", ojson(0))},
+                                  {"port", custom.port.toStdString()},
+                                  {"address", settings::wholeNumber(custom.address).value_or(0)},
                                   {"enabled", custom.enabled}};
         }
         rows.push_back(std::move(row));

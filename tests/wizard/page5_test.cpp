@@ -234,6 +234,10 @@ TEST_F(Page5Test, AFieldGreyedOutWhileItHasTheFocusTakesNoTyping) {
     b1->setFocusPolicy(Qt::NoFocus);
     b2->setFocusPolicy(Qt::NoFocus);
     window->show();
+    // The window's activation must not arrive after the greying, on a loaded machine, and
+    // hand the focus to the page's first entry as a fresh window would.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Page5 page(ctx, area);
