@@ -111,6 +111,13 @@
         <source>the %1 %2 (%3)</source>
         <translation>%1 : %2 (%3)</translation>
     </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, up to %n s</source>
+        <translation>
+            <numerusform>Attente de la passerelle : %1, jusqu&apos;à %n s</numerusform>
+            <numerusform>Attente de la passerelle : %1, jusqu&apos;à %n s</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>backup</name>

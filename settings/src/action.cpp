@@ -122,11 +122,11 @@ QString waitingText(const LinkWait& wait) {
     }
     // Whole seconds, rounded up: the wait never outlasts what is said.
     constexpr std::chrono::milliseconds kSecond{1000};
-    const long long seconds =
-        std::max<long long>(1, (wait.upTo + kSecond - std::chrono::milliseconds(1)) / kSecond);
-    return QCoreApplication::translate("action", "Waiting for the gateway: %1, up to %n s", nullptr,
-                                       static_cast<int>(seconds))
-        .arg(what);
+    const int seconds = static_cast<int>(
+        std::max<long long>(1, (wait.upTo + kSecond - std::chrono::milliseconds(1)) / kSecond));
+    const QString text = QCoreApplication::translate(
+        "action", "Waiting for the gateway: %1, up to %n s", nullptr, seconds);
+    return text.arg(what);
 }
 
 QString actionStopText(const QString& action, const ActionStop& stop) {
