@@ -144,7 +144,10 @@ bool shootLanguages(const QDir& folder, Dialogs& dialogs) {
         if (!gateway)
             return false;
         const FixedPortEnumerator ports = usbPorts(*gateway);
-        QPointer<MainWindow> window = new MainWindow(options(ports, dialogs));
+        StartupOptions o = options(ports, dialogs);
+        // The start-up's waits shrunk: only the page's words differ from the English picture.
+        o.timing = Timing::shrunk(10);
+        QPointer<MainWindow> window = new MainWindow(o);
         window->show();
         ok &= window->started() && window->context().visible == 1 &&
               shoot(*window, folder, QStringLiteral("plant-page-") + code);
