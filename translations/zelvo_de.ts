@@ -2,6 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>action</name>
+    <message>
+        <source>system information read</source>
+        <translation>Lesen der Systeminformationen</translation>
+    </message>
+    <message>
+        <source>controller list read</source>
+        <translation>Lesen der Reglerliste</translation>
+    </message>
+    <message>
+        <source>controller write</source>
+        <translation>Schreiben der Regler</translation>
+    </message>
+    <message>
+        <source>clock read</source>
+        <translation>Lesen der Uhr</translation>
+    </message>
+    <message>
+        <source>clock write</source>
+        <translation>Schreiben der Uhr</translation>
+    </message>
+    <message>
+        <source>plant record read</source>
+        <translation>Lesen der Anlagendaten</translation>
+    </message>
+    <message>
+        <source>plant write</source>
+        <translation>Schreiben der Anlage</translation>
+    </message>
+    <message>
+        <source>network settings read</source>
+        <translation>Lesen der Netzwerkeinstellungen</translation>
+    </message>
+    <message>
+        <source>network write</source>
+        <translation>Schreiben des Netzwerks</translation>
+    </message>
+    <message>
+        <source>cloud settings read</source>
+        <translation>Lesen der Cloud-Einstellungen</translation>
+    </message>
+    <message>
+        <source>cloud write</source>
+        <translation>Schreiben der Cloud</translation>
+    </message>
+    <message>
+        <source>internet status read</source>
+        <translation>Lesen des Internetstatus</translation>
+    </message>
+    <message>
+        <source>restart</source>
+        <translation>Neustart</translation>
+    </message>
+    <message>
+        <source>login</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <source>plant file upload</source>
+        <translation>Hochladen der Anlagendatei</translation>
+    </message>
+    <message>
+        <source>plant file export</source>
+        <translation>Export der Anlagendatei</translation>
+    </message>
+    <message>
+        <source>Modbus record read</source>
+        <translation>Lesen der Modbus-Daten</translation>
+    </message>
+    <message>
+        <source>Modbus write</source>
+        <translation>Schreiben von Modbus</translation>
+    </message>
+    <message>
+        <source>profile chunk write</source>
+        <translation>Schreiben eines Profilblocks</translation>
+    </message>
+    <message>
+        <source>request</source>
+        <translation>Anfrage</translation>
+    </message>
+    <message>
+        <source>%1 (command %2)</source>
+        <translation>%1 (Befehl %2)</translation>
+    </message>
+    <message>
+        <source>login and settings read</source>
+        <translation>Anmeldung und Lesen der Einstellungen</translation>
+    </message>
+    <message>
+        <source> Check the network between this computer and the gateway.</source>
+        <translation> Prüfen Sie das Netzwerk zwischen diesem Computer und dem Gateway.</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2.%3</source>
+        <translation>%1 fehlgeschlagen: %2.%3</translation>
+    </message>
+    <message>
+        <source>got a reply it cannot use</source>
+        <translation>hat eine unbrauchbare Antwort erhalten</translation>
+    </message>
+    <message>
+        <source>got no reply</source>
+        <translation>hat keine Antwort erhalten</translation>
+    </message>
+    <message>
+        <source>the %1 %2 (%3)</source>
+        <translation>%1: %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, up to %n s</source>
+        <translation>
+            <numerusform>Warten auf das Gateway: %1, bis zu %n s</numerusform>
+            <numerusform>Warten auf das Gateway: %1, bis zu %n s</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>backup</name>
+    <message>
+        <source>Include the plant password and the plant file in the backup?
+Whoever has the file can then join the plant. OK includes them, Cancel leaves them out.</source>
+        <translation>Anlagenpasswort und Anlagendatei in die Sicherung aufnehmen?
+Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen lässt sie weg.</translation>
+    </message>
+    <message>
+        <source>Backup written to %1, with the plant password and the plant file: only you may read it.</source>
+        <translation>Sicherung in %1 geschrieben, mit Anlagenpasswort und Anlagendatei: nur Sie dürfen sie lesen.</translation>
+    </message>
+    <message>
+        <source>Backup written to %1.</source>
+        <translation>Sicherung in %1 geschrieben.</translation>
+    </message>
+    <message>
+        <source>No backup was written: %1</source>
+        <translation>Keine Sicherung geschrieben: %1</translation>
+    </message>
+</context>
+<context>
     <name>controller_popups</name>
     <message>
         <source>Erase memory</source>
@@ -137,6 +276,48 @@
     <message>
         <source>Sync server data</source>
         <translation>Serverdaten abgleichen</translation>
+    </message>
+</context>
+<context>
+    <name>greyed_field</name>
+    <message>
+        <source>&quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; auf &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; must be a whole number from %2 to %3. It is greyed out: set %4 to change it.</source>
+        <translation>&quot;%1&quot; muss eine ganze Zahl von %2 bis %3 sein. Es ist ausgegraut: setzen Sie %4, um es zu ändern.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> und </translation>
+    </message>
+</context>
+<context>
+    <name>internet_status</name>
+    <message>
+        <source>Internet Status: </source>
+        <translation>Internetstatus: </translation>
+    </message>
+    <message>
+        <source>Connected to Zelvo</source>
+        <translation>Mit Zelvo verbunden</translation>
+    </message>
+    <message>
+        <source>Internet Not Connected</source>
+        <translation>Internet nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Ethernet cable not connected</source>
+        <translation>Ethernet-Kabel nicht angeschlossen</translation>
+    </message>
+    <message>
+        <source>IP address error</source>
+        <translation>Fehler der IP-Adresse</translation>
+    </message>
+    <message>
+        <source>The gateway does not answer (%1)</source>
+        <translation>Das Gateway antwortet nicht (%1)</translation>
     </message>
 </context>
 <context>
@@ -515,6 +696,97 @@
             <numerusform>%n Gateway</numerusform>
             <numerusform>%n Gateways</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>review</name>
+    <message>
+        <source>on</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>name </source>
+        <translation>Name </translation>
+    </message>
+    <message>
+        <source>serial code </source>
+        <translation>Seriennummer </translation>
+    </message>
+    <message>
+        <source>virtual device </source>
+        <translation>virtuelles Gerät </translation>
+    </message>
+    <message>
+        <source>custom device </source>
+        <translation>eigenes Gerät </translation>
+    </message>
+    <message>
+        <source> (%1 is not a whole number)</source>
+        <translation> (%1 ist keine ganze Zahl)</translation>
+    </message>
+    <message>
+        <source>address </source>
+        <translation>Adresse </translation>
+    </message>
+    <message>
+        <source>Invalid com port in custom device: %1</source>
+        <translation>Ungültiger COM-Port im eigenen Gerät: %1</translation>
+    </message>
+    <message>
+        <source>port </source>
+        <translation>Port </translation>
+    </message>
+    <message>
+        <source>Controllers: no change</source>
+        <translation>Regler: keine Änderung</translation>
+    </message>
+    <message>
+        <source>Plant file: upload %1 bytes for plant %2</source>
+        <translation>Anlagendatei: %1 Byte für Anlage %2 hochladen</translation>
+    </message>
+    <message>
+        <source>Plant ID: the gateway gives the plant a new one</source>
+        <translation>Anlagen-ID: das Gateway vergibt der Anlage eine neue</translation>
+    </message>
+    <message>
+        <source>Plant: no change</source>
+        <translation>Anlage: keine Änderung</translation>
+    </message>
+    <message>
+        <source>Cloud: no change</source>
+        <translation>Cloud: keine Änderung</translation>
+    </message>
+    <message>
+        <source>Modbus: no change</source>
+        <translation>Modbus: keine Änderung</translation>
+    </message>
+    <message>
+        <source>Dynamic (DHCP)</source>
+        <translation>Dynamisch (DHCP)</translation>
+    </message>
+    <message>
+        <source>Static %1, netmask %2, gateway %3, Dns %4, %5</source>
+        <translation>Statisch %1, Netzmaske %2, Gateway %3, DNS %4, %5</translation>
+    </message>
+    <message>
+        <source>IP address: </source>
+        <translation>IP-Adresse: </translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation>keine Änderung</translation>
+    </message>
+    <message>
+        <source>Clock: the computer&apos;s time</source>
+        <translation>Uhr: die Zeit des Computers</translation>
+    </message>
+    <message>
+        <source>Then the gateway restarts.</source>
+        <translation>Danach startet das Gateway neu.</translation>
     </message>
 </context>
 <context>

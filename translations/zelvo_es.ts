@@ -2,6 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
+    <name>action</name>
+    <message>
+        <source>system information read</source>
+        <translation>lectura de información del sistema</translation>
+    </message>
+    <message>
+        <source>controller list read</source>
+        <translation>lectura de la lista de controladores</translation>
+    </message>
+    <message>
+        <source>controller write</source>
+        <translation>escritura de controladores</translation>
+    </message>
+    <message>
+        <source>clock read</source>
+        <translation>lectura del reloj</translation>
+    </message>
+    <message>
+        <source>clock write</source>
+        <translation>escritura del reloj</translation>
+    </message>
+    <message>
+        <source>plant record read</source>
+        <translation>lectura de datos de la planta</translation>
+    </message>
+    <message>
+        <source>plant write</source>
+        <translation>escritura de la planta</translation>
+    </message>
+    <message>
+        <source>network settings read</source>
+        <translation>lectura de ajustes de red</translation>
+    </message>
+    <message>
+        <source>network write</source>
+        <translation>escritura de red</translation>
+    </message>
+    <message>
+        <source>cloud settings read</source>
+        <translation>lectura de ajustes de la nube</translation>
+    </message>
+    <message>
+        <source>cloud write</source>
+        <translation>escritura de la nube</translation>
+    </message>
+    <message>
+        <source>internet status read</source>
+        <translation>lectura del estado de internet</translation>
+    </message>
+    <message>
+        <source>restart</source>
+        <translation>reinicio</translation>
+    </message>
+    <message>
+        <source>login</source>
+        <translation>inicio de sesión</translation>
+    </message>
+    <message>
+        <source>plant file upload</source>
+        <translation>envío del archivo de la planta</translation>
+    </message>
+    <message>
+        <source>plant file export</source>
+        <translation>exportación del archivo de la planta</translation>
+    </message>
+    <message>
+        <source>Modbus record read</source>
+        <translation>lectura de datos Modbus</translation>
+    </message>
+    <message>
+        <source>Modbus write</source>
+        <translation>escritura Modbus</translation>
+    </message>
+    <message>
+        <source>profile chunk write</source>
+        <translation>escritura de bloque de perfil</translation>
+    </message>
+    <message>
+        <source>request</source>
+        <translation>solicitud</translation>
+    </message>
+    <message>
+        <source>%1 (command %2)</source>
+        <translation>%1 (comando %2)</translation>
+    </message>
+    <message>
+        <source>login and settings read</source>
+        <translation>inicio de sesión y lectura de ajustes</translation>
+    </message>
+    <message>
+        <source> Check the network between this computer and the gateway.</source>
+        <translation> Compruebe la red entre este equipo y el gateway.</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2.%3</source>
+        <translation>%1 falló: %2.%3</translation>
+    </message>
+    <message>
+        <source>got a reply it cannot use</source>
+        <translation>recibió una respuesta inutilizable</translation>
+    </message>
+    <message>
+        <source>got no reply</source>
+        <translation>no recibió respuesta</translation>
+    </message>
+    <message>
+        <source>the %1 %2 (%3)</source>
+        <translation>%1: %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, up to %n s</source>
+        <translation>
+            <numerusform>Esperando al gateway: %1, hasta %n s</numerusform>
+            <numerusform>Esperando al gateway: %1, hasta %n s</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>backup</name>
+    <message>
+        <source>Include the plant password and the plant file in the backup?
+Whoever has the file can then join the plant. OK includes them, Cancel leaves them out.</source>
+        <translation>¿Incluir la contraseña de la planta y el archivo de la planta en la copia de seguridad?
+Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar los omite.</translation>
+    </message>
+    <message>
+        <source>Backup written to %1, with the plant password and the plant file: only you may read it.</source>
+        <translation>Copia de seguridad escrita en %1, con la contraseña de la planta y el archivo de la planta: solo usted puede leerla.</translation>
+    </message>
+    <message>
+        <source>Backup written to %1.</source>
+        <translation>Copia de seguridad escrita en %1.</translation>
+    </message>
+    <message>
+        <source>No backup was written: %1</source>
+        <translation>No se escribió ninguna copia de seguridad: %1</translation>
+    </message>
+</context>
+<context>
     <name>controller_popups</name>
     <message>
         <source>Erase memory</source>
@@ -137,6 +276,48 @@
     <message>
         <source>Sync server data</source>
         <translation>Sincronizar datos</translation>
+    </message>
+</context>
+<context>
+    <name>greyed_field</name>
+    <message>
+        <source>&quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; en &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; must be a whole number from %2 to %3. It is greyed out: set %4 to change it.</source>
+        <translation>&quot;%1&quot; debe ser un número entero de %2 a %3. Está desactivado: ajuste %4 para cambiarlo.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> y </translation>
+    </message>
+</context>
+<context>
+    <name>internet_status</name>
+    <message>
+        <source>Internet Status: </source>
+        <translation>Estado de Internet: </translation>
+    </message>
+    <message>
+        <source>Connected to Zelvo</source>
+        <translation>Conectado a Zelvo</translation>
+    </message>
+    <message>
+        <source>Internet Not Connected</source>
+        <translation>Internet no conectado</translation>
+    </message>
+    <message>
+        <source>Ethernet cable not connected</source>
+        <translation>Cable Ethernet no conectado</translation>
+    </message>
+    <message>
+        <source>IP address error</source>
+        <translation>Error de dirección IP</translation>
+    </message>
+    <message>
+        <source>The gateway does not answer (%1)</source>
+        <translation>El gateway no responde (%1)</translation>
     </message>
 </context>
 <context>
@@ -515,6 +696,97 @@
             <numerusform>%n gateway</numerusform>
             <numerusform>%n gateways</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>review</name>
+    <message>
+        <source>on</source>
+        <translation>activado</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>desactivado</translation>
+    </message>
+    <message>
+        <source>name </source>
+        <translation>nombre </translation>
+    </message>
+    <message>
+        <source>serial code </source>
+        <translation>número de serie </translation>
+    </message>
+    <message>
+        <source>virtual device </source>
+        <translation>dispositivo virtual </translation>
+    </message>
+    <message>
+        <source>custom device </source>
+        <translation>dispositivo personalizado </translation>
+    </message>
+    <message>
+        <source> (%1 is not a whole number)</source>
+        <translation> (%1 no es un número entero)</translation>
+    </message>
+    <message>
+        <source>address </source>
+        <translation>dirección </translation>
+    </message>
+    <message>
+        <source>Invalid com port in custom device: %1</source>
+        <translation>Puerto com no válido en el dispositivo personalizado: %1</translation>
+    </message>
+    <message>
+        <source>port </source>
+        <translation>puerto </translation>
+    </message>
+    <message>
+        <source>Controllers: no change</source>
+        <translation>Controladores: sin cambios</translation>
+    </message>
+    <message>
+        <source>Plant file: upload %1 bytes for plant %2</source>
+        <translation>Archivo de la planta: envío de %1 bytes para la planta %2</translation>
+    </message>
+    <message>
+        <source>Plant ID: the gateway gives the plant a new one</source>
+        <translation>ID de la planta: el gateway asigna uno nuevo a la planta</translation>
+    </message>
+    <message>
+        <source>Plant: no change</source>
+        <translation>Planta: sin cambios</translation>
+    </message>
+    <message>
+        <source>Cloud: no change</source>
+        <translation>Nube: sin cambios</translation>
+    </message>
+    <message>
+        <source>Modbus: no change</source>
+        <translation>Modbus: sin cambios</translation>
+    </message>
+    <message>
+        <source>Dynamic (DHCP)</source>
+        <translation>Dinámica (DHCP)</translation>
+    </message>
+    <message>
+        <source>Static %1, netmask %2, gateway %3, Dns %4, %5</source>
+        <translation>Estática %1, máscara %2, puerta de enlace %3, DNS %4, %5</translation>
+    </message>
+    <message>
+        <source>IP address: </source>
+        <translation>Dirección IP: </translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation>sin cambios</translation>
+    </message>
+    <message>
+        <source>Clock: the computer&apos;s time</source>
+        <translation>Reloj: la hora del equipo</translation>
+    </message>
+    <message>
+        <source>Then the gateway restarts.</source>
+        <translation>Después el gateway se reinicia.</translation>
     </message>
 </context>
 <context>

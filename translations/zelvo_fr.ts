@@ -2,6 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>action</name>
+    <message>
+        <source>system information read</source>
+        <translation>lecture des informations système</translation>
+    </message>
+    <message>
+        <source>controller list read</source>
+        <translation>lecture de la liste des régulateurs</translation>
+    </message>
+    <message>
+        <source>controller write</source>
+        <translation>écriture des régulateurs</translation>
+    </message>
+    <message>
+        <source>clock read</source>
+        <translation>lecture de l&apos;horloge</translation>
+    </message>
+    <message>
+        <source>clock write</source>
+        <translation>écriture de l&apos;horloge</translation>
+    </message>
+    <message>
+        <source>plant record read</source>
+        <translation>lecture des données du site</translation>
+    </message>
+    <message>
+        <source>plant write</source>
+        <translation>écriture du site</translation>
+    </message>
+    <message>
+        <source>network settings read</source>
+        <translation>lecture des réglages réseau</translation>
+    </message>
+    <message>
+        <source>network write</source>
+        <translation>écriture du réseau</translation>
+    </message>
+    <message>
+        <source>cloud settings read</source>
+        <translation>lecture des réglages cloud</translation>
+    </message>
+    <message>
+        <source>cloud write</source>
+        <translation>écriture du cloud</translation>
+    </message>
+    <message>
+        <source>internet status read</source>
+        <translation>lecture de l&apos;état internet</translation>
+    </message>
+    <message>
+        <source>restart</source>
+        <translation>redémarrage</translation>
+    </message>
+    <message>
+        <source>login</source>
+        <translation>connexion</translation>
+    </message>
+    <message>
+        <source>plant file upload</source>
+        <translation>envoi du fichier du site</translation>
+    </message>
+    <message>
+        <source>plant file export</source>
+        <translation>export du fichier du site</translation>
+    </message>
+    <message>
+        <source>Modbus record read</source>
+        <translation>lecture des données Modbus</translation>
+    </message>
+    <message>
+        <source>Modbus write</source>
+        <translation>écriture Modbus</translation>
+    </message>
+    <message>
+        <source>profile chunk write</source>
+        <translation>écriture d&apos;un bloc de profil</translation>
+    </message>
+    <message>
+        <source>request</source>
+        <translation>requête</translation>
+    </message>
+    <message>
+        <source>%1 (command %2)</source>
+        <translation>%1 (commande %2)</translation>
+    </message>
+    <message>
+        <source>login and settings read</source>
+        <translation>connexion et lecture des réglages</translation>
+    </message>
+    <message>
+        <source> Check the network between this computer and the gateway.</source>
+        <translation> Vérifiez le réseau entre cet ordinateur et la passerelle.</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2.%3</source>
+        <translation>%1 a échoué : %2.%3</translation>
+    </message>
+    <message>
+        <source>got a reply it cannot use</source>
+        <translation>a reçu une réponse inutilisable</translation>
+    </message>
+    <message>
+        <source>got no reply</source>
+        <translation>n&apos;a reçu aucune réponse</translation>
+    </message>
+    <message>
+        <source>the %1 %2 (%3)</source>
+        <translation>%1 : %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, up to %n s</source>
+        <translation>
+            <numerusform>Attente de la passerelle : %1, jusqu&apos;à %n s</numerusform>
+            <numerusform>Attente de la passerelle : %1, jusqu&apos;à %n s</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>backup</name>
+    <message>
+        <source>Include the plant password and the plant file in the backup?
+Whoever has the file can then join the plant. OK includes them, Cancel leaves them out.</source>
+        <translation>Inclure le mot de passe du site et le fichier du site dans la sauvegarde ?
+Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet.</translation>
+    </message>
+    <message>
+        <source>Backup written to %1, with the plant password and the plant file: only you may read it.</source>
+        <translation>Sauvegarde écrite dans %1, avec le mot de passe du site et le fichier du site : vous seul pouvez la lire.</translation>
+    </message>
+    <message>
+        <source>Backup written to %1.</source>
+        <translation>Sauvegarde écrite dans %1.</translation>
+    </message>
+    <message>
+        <source>No backup was written: %1</source>
+        <translation>Aucune sauvegarde écrite : %1</translation>
+    </message>
+</context>
+<context>
     <name>controller_popups</name>
     <message>
         <source>Erase memory</source>
@@ -137,6 +276,48 @@
     <message>
         <source>Sync server data</source>
         <translation>Synchro données serveur</translation>
+    </message>
+</context>
+<context>
+    <name>greyed_field</name>
+    <message>
+        <source>&quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; sur &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; must be a whole number from %2 to %3. It is greyed out: set %4 to change it.</source>
+        <translation>&quot;%1&quot; doit être un nombre entier de %2 à %3. Il est grisé : réglez %4 pour le modifier.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> et </translation>
+    </message>
+</context>
+<context>
+    <name>internet_status</name>
+    <message>
+        <source>Internet Status: </source>
+        <translation>État Internet : </translation>
+    </message>
+    <message>
+        <source>Connected to Zelvo</source>
+        <translation>Connecté à Zelvo</translation>
+    </message>
+    <message>
+        <source>Internet Not Connected</source>
+        <translation>Internet non connecté</translation>
+    </message>
+    <message>
+        <source>Ethernet cable not connected</source>
+        <translation>Câble Ethernet non branché</translation>
+    </message>
+    <message>
+        <source>IP address error</source>
+        <translation>Erreur d&apos;adresse IP</translation>
+    </message>
+    <message>
+        <source>The gateway does not answer (%1)</source>
+        <translation>La passerelle ne répond pas (%1)</translation>
     </message>
 </context>
 <context>
@@ -515,6 +696,97 @@
             <numerusform>%n passerelle</numerusform>
             <numerusform>%n passerelles</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>review</name>
+    <message>
+        <source>on</source>
+        <translation>activé</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>désactivé</translation>
+    </message>
+    <message>
+        <source>name </source>
+        <translation>nom </translation>
+    </message>
+    <message>
+        <source>serial code </source>
+        <translation>numéro de série </translation>
+    </message>
+    <message>
+        <source>virtual device </source>
+        <translation>appareil virtuel </translation>
+    </message>
+    <message>
+        <source>custom device </source>
+        <translation>appareil personnalisé </translation>
+    </message>
+    <message>
+        <source> (%1 is not a whole number)</source>
+        <translation> (%1 n&apos;est pas un nombre entier)</translation>
+    </message>
+    <message>
+        <source>address </source>
+        <translation>adresse </translation>
+    </message>
+    <message>
+        <source>Invalid com port in custom device: %1</source>
+        <translation>Port com non valide dans l&apos;appareil personnalisé : %1</translation>
+    </message>
+    <message>
+        <source>port </source>
+        <translation>port </translation>
+    </message>
+    <message>
+        <source>Controllers: no change</source>
+        <translation>Régulateurs : aucun changement</translation>
+    </message>
+    <message>
+        <source>Plant file: upload %1 bytes for plant %2</source>
+        <translation>Fichier du site : envoi de %1 octets pour le site %2</translation>
+    </message>
+    <message>
+        <source>Plant ID: the gateway gives the plant a new one</source>
+        <translation>ID du site : la passerelle donne au site un nouvel ID</translation>
+    </message>
+    <message>
+        <source>Plant: no change</source>
+        <translation>Site : aucun changement</translation>
+    </message>
+    <message>
+        <source>Cloud: no change</source>
+        <translation>Cloud : aucun changement</translation>
+    </message>
+    <message>
+        <source>Modbus: no change</source>
+        <translation>Modbus : aucun changement</translation>
+    </message>
+    <message>
+        <source>Dynamic (DHCP)</source>
+        <translation>Dynamique (DHCP)</translation>
+    </message>
+    <message>
+        <source>Static %1, netmask %2, gateway %3, Dns %4, %5</source>
+        <translation>Statique %1, masque %2, passerelle %3, DNS %4, %5</translation>
+    </message>
+    <message>
+        <source>IP address: </source>
+        <translation>Adresse IP : </translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation>aucun changement</translation>
+    </message>
+    <message>
+        <source>Clock: the computer&apos;s time</source>
+        <translation>Horloge : l&apos;heure de l&apos;ordinateur</translation>
+    </message>
+    <message>
+        <source>Then the gateway restarts.</source>
+        <translation>Ensuite la passerelle redémarre.</translation>
     </message>
 </context>
 <context>

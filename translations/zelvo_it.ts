@@ -2,6 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
+    <name>action</name>
+    <message>
+        <source>system information read</source>
+        <translation>lettura informazioni di sistema</translation>
+    </message>
+    <message>
+        <source>controller list read</source>
+        <translation>lettura elenco controllori</translation>
+    </message>
+    <message>
+        <source>controller write</source>
+        <translation>scrittura controllori</translation>
+    </message>
+    <message>
+        <source>clock read</source>
+        <translation>lettura orologio</translation>
+    </message>
+    <message>
+        <source>clock write</source>
+        <translation>scrittura orologio</translation>
+    </message>
+    <message>
+        <source>plant record read</source>
+        <translation>lettura dati impianto</translation>
+    </message>
+    <message>
+        <source>plant write</source>
+        <translation>scrittura impianto</translation>
+    </message>
+    <message>
+        <source>network settings read</source>
+        <translation>lettura impostazioni di rete</translation>
+    </message>
+    <message>
+        <source>network write</source>
+        <translation>scrittura rete</translation>
+    </message>
+    <message>
+        <source>cloud settings read</source>
+        <translation>lettura impostazioni cloud</translation>
+    </message>
+    <message>
+        <source>cloud write</source>
+        <translation>scrittura cloud</translation>
+    </message>
+    <message>
+        <source>internet status read</source>
+        <translation>lettura stato internet</translation>
+    </message>
+    <message>
+        <source>restart</source>
+        <translation>riavvio</translation>
+    </message>
+    <message>
+        <source>login</source>
+        <translation>accesso</translation>
+    </message>
+    <message>
+        <source>plant file upload</source>
+        <translation>invio file impianto</translation>
+    </message>
+    <message>
+        <source>plant file export</source>
+        <translation>esportazione file impianto</translation>
+    </message>
+    <message>
+        <source>Modbus record read</source>
+        <translation>lettura dati Modbus</translation>
+    </message>
+    <message>
+        <source>Modbus write</source>
+        <translation>scrittura Modbus</translation>
+    </message>
+    <message>
+        <source>profile chunk write</source>
+        <translation>scrittura blocco profilo</translation>
+    </message>
+    <message>
+        <source>request</source>
+        <translation>richiesta</translation>
+    </message>
+    <message>
+        <source>%1 (command %2)</source>
+        <translation>%1 (comando %2)</translation>
+    </message>
+    <message>
+        <source>login and settings read</source>
+        <translation>accesso e lettura impostazioni</translation>
+    </message>
+    <message>
+        <source> Check the network between this computer and the gateway.</source>
+        <translation> Controlla la rete tra questo computer e il gateway.</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2.%3</source>
+        <translation>%1 non riuscito: %2.%3</translation>
+    </message>
+    <message>
+        <source>got a reply it cannot use</source>
+        <translation>ha ricevuto una risposta inutilizzabile</translation>
+    </message>
+    <message>
+        <source>got no reply</source>
+        <translation>non ha ricevuto risposta</translation>
+    </message>
+    <message>
+        <source>the %1 %2 (%3)</source>
+        <translation>%1: %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, up to %n s</source>
+        <translation>
+            <numerusform>In attesa del gateway: %1, fino a %n s</numerusform>
+            <numerusform>In attesa del gateway: %1, fino a %n s</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>backup</name>
+    <message>
+        <source>Include the plant password and the plant file in the backup?
+Whoever has the file can then join the plant. OK includes them, Cancel leaves them out.</source>
+        <translation>Includere la password dell&apos;impianto e il file impianto nel backup?
+Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclude.</translation>
+    </message>
+    <message>
+        <source>Backup written to %1, with the plant password and the plant file: only you may read it.</source>
+        <translation>Backup scritto in %1, con la password dell&apos;impianto e il file impianto: solo tu puoi leggerlo.</translation>
+    </message>
+    <message>
+        <source>Backup written to %1.</source>
+        <translation>Backup scritto in %1.</translation>
+    </message>
+    <message>
+        <source>No backup was written: %1</source>
+        <translation>Nessun backup scritto: %1</translation>
+    </message>
+</context>
+<context>
     <name>controller_popups</name>
     <message>
         <source>Erase memory</source>
@@ -137,6 +276,48 @@
     <message>
         <source>Sync server data</source>
         <translation>Sincronizza dati server</translation>
+    </message>
+</context>
+<context>
+    <name>greyed_field</name>
+    <message>
+        <source>&quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; su &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; must be a whole number from %2 to %3. It is greyed out: set %4 to change it.</source>
+        <translation>&quot;%1&quot; deve essere un numero intero da %2 a %3. È disattivato: imposta %4 per modificarlo.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> e </translation>
+    </message>
+</context>
+<context>
+    <name>internet_status</name>
+    <message>
+        <source>Internet Status: </source>
+        <translation>Stato Internet: </translation>
+    </message>
+    <message>
+        <source>Connected to Zelvo</source>
+        <translation>Connesso a Zelvo</translation>
+    </message>
+    <message>
+        <source>Internet Not Connected</source>
+        <translation>Internet non connesso</translation>
+    </message>
+    <message>
+        <source>Ethernet cable not connected</source>
+        <translation>Cavo Ethernet non collegato</translation>
+    </message>
+    <message>
+        <source>IP address error</source>
+        <translation>Errore indirizzo IP</translation>
+    </message>
+    <message>
+        <source>The gateway does not answer (%1)</source>
+        <translation>Il gateway non risponde (%1)</translation>
     </message>
 </context>
 <context>
@@ -515,6 +696,97 @@
             <numerusform>%n gateway</numerusform>
             <numerusform>%n gateway</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>review</name>
+    <message>
+        <source>on</source>
+        <translation>attivo</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>disattivo</translation>
+    </message>
+    <message>
+        <source>name </source>
+        <translation>nome </translation>
+    </message>
+    <message>
+        <source>serial code </source>
+        <translation>codice seriale </translation>
+    </message>
+    <message>
+        <source>virtual device </source>
+        <translation>dispositivo virtuale </translation>
+    </message>
+    <message>
+        <source>custom device </source>
+        <translation>dispositivo personalizzato </translation>
+    </message>
+    <message>
+        <source> (%1 is not a whole number)</source>
+        <translation> (%1 non è un numero intero)</translation>
+    </message>
+    <message>
+        <source>address </source>
+        <translation>indirizzo </translation>
+    </message>
+    <message>
+        <source>Invalid com port in custom device: %1</source>
+        <translation>Porta com non valida nel dispositivo personalizzato: %1</translation>
+    </message>
+    <message>
+        <source>port </source>
+        <translation>porta </translation>
+    </message>
+    <message>
+        <source>Controllers: no change</source>
+        <translation>Controllori: nessuna modifica</translation>
+    </message>
+    <message>
+        <source>Plant file: upload %1 bytes for plant %2</source>
+        <translation>File impianto: invio di %1 byte per l&apos;impianto %2</translation>
+    </message>
+    <message>
+        <source>Plant ID: the gateway gives the plant a new one</source>
+        <translation>ID impianto: il gateway ne assegna uno nuovo all&apos;impianto</translation>
+    </message>
+    <message>
+        <source>Plant: no change</source>
+        <translation>Impianto: nessuna modifica</translation>
+    </message>
+    <message>
+        <source>Cloud: no change</source>
+        <translation>Cloud: nessuna modifica</translation>
+    </message>
+    <message>
+        <source>Modbus: no change</source>
+        <translation>Modbus: nessuna modifica</translation>
+    </message>
+    <message>
+        <source>Dynamic (DHCP)</source>
+        <translation>Dinamico (DHCP)</translation>
+    </message>
+    <message>
+        <source>Static %1, netmask %2, gateway %3, Dns %4, %5</source>
+        <translation>Statico %1, netmask %2, gateway %3, Dns %4, %5</translation>
+    </message>
+    <message>
+        <source>IP address: </source>
+        <translation>Indirizzo IP: </translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation>nessuna modifica</translation>
+    </message>
+    <message>
+        <source>Clock: the computer&apos;s time</source>
+        <translation>Orologio: l&apos;ora del computer</translation>
+    </message>
+    <message>
+        <source>Then the gateway restarts.</source>
+        <translation>Poi il gateway si riavvia.</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/record.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 
@@ -56,50 +57,52 @@ Reply ActionRun::exchange(const QByteArray& request, bool write) {
 QString commandWords(int command) {
     switch (command) {
     case 10:
-        return QStringLiteral("system information read");
+        return QCoreApplication::translate("action", "system information read");
     case 11:
-        return QStringLiteral("controller list read");
+        return QCoreApplication::translate("action", "controller list read");
     case 12:
-        return QStringLiteral("controller write");
+        return QCoreApplication::translate("action", "controller write");
     case 13:
-        return QStringLiteral("clock read");
+        return QCoreApplication::translate("action", "clock read");
     case 14:
-        return QStringLiteral("clock write");
+        return QCoreApplication::translate("action", "clock write");
     case 19:
-        return QStringLiteral("plant record read");
+        return QCoreApplication::translate("action", "plant record read");
     case 20:
-        return QStringLiteral("plant write");
+        return QCoreApplication::translate("action", "plant write");
     case 21:
-        return QStringLiteral("network settings read");
+        return QCoreApplication::translate("action", "network settings read");
     case 22:
-        return QStringLiteral("network write");
+        return QCoreApplication::translate("action", "network write");
     case 26:
-        return QStringLiteral("cloud settings read");
+        return QCoreApplication::translate("action", "cloud settings read");
     case 27:
-        return QStringLiteral("cloud write");
+        return QCoreApplication::translate("action", "cloud write");
     case 30:
-        return QStringLiteral("internet status read");
+        return QCoreApplication::translate("action", "internet status read");
     case 31:
-        return QStringLiteral("restart");
+        return QCoreApplication::translate("action", "restart");
     case 33:
-        return QStringLiteral("login");
+        return QCoreApplication::translate("action", "login");
     case 34:
-        return QStringLiteral("plant file upload");
+        return QCoreApplication::translate("action", "plant file upload");
     case 35:
-        return QStringLiteral("plant file export");
+        return QCoreApplication::translate("action", "plant file export");
     case 36:
-        return QStringLiteral("Modbus record read");
+        return QCoreApplication::translate("action", "Modbus record read");
     case 37:
-        return QStringLiteral("Modbus write");
+        return QCoreApplication::translate("action", "Modbus write");
     case 38:
-        return QStringLiteral("profile chunk write");
+        return QCoreApplication::translate("action", "profile chunk write");
     default:
-        return QStringLiteral("request");
+        return QCoreApplication::translate("action", "request");
     }
 }
 
 QString commandName(int command) {
-    return QStringLiteral("%1 (command %2)").arg(commandWords(command)).arg(command);
+    return QCoreApplication::translate("action", "%1 (command %2)")
+        .arg(commandWords(command))
+        .arg(command);
 }
 
 QString waitingText(const LinkWait& wait) {
@@ -112,16 +115,18 @@ QString waitingText(const LinkWait& wait) {
         what = commandWords(11);
         break;
     case LinkWait::Kind::Login:
-        what = QStringLiteral("login and settings read");
+        what = QCoreApplication::translate("action", "login and settings read");
         break;
     case LinkWait::Kind::Other:
         return {};
     }
     // Whole seconds, rounded up: the wait never outlasts what is said.
     constexpr std::chrono::milliseconds kSecond{1000};
-    const long long seconds =
-        std::max<long long>(1, (wait.upTo + kSecond - std::chrono::milliseconds(1)) / kSecond);
-    return QStringLiteral("Waiting for the gateway: %1, up to %2 s").arg(what).arg(seconds);
+    const int seconds = static_cast<int>(
+        std::max<long long>(1, (wait.upTo + kSecond - std::chrono::milliseconds(1)) / kSecond));
+    const QString text = QCoreApplication::translate(
+        "action", "Waiting for the gateway: %1, up to %n s", nullptr, seconds);
+    return text.arg(what);
 }
 
 QString actionStopText(const QString& action, const ActionStop& stop) {
@@ -131,7 +136,8 @@ QString actionStopText(const QString& action, const ActionStop& stop) {
     case LinkFailure::ConnectionRefused:
     case LinkFailure::TimeOut:
     case LinkFailure::ConnectionDropped:
-        check = QStringLiteral(" Check the network between this computer and the gateway.");
+        check = QCoreApplication::translate(
+            "action", " Check the network between this computer and the gateway.");
         break;
     case LinkFailure::None:
     case LinkFailure::NotJson:
@@ -142,7 +148,7 @@ QString actionStopText(const QString& action, const ActionStop& stop) {
     case LinkFailure::LinkClosed:
         break;
     }
-    return QStringLiteral("%1 failed: %2.%3")
+    return QCoreApplication::translate("action", "%1 failed: %2.%3")
         .arg(action, noReply(stop.failure, stop.command).toText(), check);
 }
 

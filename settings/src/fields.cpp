@@ -5,6 +5,7 @@
 #include "zelvo/link/secrets.h"
 #include "zelvo/settings/time_zones.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -305,13 +306,15 @@ void fieldToRecord(const FieldInfo& f, const FieldValue& value, ojson& record) {
 QString greyedRefusal(const FieldInfo& field, const std::vector<FieldChoice>& unlock) {
     QStringList choices;
     for (const FieldChoice& c : unlock)
-        choices << QStringLiteral("\"%1\" to \"%2\"").arg(QString::fromLatin1(c.caption), c.entry);
-    return QStringLiteral("\"%1\" must be a whole number from %2 to %3. It is greyed out: set %4 "
-                          "to change it.")
+        choices << QCoreApplication::translate("greyed_field", "\"%1\" to \"%2\"")
+                       .arg(QString::fromLatin1(c.caption), c.entry);
+    return QCoreApplication::translate("greyed_field",
+                                       "\"%1\" must be a whole number from %2 to %3. It is greyed "
+                                       "out: set %4 to change it.")
         .arg(QString::fromLatin1(field.caption))
         .arg(field.range.low)
         .arg(field.range.high)
-        .arg(choices.join(QStringLiteral(" and ")));
+        .arg(choices.join(QCoreApplication::translate("greyed_field", " and ")));
 }
 
 QString fieldPath(const FieldInfo& f) {

@@ -4,6 +4,7 @@
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/record.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <climits>
 
@@ -158,16 +159,23 @@ PlantSave savePlant(ActionRun& run, const PlantIdentity& plant, const CloudSetti
     return save;
 }
 
+QString internetStatusPrefix() {
+    return QCoreApplication::translate("internet_status", "Internet Status: ");
+}
+
 InternetStatus internetStatusFor(int code) {
     switch (code) {
     case 0:
-        return {QStringLiteral("Internet Status: Connected to Zelvo"), false};
+        return {internetStatusPrefix() +
+                    QCoreApplication::translate("internet_status", "Connected to Zelvo"),
+                false};
     case -1:
-        return {QStringLiteral("Internet Not Connected"), true};
+        return {QCoreApplication::translate("internet_status", "Internet Not Connected"), true};
     case -2:
-        return {QStringLiteral("Ethernet cable not connected"), true};
+        return {QCoreApplication::translate("internet_status", "Ethernet cable not connected"),
+                true};
     case -3:
-        return {QStringLiteral("IP address error"), true};
+        return {QCoreApplication::translate("internet_status", "IP address error"), true};
     default:
         return {QStringLiteral("boo"), true};
     }
@@ -183,7 +191,8 @@ std::optional<int> decodeStatusReply(const Reply& reply) {
 
 InternetStatus statusLineFor(const Reply& reply, std::optional<int>& kept) {
     if (!reply)
-        return {QStringLiteral("The gateway does not answer (%1)").arg(toText(reply.failure())),
+        return {QCoreApplication::translate("internet_status", "The gateway does not answer (%1)")
+                    .arg(toText(reply.failure())),
                 true};
     if (const auto code = decodeStatusReply(reply))
         kept = code;

@@ -87,7 +87,7 @@ QString internetText(const DeviceSnapshot& snap) {
         return QStringLiteral("unknown");
     QString text = internetStatusFor(*code).text;
     // The plant page's line names itself; the report's caption does that already.
-    const QString prefix = QStringLiteral("Internet Status: ");
+    const QString prefix = internetStatusPrefix();
     if (text.startsWith(prefix))
         text.remove(0, prefix.size());
     return text;

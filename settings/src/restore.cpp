@@ -3,6 +3,8 @@
 
 #include "zelvo/settings/plant.h"
 
+#include <QCoreApplication>
+
 namespace zelvo::settings {
 
 QByteArray settingsFileText(const ojson& document) {
@@ -18,21 +20,23 @@ Result<Done> writeBackup(Link& link, const QString& path, bool secrets) {
 }
 
 QString backupSecretsQuestion() {
-    return QStringLiteral("Include the plant password and the plant file in the backup?\n"
-                          "Whoever has the file can then join the plant. OK includes them, "
-                          "Cancel leaves them out.");
+    return QCoreApplication::translate(
+        "backup", "Include the plant password and the plant file in the backup?\n"
+                  "Whoever has the file can then join the plant. OK includes them, "
+                  "Cancel leaves them out.");
 }
 
 QString backupWrittenText(const QString& path, bool secrets) {
     if (secrets)
-        return QStringLiteral("Backup written to %1, with the plant password and the plant "
-                              "file: only you may read it.")
+        return QCoreApplication::translate("backup",
+                                           "Backup written to %1, with the plant password and "
+                                           "the plant file: only you may read it.")
             .arg(path);
-    return QStringLiteral("Backup written to %1.").arg(path);
+    return QCoreApplication::translate("backup", "Backup written to %1.").arg(path);
 }
 
 QString backupFailedText(const SettingsError& error) {
-    return QStringLiteral("No backup was written: %1").arg(error.toText());
+    return QCoreApplication::translate("backup", "No backup was written: %1").arg(error.toText());
 }
 
 Result<RestorePlan> planRestore(const DeviceSnapshot& snapshot, GatewaySettings read,

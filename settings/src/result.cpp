@@ -3,6 +3,7 @@
 
 #include "zelvo/settings/action.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <cassert>
 
@@ -17,7 +18,7 @@ QString whatCame(LinkFailure failure) {
     case LinkFailure::TooLarge:
     case LinkFailure::TooManyChunks:
     case LinkFailure::Undecodable:
-        return QStringLiteral("got a reply it cannot use");
+        return QCoreApplication::translate("action", "got a reply it cannot use");
     case LinkFailure::None:
     case LinkFailure::NoConnection:
     case LinkFailure::ConnectionRefused:
@@ -27,14 +28,14 @@ QString whatCame(LinkFailure failure) {
     case LinkFailure::LinkClosed:
         break;
     }
-    return QStringLiteral("got no reply");
+    return QCoreApplication::translate("action", "got no reply");
 }
 
 } // namespace
 
 QString SettingsError::toText() const {
     if (link && reason.isEmpty())
-        return QStringLiteral("the %1 %2 (%3)")
+        return QCoreApplication::translate("action", "the %1 %2 (%3)")
             .arg(commandName(command), whatCame(*link), zelvo::toText(*link));
     QStringList parts;
     for (const QString* part : {&file, &member, &reason})

@@ -1,6 +1,8 @@
 // The review list: what the apply sequence is about to write, in words.
 #include "zelvo/settings/apply.h"
 
+#include <QCoreApplication>
+
 namespace zelvo::settings {
 
 namespace {
@@ -14,7 +16,8 @@ long long integer(const ojson& object, const char* key, long long fallback) {
 }
 
 QString onOff(bool on) {
-    return on ? QStringLiteral("on") : QStringLiteral("off");
+    return on ? QCoreApplication::translate("review", "on")
+              : QCoreApplication::translate("review", "off");
 }
 
 QString arrow(const QString& from, const QString& to) {
@@ -36,10 +39,11 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
             const ojson& now = after.entries[static_cast<size_t>(group[d])];
             QStringList changes;
             if (textOf(before, "unit_name") != textOf(now, "unit_name"))
-                changes << QStringLiteral("name ") + arrow(quoted(textOf(before, "unit_name")),
-                                                           quoted(textOf(now, "unit_name")));
+                changes << QCoreApplication::translate("review", "name ") +
+                               arrow(quoted(textOf(before, "unit_name")),
+                                     quoted(textOf(now, "unit_name")));
             if (textOf(before, "serial_number") != textOf(now, "serial_number"))
-                changes << QStringLiteral("serial code ") +
+                changes << QCoreApplication::translate("review", "serial code ") +
                                arrow(quoted(textOf(before, "serial_number")),
                                      quoted(textOf(now, "serial_number")));
             const bool wasVirtual = flagMember(before, "emulated");
@@ -47,7 +51,8 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
                 const bool wasOn = wasVirtual && flagMember(before, "online");
                 const bool isOn = row.virt == 1;
                 if (wasOn != isOn || wasVirtual != (row.virt != 2))
-                    changes << QStringLiteral("virtual device ") + arrow(onOff(wasOn), onOff(isOn));
+                    changes << QCoreApplication::translate("review", "virtual device ") +
+                                   arrow(onOff(wasOn), onOff(isOn));
             }
             if (g == 4 && row.virt != 1) {
                 const long long oldPort = integer(before, "com_port", kNoCustomPort);
@@ -57,27 +62,30 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
                 const bool wasCustom = isCustomPortCode(oldPort);
                 const bool isCustom = row.customenab == 1;
                 if (wasCustom != isCustom)
-                    changes << QStringLiteral("custom device ") +
+                    changes << QCoreApplication::translate("review", "custom device ") +
                                    arrow(onOff(wasCustom), onOff(isCustom));
                 // A refused address is written as 0: the review says so with what was typed.
                 const QString refusedAddress =
                     isCustom && !customAddressAccepted(row.address)
-                        ? QStringLiteral(" (%1 is not a whole number)").arg(quoted(row.address))
+                        ? QCoreApplication::translate("review", " (%1 is not a whole number)")
+                              .arg(quoted(row.address))
                         : QString();
                 if (isCustom && (!wasCustom || oldAddr != newAddr || !refusedAddress.isEmpty()))
-                    changes << QStringLiteral("address ") +
+                    changes << QCoreApplication::translate("review", "address ") +
                                    (wasCustom
                                         ? arrow(QString::number(oldAddr), QString::number(newAddr))
                                         : QString::number(newAddr)) +
                                    refusedAddress;
                 // A refused port is not written as typed; the port line says what is.
                 if (isCustom && !customPortAccepted(row.port))
-                    changes << QStringLiteral("Invalid com port in custom device: %1")
+                    changes << QCoreApplication::translate("review",
+                                                           "Invalid com port in custom device: %1")
                                    .arg(quoted(row.port));
                 if (isCustom && (!wasCustom || oldPort != newPort))
-                    changes << QStringLiteral("port ") +
-                                   (wasCustom ? arrow(customPortText(oldPort), customPortText(newPort))
-                                              : customPortText(newPort));
+                    changes << QCoreApplication::translate("review", "port ") +
+                                   (wasCustom
+                                        ? arrow(customPortText(oldPort), customPortText(newPort))
+                                        : customPortText(newPort));
             }
             if (changes.isEmpty())
                 continue;
@@ -87,12 +95,12 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
         }
     }
     if (changed == 0)
-        out << QStringLiteral("Controllers: no change");
+        out << QCoreApplication::translate("review", "Controllers: no change");
 }
 
 void plantLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStringList& out) {
     if (plan.plantFile)
-        out << QStringLiteral("Plant file: upload %1 bytes for plant %2")
+        out << QCoreApplication::translate("review", "Plant file: upload %1 bytes for plant %2")
                    .arg(plan.plantFile->bytes.size())
                    .arg(quoted(plan.plantFile->plantName));
     if (!plan.plant || !plan.cloud)
@@ -100,12 +108,15 @@ void plantLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStringLi
     QStringList lines;
     reviewFields(plantFields(), plantFromRecord(snapshot.Jcmd19), *plan.plant, {}, lines);
     if (makesNewPlant(snapshot.Jcmd19, *plan.plant))
-        lines << QStringLiteral("Plant ID: the gateway gives the plant a new one");
-    out << (lines.isEmpty() ? QStringList{QStringLiteral("Plant: no change")} : lines);
+        lines << QCoreApplication::translate("review",
+                                             "Plant ID: the gateway gives the plant a new one");
+    out << (lines.isEmpty() ? QStringList{QCoreApplication::translate("review", "Plant: no change")}
+                            : lines);
 
     lines.clear();
     reviewFields(cloudFields(), cloudFromRecord(snapshot.Jcmd26), *plan.cloud, {}, lines);
-    out << (lines.isEmpty() ? QStringList{QStringLiteral("Cloud: no change")} : lines);
+    out << (lines.isEmpty() ? QStringList{QCoreApplication::translate("review", "Cloud: no change")}
+                            : lines);
 }
 
 void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out) {
@@ -129,7 +140,7 @@ void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out)
     readRecord(modbusTcpFields(), tcp, before);
     reviewFields(modbusTcpFields(), before, s, {}, lines);
     if (lines.isEmpty())
-        out << QStringLiteral("Modbus: no change");
+        out << QCoreApplication::translate("review", "Modbus: no change");
     for (const QString& line : lines)
         out << QStringLiteral("Modbus ") + line;
 }
@@ -137,8 +148,8 @@ void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out)
 // How the gateway gets its address, in words: "Dynamic (DHCP)" or the static addresses.
 QString networkText(const NetworkSettings& n) {
     if (n.dhcp)
-        return QStringLiteral("Dynamic (DHCP)");
-    return QStringLiteral("Static %1, netmask %2, gateway %3, Dns %4, %5")
+        return QCoreApplication::translate("review", "Dynamic (DHCP)");
+    return QCoreApplication::translate("review", "Static %1, netmask %2, gateway %3, Dns %4, %5")
         .arg(n.ip, n.netmask, n.gateway, n.dns1, n.dns2);
 }
 
@@ -148,8 +159,8 @@ QString networkText(const NetworkSettings& n) {
 void networkLines(const DeviceSnapshot& snapshot, const NetworkSettings& n, QStringList& out) {
     const QString was = networkText(networkFromRecord(snapshot.Jcmd21));
     const QString now = networkText(n);
-    out << QStringLiteral("IP address: ") +
-               (was == now ? QStringLiteral("no change") : arrow(was, now));
+    out << QCoreApplication::translate("review", "IP address: ") +
+               (was == now ? QCoreApplication::translate("review", "no change") : arrow(was, now));
     // The mode and the addresses are the line above; any other network field has its own.
     FieldTable<NetworkSettings> others;
     for (const Field<NetworkSettings>& f : networkFields())
@@ -164,7 +175,7 @@ void networkLines(const DeviceSnapshot& snapshot, const NetworkSettings& n, QStr
 
 // One line for the clock: it is always written, with the computer's time.
 QString clockLine(const ClockChoice& clock) {
-    QString line = QStringLiteral("Clock: the computer's time");
+    QString line = QCoreApplication::translate("review", "Clock: the computer's time");
     for (const Field<ClockChoice>& f : clockFields())
         if (&f == &clockFields().front() || clock.timeZone)
             line += QStringLiteral(", %1 %2").arg(QString::fromLatin1(f.caption),
@@ -184,7 +195,7 @@ QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
     networkLines(snapshot, plan.network, out);
     out << clockLine(plan.clock);
     if (plan.modbus)
-        out << QStringLiteral("Then the gateway restarts.");
+        out << QCoreApplication::translate("review", "Then the gateway restarts.");
     return out;
 }
 

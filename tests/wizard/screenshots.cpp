@@ -1,11 +1,14 @@
 // Renders every page the tool can show into PNG files, off-screen, against the simulated
-// gateway: what an installer sees on each page. Usage: wizard_screenshots <folder>
+// gateway: what an installer sees on each page. Usage: wizard_screenshots <folder> [settle ms]
+// With --languages first, it renders the plant page in each translated language instead
+// (plant-page-XX.png).
 #include "../probe_peers.h"
 #include "../unprivileged.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/profile/load_my_profile.h"
 #include "zelvo/sim/gateway.h"
 #include "zelvo/wizard/controller_popups.h"
+#include "zelvo/wizard/language.h"
 #include "zelvo/wizard/mainwindow.h"
 #include "zelvo/wizard/page3.h"
 #include "zelvo/wizard/page4.h"
@@ -15,7 +18,6 @@
 #include "zelvo/wizard/startup_notice.h"
 #include "zelvo/wizard/transfer_progress.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,8 +27,10 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -127,6 +131,32 @@ FixedPortEnumerator usbPorts(const sim::SimulatedGateway& gateway) {
           QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
 }
 
+// The plant page in each translated language, against the simulated gateway on USB.
+bool shootLanguages(const QDir& folder, Dialogs& dialogs) {
+    bool ok = true;
+    for (const QString& code : translatedLanguages()) {
+        if (!installLanguage(code)) {
+            std::fprintf(stderr, "no translation for %s\n", qPrintable(code));
+            ok = false;
+            continue;
+        }
+        const auto gateway = startGateway(true);
+        if (!gateway)
+            return false;
+        const FixedPortEnumerator ports = usbPorts(*gateway);
+        StartupOptions o = options(ports, dialogs);
+        // The start-up's waits shrunk: only the page's words differ from the English picture.
+        o.timing = Timing::shrunk(10);
+        QPointer<MainWindow> window = new MainWindow(o);
+        window->show();
+        ok &= window->started() && window->context().visible == 1 &&
+              shoot(*window, folder, QStringLiteral("plant-page-") + code);
+        delete window.data();
+    }
+    installLanguage(QStringLiteral("en"));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,14 +165,26 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
-    if (argc > 2)
-        g_settleMs = std::max(0, QString::fromLocal8Bit(argv[2]).toInt());
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool languages = !args.isEmpty() && args.first() == QLatin1String("--languages");
+    if (languages)
+        args.removeFirst();
+    const QDir folder(!args.isEmpty() ? args.at(0) : QStringLiteral("screenshots"));
+    if (args.size() > 1)
+        g_settleMs = std::max(0, args.at(1).toInt());
     if (!QDir().mkpath(folder.path())) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(folder.path()));
         return 1;
     }
     NotingDialogs dialogs;
+    if (languages) {
+        bool ok = shootLanguages(folder, dialogs);
+        if (dialogs.count > 0) {
+            std::fprintf(stderr, "%d unexpected box(es)\n", dialogs.count);
+            ok = false;
+        }
+        return ok ? 0 : 1;
+    }
     bool ok = true;
 
     // No gateway on USB: device selection (listing a simulated gateway on 127.0.0.1, found

@@ -1,5 +1,8 @@
 // Every page in every language: no label, check box or button shows less than its whole text.
 #include "zelvo/link/ports.h"
+#include "zelvo/settings/action.h"
+#include "zelvo/settings/plant.h"
+#include "zelvo/settings/restore.h"
 #include "zelvo/sim/gateway.h"
 #include "zelvo/wizard/language.h"
 #include "zelvo/wizard/mainwindow.h"
@@ -211,4 +214,32 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// Sentences built below the window follow the installed language, counts included; with English
+// installed again they are back to the English the command line prints.
+TEST(Language, TextsBuiltBelowTheWindowFollowTheInstalledLanguage) {
+    const LinkWait wait{LinkWait::Kind::Command, 13, std::chrono::milliseconds(2500)};
+    struct Case {
+        const char* code;
+        const char* waiting;
+        const char* connected;
+        const char* backup;
+    };
+    const Case cases[] = {
+        {"it", "In attesa del gateway: lettura orologio, fino a 3 s",
+         "Stato Internet: Connesso a Zelvo", "Backup scritto in /tmp/b.json."},
+        {"de", "Warten auf das Gateway: Lesen der Uhr, bis zu 3 s",
+         "Internetstatus: Mit Zelvo verbunden", "Sicherung in /tmp/b.json geschrieben."},
+        {"en", "Waiting for the gateway: clock read, up to 3 s",
+         "Internet Status: Connected to Zelvo", "Backup written to /tmp/b.json."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        installLanguage(QString::fromLatin1(c.code));
+        EXPECT_EQ(settings::waitingText(wait).toStdString(), c.waiting);
+        EXPECT_EQ(settings::internetStatusFor(0).text.toStdString(), c.connected);
+        EXPECT_EQ(settings::backupWrittenText(QStringLiteral("/tmp/b.json"), false).toStdString(),
+                  c.backup);
+    }
 }

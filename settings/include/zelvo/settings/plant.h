@@ -82,6 +82,9 @@ struct PlantSave {
 };
 PlantSave savePlant(ActionRun& run, const PlantIdentity& plant, const CloudSettings& cloud);
 
+// The words the plant page's status line opens with when connected ("Internet Status: ").
+QString internetStatusPrefix();
+
 // The status line for one internet status code (command 30).
 struct InternetStatus {
     QString text;
