@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <stdexcept>
@@ -156,6 +157,15 @@ bool markFieldWidget(const FieldInfo& f, QWidget* widget) {
 }
 
 namespace detail {
+
+void placeRow(QGridLayout* grid, int row, QLabel* label, QWidget* widget,
+              Qt::Alignment captionAlign, Qt::Alignment widgetAlign) {
+    QWidget* host = grid->parentWidget();
+    label->setParent(host);
+    widget->setParent(host);
+    grid->addWidget(label, row, 0, captionAlign);
+    grid->addWidget(widget, row, 1, widgetAlign);
+}
 
 QLabel* rowLabel(const FieldInfo& f, QWidget* host) {
     return fieldLabel(pageCaption(f), host);

@@ -90,14 +90,10 @@ Page1::Page1(WizardContext& ctx, QWidget* pageArea)
     grid->addWidget(title, 0, 0, 1, 2);
     grid->addWidget(separator(host), 1, 0, 1, 2);
 
-    int row = 2;
-    for (const auto& fieldRow : m_plant.rows()) {
-        fieldRow.label->setParent(host);
+    // This page's captions end in a colon.
+    for (const auto& fieldRow : m_plant.rows())
         fieldRow.label->setText(pageCaption(*fieldRow.field) + QLatin1Char(':'));
-        fieldRow.widget->setParent(host);
-        grid->addWidget(fieldRow.label, row, 0);
-        grid->addWidget(fieldRow.widget, row++, 1);
-    }
+    int row = m_plant.place(grid, 2);
     plantname = m_plant.widgetAs<QLineEdit>("name");
     password = m_plant.widgetAs<QLineEdit>("password");
     PlantCategory = m_plant.widgetAs<QLineEdit>("category");

@@ -84,13 +84,7 @@ Page2::Page2(WizardContext& ctx, QWidget* pageArea)
     syncBox = new QCheckBox(QCoreApplication::translate("page2", "Enable sync with cloud"), host);
     syncBox->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(syncBox, 7, 0, Qt::AlignLeft);
-    int row = 8;
-    for (const auto& fieldRow : m_rows.rows()) {
-        fieldRow.label->setParent(host);
-        fieldRow.widget->setParent(host);
-        grid->addWidget(fieldRow.label, row, 0);
-        grid->addWidget(fieldRow.widget, row++, 1, Qt::AlignLeft);
-    }
+    int row = m_rows.place(grid, 8, {}, Qt::AlignLeft);
     grid->addWidget(separator(host), row++, 0, 1, 2);
 
     setButton = new QPushButton(QCoreApplication::translate("page2", "Set time settings"), host);

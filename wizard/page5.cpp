@@ -61,26 +61,17 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea)
     tcp_enabled = menu(host, {QStringLiteral("No"), QStringLiteral("Yes")});
     operation = menu(host, {QStringLiteral("Raw bridge"), kCloud});
     rtu_port = menu(host, {});
-    const auto rowOf = [&](int r, const auto& fieldRow) {
-        fieldRow.label->setParent(host);
-        fieldRow.widget->setParent(host);
-        grid->addWidget(fieldRow.label, r, 0, Qt::AlignLeft);
-        grid->addWidget(fieldRow.widget, r, 1, Qt::AlignLeft);
-    };
 
     row(2, modbusField("tcp_enable").caption, tcp_enabled);
     row(3, modbusField("operation_mode").caption, operation);
-    rowOf(4, m_top.rows().front());
+    m_top.place(grid, 4, Qt::AlignLeft, Qt::AlignLeft);
     grid->addWidget(separator(host), 5, 0, 1, 2);
     header(6, "Modbus RTU");
     row(7, "Port", rtu_port);
-    int r = 8;
-    for (const auto& fieldRow : m_rtu.rows())
-        rowOf(r++, fieldRow);
+    int r = m_rtu.place(grid, 8, Qt::AlignLeft, Qt::AlignLeft);
     grid->addWidget(separator(host), r++, 0, 1, 2);
     header(r++, "Modbus TCP");
-    for (const auto& fieldRow : m_tcp.rows())
-        rowOf(r++, fieldRow);
+    r = m_tcp.place(grid, r, Qt::AlignLeft, Qt::AlignLeft);
     grid->setRowStretch(r, 1);
     boot_delay = m_top.widgetAs<QLineEdit>("boot_delay");
     rtu_baud = m_rtu.widgetAs<QComboBox>("baud_rate");

@@ -4,10 +4,12 @@
 #include "zelvo/settings/fields.h"
 
 #include <QString>
+#include <Qt>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+class QGridLayout;
 class QLabel;
 class QWidget;
 
@@ -40,6 +42,14 @@ bool markFieldWidget(const settings::FieldInfo& field, QWidget* widget);
 // The rows of one group on a page: the fields of `table` named by `paths` (as a settings file
 // names them: "ip_addr", "dns[1]"; all of the table's when none are named), in that order.
 // The page places each row's label and widget in its own layout.
+namespace detail {
+void placeRow(QGridLayout* grid, int row, QLabel* label, QWidget* widget,
+              Qt::Alignment captionAlign, Qt::Alignment widgetAlign);
+QLabel* rowLabel(const settings::FieldInfo& field, QWidget* host);
+bool pathIs(const settings::FieldInfo& field, std::string_view path);
+[[noreturn]] void noSuchRow(std::string_view path);
+} // namespace detail
+
 // The rows of a table but those named (the fields a page shows in a way of its own).
 struct AllBut {
     std::vector<std::string_view> paths;
@@ -64,6 +74,15 @@ public:
         return static_cast<W*>(widget(path));
     }
     const settings::Field<V>& field(std::string_view path) const { return *rowAt(path).field; }
+
+    // Puts the rows into `grid` from `firstRow` on, one row each: the caption in column 0, the
+    // widget in column 1, both moved into the grid's widget. Gives the row after the last.
+    int place(QGridLayout* grid, int firstRow, Qt::Alignment captionAlign = {},
+              Qt::Alignment widgetAlign = {}) const {
+        for (const Row& r : m_rows)
+            detail::placeRow(grid, firstRow++, r.label, r.widget, captionAlign, widgetAlign);
+        return firstRow;
+    }
 
     // Shows every field's value.
     void show(const V& values) const {
@@ -96,12 +115,6 @@ private:
     const Row& rowAt(std::string_view path) const;
     std::vector<Row> m_rows;
 };
-
-namespace detail {
-QLabel* rowLabel(const settings::FieldInfo& field, QWidget* host);
-bool pathIs(const settings::FieldInfo& field, std::string_view path);
-[[noreturn]] void noSuchRow(std::string_view path);
-} // namespace detail
 
 template <class V>
 FieldRows<V>::FieldRows(const settings::FieldTable<V>& table, QWidget* host,
