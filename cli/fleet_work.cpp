@@ -67,7 +67,7 @@ void status(Link& link, Outcome& o) {
             ++online;
     const int listed = static_cast<int>(snap.Jcmd11Full.entries.size());
     const auto code = decodeStatusReply(Reply(snap.Jcmd30Ln));
-    const QString internet = code ? internetStatusFor(*code).text : QStringLiteral("unknown");
+    const QString internet = code ? internetStatusFor(*code, settings::Wording::Written).text : QStringLiteral("unknown");
     const QString device = textOf(snap.Jcmd19, "unit_name");
     const QString build = textOf(snap.Jcmd10, "build");
     o.ok = true;

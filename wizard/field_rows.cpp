@@ -78,20 +78,14 @@ int entryOf(const FieldInfo& f, const FieldValue& value) {
 } // namespace
 
 QString pageCaption(const FieldInfo& f) {
-    // The tables mark their captions for translation; the review and the command line use
-    // them as they are.
-    const QString caption = QCoreApplication::translate("fields", f.caption);
+    const QString caption = settings::fieldCaption(f, settings::Wording::Shown);
     return f.element < 0 ? caption : QStringLiteral("%1 %2").arg(caption).arg(f.element + 1);
 }
 
 QWidget* fieldWidget(const FieldInfo& f, QWidget* host) {
     if (!isMenu(f))
         return entry(host, f.secret);
-    auto* m = new QComboBox(host);
-    m->addItems(menuEntries(f));
-    m->setCurrentIndex(-1);
-    m->setFocusPolicy(Qt::NoFocus);
-    return m;
+    return menuOf(host, menuEntries(f));
 }
 
 void showFieldValue(const FieldInfo& f, QWidget* widget, const FieldValue& value) {

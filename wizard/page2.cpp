@@ -61,20 +61,17 @@ Page2::Page2(WizardContext& ctx, QWidget* pageArea)
     grid->addWidget(separator(host), 3, 0, 1, 2);
 
     const auto caption = [&](const char* text, int row) {
-        auto* label = new QLabel(QString::fromLatin1(text), host);
+        auto* label = new QLabel(QCoreApplication::translate("page2", text), host);
         applyLook(label, Look::FieldLabel);
         label->setContentsMargins(5, 10, 5, 10);
         grid->addWidget(label, row, 0);
     };
-    caption("Daylight saving time", 4);
-    dstMenu = new QComboBox(host);
-    dstMenu->addItems(option_list);
-    dstMenu->setCurrentIndex(-1);
-    dstMenu->setFocusPolicy(Qt::NoFocus);
+    caption(QT_TRANSLATE_NOOP("page2", "Daylight saving time"), 4);
+    dstMenu = menuOf(host, option_list);
     grid->addWidget(dstMenu, 4, 1, Qt::AlignLeft);
     grid->addWidget(separator(host), 5, 0, 1, 2);
 
-    caption("Time zone", 6);
+    caption(QT_TRANSLATE_NOOP("page2", "Time zone"), 6);
     zoneMenu = new QComboBox(host);
     zoneMenu->addItems(utc_list());
     zoneMenu->setCurrentIndex(-1);
@@ -96,7 +93,7 @@ Page2::Page2(WizardContext& ctx, QWidget* pageArea)
 
     connect(dstMenu, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            m_dstChoice = dstMenu->itemText(index);
+            m_dstChoice = dstMenu->itemData(index).toString();
     });
     connect(zoneMenu, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {

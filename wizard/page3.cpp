@@ -39,9 +39,12 @@ const QString kOnLine = QStringLiteral("On Line");
 } // namespace
 
 const QStringList& portGroupChoices() {
-    static const QStringList choices{QStringLiteral("Internal"),       QStringLiteral("Com 1"),
-                                     QStringLiteral("Com 2"),          QStringLiteral("Com 3"),
-                                     QStringLiteral("Vitual Devices"), QStringLiteral("Custom")};
+    static const QStringList choices{QStringLiteral(QT_TRANSLATE_NOOP("menus", "Internal")),
+                                     QStringLiteral(QT_TRANSLATE_NOOP("menus", "Com 1")),
+                                     QStringLiteral(QT_TRANSLATE_NOOP("menus", "Com 2")),
+                                     QStringLiteral(QT_TRANSLATE_NOOP("menus", "Com 3")),
+                                     QStringLiteral(QT_TRANSLATE_NOOP("menus", "Vitual Devices")),
+                                     QStringLiteral(QT_TRANSLATE_NOOP("menus", "Custom"))};
     return choices;
 }
 
@@ -121,7 +124,7 @@ QWidget* Page3::rowsArea() const {
 }
 
 int Page3::choicePosition() const {
-    return menu->currentIndex() < 0 ? -1 : portGroupChoices().indexOf(menu->currentText());
+    return menu->currentIndex() < 0 ? -1 : portGroupChoices().indexOf(chosenEntry(menu));
 }
 
 int Page3::show() {
@@ -168,11 +171,11 @@ void Page3::resumePoll() {
 void Page3::_reset_option_menu(const QStringList& texts, std::optional<int> position) {
     m_fillingMenu = true;
     menu->clear();
-    menu->addItems(texts);
+    setMenuEntries(menu, texts);
     menu->setCurrentIndex(-1);
     m_fillingMenu = false;
     if (position) {
-        const int index = menu->findText(portGroupChoices().value(*position));
+        const int index = entryPosition(menu, portGroupChoices().value(*position));
         m_fillingMenu = true;
         menu->setCurrentIndex(index);
         m_fillingMenu = false;

@@ -28,10 +28,8 @@ Page4::Page4(WizardContext& ctx, QWidget* pageArea)
     m_grid->addWidget(title, 0, 0, 1, 2);
     m_grid->addWidget(separator(host), 1, 0, 1, 2);
 
-    modeMenu = new QComboBox(host);
-    modeMenu->addItems({QStringLiteral("Static"), QStringLiteral("Dynamic")});
-    modeMenu->setCurrentIndex(-1);
-    modeMenu->setFocusPolicy(Qt::NoFocus);
+    modeMenu = menuOf(host, {QStringLiteral(QT_TRANSLATE_NOOP("menus", "Static")),
+                             QStringLiteral(QT_TRANSLATE_NOOP("menus", "Dynamic"))});
     modeMenu->setContentsMargins(5, 3, 5, 3);
     m_grid->addWidget(modeMenu, 2, 0, 1, 2);
 

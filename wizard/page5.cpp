@@ -18,15 +18,10 @@ namespace {
 
 using settings::RtuValues;
 
-QComboBox* menu(QWidget* parent, const QStringList& items) {
-    auto* m = new QComboBox(parent);
-    m->addItems(items);
-    m->setCurrentIndex(-1);
-    m->setFocusPolicy(Qt::NoFocus);
-    return m;
-}
-
-const QString kCloud = QStringLiteral("Cloud");
+const QString kNo = QStringLiteral(QT_TRANSLATE_NOOP("menus", "No"));
+const QString kYes = QStringLiteral(QT_TRANSLATE_NOOP("menus", "Yes"));
+const QString kRawBridge = QStringLiteral(QT_TRANSLATE_NOOP("menus", "Raw bridge"));
+const QString kCloud = QStringLiteral(QT_TRANSLATE_NOOP("menus", "Cloud"));
 
 // The page's rows are the Modbus and RTU tables' fields: captions and ranges come from there.
 const settings::ModbusField& modbusField(std::string_view key) {
@@ -47,30 +42,30 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea)
     applyLook(title, Look::Standard);
     grid->addWidget(title, 0, 0, 1, 2);
     grid->addWidget(separator(host), 1, 0, 1, 2);
-    const auto row = [&](int r, const char* caption, QWidget* field) {
-        grid->addWidget(fieldLabel(QString::fromLatin1(caption), host), r, 0, Qt::AlignLeft);
+    const auto row = [&](int r, const QString& caption, QWidget* field) {
+        grid->addWidget(fieldLabel(caption, host), r, 0, Qt::AlignLeft);
         grid->addWidget(field, r, 1, Qt::AlignLeft);
     };
-    const auto header = [&](int r, const char* text) {
-        auto* label = fieldLabel(QString::fromLatin1(text), host, 40);
+    const auto header = [&](int r, const QString& text) {
+        auto* label = fieldLabel(text, host, 40);
         // The look aligns left whenever the style is applied again: the style gives the centre.
         label->setProperty("centred", true);
         applyLook(label, Look::FieldLabel, 40);
         grid->addWidget(label, r, 0, 1, 2);
     };
-    tcp_enabled = menu(host, {QStringLiteral("No"), QStringLiteral("Yes")});
-    operation = menu(host, {QStringLiteral("Raw bridge"), kCloud});
-    rtu_port = menu(host, {});
+    tcp_enabled = menuOf(host, {kNo, kYes});
+    operation = menuOf(host, {kRawBridge, kCloud});
+    rtu_port = menuOf(host, {});
 
-    row(2, modbusField("tcp_enable").caption, tcp_enabled);
-    row(3, modbusField("operation_mode").caption, operation);
+    row(2, pageCaption(modbusField("tcp_enable")), tcp_enabled);
+    row(3, pageCaption(modbusField("operation_mode")), operation);
     m_top.place(grid, 4, Qt::AlignLeft, Qt::AlignLeft);
     grid->addWidget(separator(host), 5, 0, 1, 2);
-    header(6, "Modbus RTU");
-    row(7, "Port", rtu_port);
+    header(6, QCoreApplication::translate("page5", "Modbus RTU"));
+    row(7, QCoreApplication::translate("page5", "Port"), rtu_port);
     int r = m_rtu.place(grid, 8, Qt::AlignLeft, Qt::AlignLeft);
     grid->addWidget(separator(host), r++, 0, 1, 2);
-    header(r++, "Modbus TCP");
+    header(r++, QCoreApplication::translate("page5", "Modbus TCP"));
     r = m_tcp.place(grid, r, Qt::AlignLeft, Qt::AlignLeft);
     grid->setRowStretch(r, 1);
     boot_delay = m_top.widgetAs<QLineEdit>("boot_delay");
@@ -95,12 +90,12 @@ Page5::Page5(WizardContext& ctx, QWidget* pageArea)
 }
 
 QString Page5::choice(const QComboBox* m) {
-    return m->currentIndex() >= 0 ? m->currentText() : m->placeholderText();
+    return chosenEntry(m);
 }
 
 void Page5::choose(QComboBox* m, const QString& text) {
     const int before = m->currentIndex();
-    const int index = m->findText(text);
+    const int index = entryPosition(m, text);
     // A value the menu does not offer (a gateway's own baud rate) is shown all the same.
     m->setPlaceholderText(index < 0 ? text : QString());
     m->setCurrentIndex(index);
@@ -149,17 +144,15 @@ int Page5::show() {
         choose(rtu_port, rtu_port_list.at(*current));
 
     if (choice(tcp_enabled).isEmpty())
-        choose(tcp_enabled, integerMember(m_record, "tcp_enable") == 1 ? QStringLiteral("Yes")
-                                                                       : QStringLiteral("No"));
+        choose(tcp_enabled, integerMember(m_record, "tcp_enable") == 1 ? kYes : kNo);
     UpdateCloud(); // the port menu's state follows the port list
     m_frame->show();
     return 5;
 }
 
 void Page5::Update() {
-    choose(operation,
-           integerMember(m_record, "operation_mode") == 2 ? kCloud : QStringLiteral("Raw bridge"));
-    const bool on = choice(tcp_enabled) == QLatin1String("Yes");
+    choose(operation, integerMember(m_record, "operation_mode") == 2 ? kCloud : kRawBridge);
+    const bool on = choice(tcp_enabled) == kYes;
     setFieldEnabled(operation, on);
     for (QWidget* w : m_tcpFields)
         setFieldEnabled(w, on);
@@ -212,13 +205,13 @@ std::vector<settings::FieldChoice> Page5::unlocking(const QWidget* field) const 
     const settings::ModbusField& tcp = modbusField("tcp_enable");
     const settings::ModbusField& mode = modbusField("operation_mode");
     std::vector<settings::FieldChoice> unlock;
-    if (choice(tcp_enabled) != QLatin1String("Yes"))
-        unlock.push_back({tcp.caption, settings::fieldText(tcp, 1LL)});
+    if (choice(tcp_enabled) != kYes)
+        unlock.push_back({tcp.caption, settings::fieldText(tcp, 1LL, settings::Wording::Shown)});
     bool rtu = false;
     for (const auto& fieldRow : m_rtu.rows())
         rtu = rtu || fieldRow.widget == field;
     if (rtu && choice(operation) == kCloud)
-        unlock.push_back({mode.caption, settings::fieldText(mode, 0LL)});
+        unlock.push_back({mode.caption, settings::fieldText(mode, 0LL, settings::Wording::Shown)});
     return unlock;
 }
 
@@ -283,7 +276,7 @@ void Page5::buildPorts() {
         rtu_port_list << settings::rtuPortName(m_record, k);
     // Filling the menu selects its first entry: that is no port switch.
     m_switching = true;
-    rtu_port->addItems(rtu_port_list);
+    setMenuEntries(rtu_port, rtu_port_list);
     rtu_port->setCurrentIndex(-1);
     m_switching = false;
 }
@@ -308,8 +301,8 @@ void Page5::takeModbus(const settings::ModbusSettings& settings, const ojson& re
     oldcom = current;
     m_top.show(settings);
     m_rtu.show(settings.rtu);
-    choose(tcp_enabled, settings.tcpEnable == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
-    choose(operation, settings.operationMode == 2 ? kCloud : QStringLiteral("Raw bridge"));
+    choose(tcp_enabled, settings.tcpEnable == 1 ? kYes : kNo);
+    choose(operation, settings.operationMode == 2 ? kCloud : kRawBridge);
     m_tcp.show(settings);
     UpdateCloud();
 }

@@ -3,6 +3,7 @@
 
 #include "zelvo/wizard/looks.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -31,6 +32,27 @@ QPushButton* button(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+QComboBox* menuOf(QWidget* parent, const QStringList& entries) {
+    auto* menu = new QComboBox(parent);
+    setMenuEntries(menu, entries);
+    menu->setCurrentIndex(-1);
+    menu->setFocusPolicy(Qt::NoFocus);
+    return menu;
+}
+
+void setMenuEntries(QComboBox* menu, const QStringList& entries) {
+    for (const QString& e : entries)
+        menu->addItem(settings::menuWord(e, settings::Wording::Shown), e);
+}
+
+QString chosenEntry(const QComboBox* menu) {
+    return menu->currentIndex() >= 0 ? menu->currentData().toString() : menu->placeholderText();
+}
+
+int entryPosition(const QComboBox* menu, const QString& entry) {
+    return menu->findData(entry);
 }
 
 QLabel* fieldLabel(const QString& text, QWidget* parent, int widthChars) {

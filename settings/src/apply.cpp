@@ -3,6 +3,8 @@
 
 #include "zelvo/link/record.h"
 
+#include <QCoreApplication>
+
 namespace zelvo::settings {
 
 int commandOf(ApplyStep step) {
@@ -36,15 +38,15 @@ QString toText(ApplyStep step) {
 QString toText(StepOutcome outcome) {
     switch (outcome) {
     case StepOutcome::Ok:
-        return QStringLiteral("confirmed");
+        return QCoreApplication::translate("apply", "confirmed");
     case StepOutcome::Refused:
-        return QStringLiteral("refused by the gateway (response -1)");
+        return QCoreApplication::translate("apply", "refused by the gateway (response -1)");
     case StepOutcome::Unconfirmed:
-        return QStringLiteral("not confirmed (no status reply)");
+        return QCoreApplication::translate("apply", "not confirmed (no status reply)");
     case StepOutcome::AuthRefused:
-        return QStringLiteral("refused by the gateway (wrong plant name or password)");
+        return QCoreApplication::translate("apply", "refused by the gateway (wrong plant name or password)");
     case StepOutcome::NotRead:
-        return QStringLiteral("sent");
+        return QCoreApplication::translate("apply", "sent");
     }
     return {};
 }
@@ -52,17 +54,17 @@ QString toText(StepOutcome outcome) {
 QString ApplyResult::message() const {
     switch (end) {
     case ApplyEnd::Done:
-        return QStringLiteral("Done!");
+        return QCoreApplication::translate("apply", "Done!");
     case ApplyEnd::Restarted:
-        return QStringLiteral("Application restart!");
+        return QCoreApplication::translate("apply", "Application restart!");
     case ApplyEnd::Stopped:
         break;
     }
     if (stoppedAt && stoppedAt->step == ApplyStep::Modbus)
-        return QStringLiteral("Error writing modbus parameters");
+        return QCoreApplication::translate("apply", "Error writing modbus parameters");
     if (stoppedAt && stoppedAt->step == ApplyStep::PlantFile)
-        return QStringLiteral("Wrong password or name");
-    return QStringLiteral("Error writing device configuration");
+        return QCoreApplication::translate("apply", "Wrong password or name");
+    return QCoreApplication::translate("apply", "Error writing device configuration");
 }
 
 QString ApplyResult::line() const {
@@ -86,12 +88,12 @@ StepOutcome statusOutcome(const Reply& reply) {
 QString describe(const StepReport& report) {
     QString step = toText(report.step);
     if (report.step == ApplyStep::Controller)
-        step += QStringLiteral(" for controller %1").arg(report.index + 1);
+        step += QCoreApplication::translate("apply", " for controller %1").arg(report.index + 1);
     QString outcome = toText(report.outcome);
     // No reply at all: the link's reason says why, which a missing status cannot.
     if (report.outcome == StepOutcome::Unconfirmed && !report.reply)
         outcome =
-            QStringLiteral("not confirmed (no reply: %1)").arg(toText(report.reply.failure()));
+            QCoreApplication::translate("apply", "not confirmed (no reply: %1)").arg(toText(report.reply.failure()));
     if (report.authStatus)
         outcome += QStringLiteral(", auth_status %1").arg(*report.authStatus);
     return step + QLatin1Char(' ') + outcome;

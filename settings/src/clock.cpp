@@ -5,8 +5,11 @@
 
 namespace zelvo::settings {
 
-const QStringList option_list = {QStringLiteral("Off"), QStringLiteral("Eu"), QStringLiteral("USA"),
-                                 QStringLiteral("Pacific")};
+// Menu entries: the window shows them in its language (see menuWord).
+const QStringList option_list = {QStringLiteral(QT_TRANSLATE_NOOP("menus", "Off")),
+                                 QStringLiteral(QT_TRANSLATE_NOOP("menus", "Eu")),
+                                 QStringLiteral(QT_TRANSLATE_NOOP("menus", "USA")),
+                                 QStringLiteral(QT_TRANSLATE_NOOP("menus", "Pacific"))};
 
 const FieldTable<ClockChoice>& clockFields() {
     static const FieldTable<ClockChoice> fields = {

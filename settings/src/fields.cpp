@@ -77,7 +77,26 @@ bool inRange(long long value, const Range& range) {
     return value >= range.low && value <= range.high;
 }
 
-QString fieldText(const FieldInfo& f, const FieldValue& value) {
+QString say(Wording wording, const char* context, const char* text) {
+    return wording == Wording::Shown ? QCoreApplication::translate(context, text)
+                                     : QString::fromUtf8(text);
+}
+
+QString menuWord(const QString& word, Wording wording) {
+    return wording == Wording::Shown ? QCoreApplication::translate("menus", word.toUtf8().constData())
+                                     : word;
+}
+
+QString fieldCaption(const FieldInfo& f, Wording wording) {
+    // The tables mark their captions for translation in this context.
+    return wording == Wording::Shown ? QCoreApplication::translate("fields", f.caption)
+                                     : QString::fromLatin1(f.caption);
+}
+
+QString fieldText(const FieldInfo& f, const FieldValue& value, Wording wording) {
+    const auto word = [wording](const char* text) {
+        return menuWord(QString::fromLatin1(text), wording);
+    };
     switch (f.form) {
     case FieldForm::Number:
         break;
@@ -86,29 +105,39 @@ QString fieldText(const FieldInfo& f, const FieldValue& value) {
         const long long v = std::get<long long>(value);
         if (v == 0 || v == 1)
             return f.form == FieldForm::NoYes
-                       ? (v == 1 ? QStringLiteral("Yes") : QStringLiteral("No"))
-                       : (v == 1 ? QStringLiteral("True") : QStringLiteral("False"));
+                       ? word(v == 1 ? QT_TRANSLATE_NOOP("menus", "Yes")
+                                     : QT_TRANSLATE_NOOP("menus", "No"))
+                       : word(v == 1 ? QT_TRANSLATE_NOOP("menus", "True")
+                                     : QT_TRANSLATE_NOOP("menus", "False"));
         break;
     }
     case FieldForm::Named:
     case FieldForm::Listed: {
         const long long v = std::get<long long>(value);
         if (const int i = positionOf(f, v); i >= 0)
-            return f.names->at(i);
+            return menuWord(f.names->at(i), wording);
         if (f.otherName)
-            return QString::fromLatin1(f.otherName).arg(v);
+            return word(f.otherName).arg(v);
         break;
     }
     case FieldForm::Flag:
-        return std::get<bool>(value) ? QStringLiteral("on") : QStringLiteral("off");
+        return word(std::get<bool>(value) ? QT_TRANSLATE_NOOP("menus", "on")
+                                          : QT_TRANSLATE_NOOP("menus", "off"));
     case FieldForm::Text:
         return quoted(std::get<QString>(value));
     case FieldForm::Offset: {
         const auto minutes = std::get<std::optional<long long>>(value);
-        return minutes ? offsetText(*minutes) : QStringLiteral("none");
+        return minutes ? offsetText(*minutes) : word(QT_TRANSLATE_NOOP("menus", "none"));
     }
     }
     return QString::number(std::get<long long>(value));
+}
+
+QString reviewLine(const FieldInfo& f, const FieldValue& was, const FieldValue& now) {
+    return fieldCaption(f, Wording::Shown) + QStringLiteral(": ") +
+           (f.secret ? QCoreApplication::translate("review", "changed")
+                     : fieldText(f, was, Wording::Shown) + QStringLiteral(" → ") +
+                           fieldText(f, now, Wording::Shown));
 }
 
 ojson fieldDocument(const FieldInfo& f, const FieldValue& value) {
@@ -307,11 +336,11 @@ QString greyedRefusal(const FieldInfo& field, const std::vector<FieldChoice>& un
     QStringList choices;
     for (const FieldChoice& c : unlock)
         choices << QCoreApplication::translate("greyed_field", "\"%1\" to \"%2\"")
-                       .arg(QString::fromLatin1(c.caption), c.entry);
+                       .arg(QCoreApplication::translate("fields", c.caption), c.entry);
     return QCoreApplication::translate("greyed_field",
                                        "\"%1\" must be a whole number from %2 to %3. It is greyed "
                                        "out: set %4 to change it.")
-        .arg(QString::fromLatin1(field.caption))
+        .arg(fieldCaption(field, Wording::Shown))
         .arg(field.range.low)
         .arg(field.range.high)
         .arg(choices.join(QCoreApplication::translate("greyed_field", " and ")));

@@ -1,6 +1,8 @@
 // The controller list's refresh: failures counted, staleness kept and said.
 #include "zelvo/settings/list_refresh.h"
 
+#include <QCoreApplication>
+
 namespace zelvo::settings {
 
 int countRefresh(int failures, bool good) {
@@ -24,13 +26,13 @@ void noteRefresh(ListStaleness& list, const QDateTime& now, const std::optional<
 }
 
 QString refreshFailureReason(const Reply& reply) {
-    return reply ? QStringLiteral("the list does not decode") : toText(reply.failure());
+    return reply ? QCoreApplication::translate("list_refresh", "the list does not decode") : toText(reply.failure());
 }
 
 QString staleListText(const ListStaleness& list) {
     if (!list.stale())
         return {};
-    return QStringLiteral("Not current: no usable list from the gateway since %1 (%2).")
+    return QCoreApplication::translate("list_refresh", "Not current: no usable list from the gateway since %1 (%2).")
         .arg(list.since.toString(QStringLiteral("HH:mm:ss")), list.reason);
 }
 

@@ -45,17 +45,20 @@ ojson availablePorts(const ojson& record) {
 const QStringList kBaudRates = {QStringLiteral("1200"),  QStringLiteral("2400"),
                                 QStringLiteral("4800"),  QStringLiteral("9600"),
                                 QStringLiteral("19200"), QStringLiteral("38400")};
-const QStringList kParities = {QStringLiteral("None"), QStringLiteral("Odd"),
-                               QStringLiteral("Even")};
+const QStringList kParities = {QStringLiteral(QT_TRANSLATE_NOOP("menus", "None")),
+                               QStringLiteral(QT_TRANSLATE_NOOP("menus", "Odd")),
+                               QStringLiteral(QT_TRANSLATE_NOOP("menus", "Even"))};
 
 const FieldTable<ModbusSettings>& modbusFields() {
-    static const QStringList modes = {QStringLiteral("Cloud"), QStringLiteral("Raw bridge")};
+    static const QStringList modes = {QStringLiteral(QT_TRANSLATE_NOOP("menus", "Cloud")),
+                                      QStringLiteral(QT_TRANSLATE_NOOP("menus", "Raw bridge"))};
     static const std::vector<long long> modeCodes = {2, 0};
     static const FieldTable<ModbusSettings> fields = [] {
         Field<ModbusSettings> mode = codeField<ModbusSettings>(
             FieldForm::Named, "operation_mode", QT_TRANSLATE_NOOP("fields", "Operation mode"), "operation_mode",
             &ModbusSettings::operationMode, &modes, &modeCodes);
-        mode.otherName = "Raw bridge (%1)"; // any code but Cloud's runs the raw bridge
+        // Any code but Cloud's runs the raw bridge.
+        mode.otherName = QT_TRANSLATE_NOOP("menus", "Raw bridge (%1)");
         return FieldTable<ModbusSettings>{
             codeField<ModbusSettings>(FieldForm::NoYes, "tcp_enable", QT_TRANSLATE_NOOP("fields", "Enable modbus-tcp"),
                                       "tcp_enable", &ModbusSettings::tcpEnable),

@@ -159,23 +159,24 @@ PlantSave savePlant(ActionRun& run, const PlantIdentity& plant, const CloudSetti
     return save;
 }
 
-QString internetStatusPrefix() {
-    return QCoreApplication::translate("internet_status", "Internet Status: ");
+QString internetStatusPrefix(Wording wording) {
+    return say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "Internet Status: "));
 }
 
-InternetStatus internetStatusFor(int code) {
+InternetStatus internetStatusFor(int code, Wording wording) {
     switch (code) {
     case 0:
-        return {internetStatusPrefix() +
-                    QCoreApplication::translate("internet_status", "Connected to Zelvo"),
+        return {internetStatusPrefix(wording) +
+                    say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "Connected to Zelvo")),
                 false};
     case -1:
-        return {QCoreApplication::translate("internet_status", "Internet Not Connected"), true};
+        return {say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "Internet Not Connected")),
+                true};
     case -2:
-        return {QCoreApplication::translate("internet_status", "Ethernet cable not connected"),
+        return {say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "Ethernet cable not connected")),
                 true};
     case -3:
-        return {QCoreApplication::translate("internet_status", "IP address error"), true};
+        return {say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "IP address error")), true};
     default:
         return {QStringLiteral("boo"), true};
     }

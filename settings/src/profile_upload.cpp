@@ -15,9 +15,9 @@ namespace zelvo::settings {
 QString toText(TableEnd end) {
     switch (end) {
     case TableEnd::NoReply:
-        return QStringLiteral("Device timeout");
+        return QCoreApplication::translate("profile_upload", "Device timeout");
     case TableEnd::Refused:
-        return QStringLiteral("Message error from device");
+        return QCoreApplication::translate("profile_upload", "Message error from device");
     case TableEnd::Acknowledged:
     case TableEnd::Empty:
         break;
@@ -98,7 +98,7 @@ Expected<CompiledWorkbook, ProfileError> compileWorkbook(const QString& path) {
 QString UploadResult::message() const {
     switch (end) {
     case UploadEnd::Done:
-        return QStringLiteral("Done!");
+        return QCoreApplication::translate("profile_upload", "Done!");
     case UploadEnd::ProfileFault:
     case UploadEnd::LanguageFault:
         return fault ? fault->text : QString();

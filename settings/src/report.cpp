@@ -85,9 +85,9 @@ QString internetText(const DeviceSnapshot& snap) {
     const auto code = decodeStatusReply(Reply(snap.Jcmd30Ln));
     if (!code)
         return QStringLiteral("unknown");
-    QString text = internetStatusFor(*code).text;
+    QString text = internetStatusFor(*code, Wording::Written).text;
     // The plant page's line names itself; the report's caption does that already.
-    const QString prefix = internetStatusPrefix();
+    const QString prefix = internetStatusPrefix(Wording::Written);
     if (text.startsWith(prefix))
         text.remove(0, prefix.size());
     return text;

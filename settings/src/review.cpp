@@ -168,8 +168,9 @@ void networkLines(const DeviceSnapshot& snapshot, const NetworkSettings& n, QStr
             others.push_back(f);
     reviewFields(others, networkFromRecord(snapshot.Jcmd21), n, {}, out);
     if (gatewayOutsideSubnet(n))
-        out << QStringLiteral("Warning: gateway %1 is outside the subnet of %2 with netmask %3; "
-                              "the gateway will not reach anything beyond its own network")
+        out << QCoreApplication::translate(
+                   "review", "Warning: gateway %1 is outside the subnet of %2 with netmask %3; "
+                             "the gateway will not reach anything beyond its own network")
                    .arg(n.gateway, n.ip, n.netmask);
 }
 
@@ -178,8 +179,8 @@ QString clockLine(const ClockChoice& clock) {
     QString line = QCoreApplication::translate("review", "Clock: the computer's time");
     for (const Field<ClockChoice>& f : clockFields())
         if (&f == &clockFields().front() || clock.timeZone)
-            line += QStringLiteral(", %1 %2").arg(QString::fromLatin1(f.caption),
-                                                  fieldText(f, f.get(clock)));
+            line += QStringLiteral(", %1 %2").arg(fieldCaption(f, Wording::Shown),
+                                                  fieldText(f, f.get(clock), Wording::Shown));
     return line;
 }
 

@@ -154,8 +154,19 @@ Field<V> offsetField(const char* fileKey, const char* caption, const char* wireK
 
 // --- one field ---
 
+// Who reads a text. `Shown` texts follow the window's language (the command line installs no
+// translation, so there they are English); `Written` texts go into documents (the report) and
+// keep their English words whatever language the window shows.
+enum class Wording { Written, Shown };
+// `text` of the translation context `context` (marked with QT_TRANSLATE_NOOP) in `wording`.
+QString say(Wording wording, const char* context, const char* text);
+// A menu entry or value word ("Yes", "on", "Cloud") in `wording`.
+QString menuWord(const QString& word, Wording wording);
+// The field's caption as the table names it, in `wording`.
+QString fieldCaption(const FieldInfo& field, Wording wording);
 // The value in the review's words ("Yes", "on", "Cloud", a quoted text, the number).
-QString fieldText(const FieldInfo& field, const FieldValue& value);
+QString fieldText(const FieldInfo& field, const FieldValue& value,
+                  Wording wording = Wording::Written);
 // The value in the settings file (null where a file cannot name it).
 ojson fieldDocument(const FieldInfo& field, const FieldValue& value);
 // A refused member of a section: the member's path below the section ("dns[1]") and why.
@@ -321,6 +332,10 @@ template <class V> bool requiredFilled(const FieldTable<V>& table, const V& valu
     return true;
 }
 
+// "CAPTION: BEFORE → AFTER" for one field in the window's words; a secret says only that it
+// changes.
+QString reviewLine(const FieldInfo& field, const FieldValue& was, const FieldValue& now);
+
 // "CAPTION: BEFORE → AFTER" for every field that changes, `prefix` before each caption; a secret
 // field says only that it changes.
 template <class V>
@@ -330,9 +345,7 @@ void reviewFields(const FieldTable<V>& table, const V& before, const V& after,
         const FieldValue was = f.get(before), now = f.get(after);
         if (was == now)
             continue;
-        out << prefix + QString::fromLatin1(f.caption) + QStringLiteral(": ") +
-                   (f.secret ? QStringLiteral("changed")
-                             : fieldText(f, was) + QStringLiteral(" → ") + fieldText(f, now));
+        out << prefix + reviewLine(f, was, now);
     }
 }
 

@@ -83,14 +83,16 @@ struct PlantSave {
 PlantSave savePlant(ActionRun& run, const PlantIdentity& plant, const CloudSettings& cloud);
 
 // The words the plant page's status line opens with when connected ("Internet Status: ").
-QString internetStatusPrefix();
+QString internetStatusPrefix(Wording wording = Wording::Shown);
 
 // The status line for one internet status code (command 30).
 struct InternetStatus {
     QString text;
     bool red = true;
 };
-InternetStatus internetStatusFor(int code);
+// The plant page shows it in the window's language; the report and the fleet's summary write it
+// in English.
+InternetStatus internetStatusFor(int code, Wording wording = Wording::Shown);
 // The code carried by a status reply, or nothing when it does not decode.
 std::optional<int> decodeStatusReply(const Reply& reply);
 // The status line after one status request. A reply's code is kept in `kept` and shown; a reply
