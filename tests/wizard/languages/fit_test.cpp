@@ -1,41 +1,28 @@
-// Every page in every language: no label, check box or button shows less than its whole text.
-#include "zelvo/link/ports.h"
+// Every view in every language: no label, button, check box or menu entry shows less than its
+// whole text.
+#include "tour.h"
 #include "zelvo/settings/action.h"
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/restore.h"
-#include "zelvo/sim/gateway.h"
 #include "zelvo/wizard/language.h"
-#include "zelvo/wizard/mainwindow.h"
 #include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/page_s.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QListWidget>
-#include <QPointer>
-#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace zelvo;
 using namespace zelvo::wizard;
 
 namespace {
-
-class SilentDialogs final : public Dialogs {
-public:
-    void warning(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    void information(const QString&, const QString&) override {}
-    bool okCancel(const QString&, const QString&, Consequence) override { return false; }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // The widest line of `text` in the widget's font.
 int widestLine(const QWidget& w, const QString& text) {
@@ -46,8 +33,22 @@ int widestLine(const QWidget& w, const QString& text) {
     return widest;
 }
 
-// One line per widget on show whose text does not fit in it.
-QStringList clipped(const QWidget& window, const QString& where) {
+// The width a menu has for the text of its choice: its edit field as the style lays it out,
+// less the pixel the label keeps free on either side.
+int menuTextRoom(const QComboBox& menu) {
+    QStyleOptionComboBox option;
+    option.initFrom(&menu);
+    option.editable = menu.isEditable();
+    option.frame = menu.hasFrame();
+    option.subControls = QStyle::SC_All;
+    return menu.style()
+               ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &menu)
+               .width() -
+           2;
+}
+
+// One line per widget of `view` whose text does not fit in it.
+QStringList clipped(const tour::View& view, const QString& where) {
     QStringList out;
     const auto say = [&](const QWidget& w, const QString& text, int need, int have) {
         out << QStringLiteral("%1: \"%2\" needs %3 px, has %4 (%5)")
@@ -56,58 +57,44 @@ QStringList clipped(const QWidget& window, const QString& where) {
                    .arg(have)
                    .arg(QString::fromLatin1(w.metaObject()->className()));
     };
-    for (const QLabel* l : window.findChildren<QLabel*>()) {
-        if (!l->isVisible() || l->text().isEmpty() || Qt::mightBeRichText(l->text()))
-            continue;
-        const QRect room = l->contentsRect();
-        if (l->wordWrap()) {
-            // Wrapped text counts by the lines that fit.
-            const QFontMetrics fm(l->font());
-            const int need =
-                fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, l->text())
-                    .height();
-            if (need > room.height())
-                say(*l, l->text(), need, room.height());
-        } else if (const int need = widestLine(*l, l->text()); need > room.width()) {
-            say(*l, l->text(), need, room.width());
+    for (const QWidget* w : tour::shownWidgets(view)) {
+        if (const auto* l = qobject_cast<const QLabel*>(w)) {
+            if (l->text().isEmpty() || Qt::mightBeRichText(l->text()))
+                continue;
+            const QRect room = l->contentsRect();
+            if (l->wordWrap()) {
+                // Wrapped text counts by the lines that fit.
+                const QFontMetrics fm(l->font());
+                const int need =
+                    fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, l->text())
+                        .height();
+                if (need > room.height())
+                    say(*l, l->text(), need, room.height());
+            } else if (const int need = widestLine(*l, l->text()); need > room.width()) {
+                say(*l, l->text(), need, room.width());
+            }
+        } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+            if (b->text().isEmpty())
+                continue;
+            // A box's own size hint holds its text, margins and the box (or the circle).
+            const bool boxed =
+                qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b);
+            const int need = boxed ? b->sizeHint().width() : widestLine(*b, b->text()) + 4;
+            if (need > b->width())
+                say(*b, b->text(), need, b->width());
+        } else if (const auto* m = qobject_cast<const QComboBox*>(w)) {
+            // Every entry, not just the one chosen now: any of them may be shown.
+            QStringList texts;
+            for (int i = 0; i < m->count(); ++i)
+                texts << m->itemText(i);
+            texts << m->placeholderText();
+            const int room = menuTextRoom(*m);
+            for (const QString& text : texts)
+                if (const int need = widestLine(*m, text); need > room)
+                    say(*m, text, need, room);
         }
     }
-    for (const QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
-        if (!b->isVisible() || b->text().isEmpty())
-            continue;
-        // A button's own size hint holds its text, margins and (for a check box) the box.
-        const int need = qobject_cast<const QCheckBox*>(b) ? b->sizeHint().width()
-                                                           : widestLine(*b, b->text()) + 4;
-        if (need > b->width())
-            say(*b, b->text(), need, b->width());
-    }
     return out;
-}
-
-// Handles events until `done` holds; the limit is an upper bound only.
-template <typename Pred> bool waitUntil(Pred done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 20000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-StartupOptions optionsFor(const PortEnumerator& ports, Dialogs& dialogs) {
-    StartupOptions o;
-    o.ports = &ports;
-    o.dialogs = &dialogs;
-    o.endProcess = [](int, EndMode) {};
-    // Shrunk waits; no search of the real network, no browser opened.
-    o.timing = Timing::shrunk(20);
-    o.timing.serialSilence = std::chrono::milliseconds(5); // never speaks unasked
-    o.waits = WizardTiming::shrunk(100);
-    o.browse = fixedBrowserFactory({});
-    o.openUrl = [](const QUrl&) {};
-    return o;
 }
 
 class Fit : public ::testing::TestWithParam<const char*> {
@@ -117,58 +104,14 @@ protected:
         ASSERT_EQ(installLanguage(code), code != QLatin1String("en"));
     }
     void TearDown() override { installLanguage(QStringLiteral("en")); }
-    SilentDialogs m_dialogs;
 };
 
-TEST_P(Fit, EveryPageShowsItsWholeTexts) {
+TEST_P(Fit, EveryViewShowsItsWholeTexts) {
     QStringList faults;
     const QString lang = QString::fromLatin1(GetParam());
-    // The network road: device selection with the hint of an empty network, then the login.
-    {
-        sim::Options simOptions;
-        simOptions.serial = false;
-        simOptions.websocket = true;
-        sim::SimulatedGateway gateway(simOptions);
-        ASSERT_TRUE(gateway.start());
-        FixedPortEnumerator none({});
-        StartupOptions o = optionsFor(none, m_dialogs);
-        o.browse = fixedBrowserFactory({{QStringLiteral("ZELVO-0042._http._tcp.local."),
-                                         QStringLiteral("127.0.0.1"), gateway.wsPort()}});
-        QPointer<MainWindow> window = new MainWindow(o);
-        window->show();
-        ASSERT_TRUE(window->started());
-        window->pageS()->hintLabel()->show();
-        faults << clipped(*window, lang + QStringLiteral(" device selection"));
-        ASSERT_TRUE(waitUntil([&] { return window->pageS()->listbox()->count() == 1; }));
-        window->pageS()->listbox()->setCurrentRow(0);
-        window->nextButton()->click();
-        EXPECT_EQ(window->context().visible, -1);
-        faults << clipped(*window, lang + QStringLiteral(" login"));
-        delete window.data();
-    }
-    // The USB road: every page from the plant page on.
-    {
-        sim::Options simOptions;
-        simOptions.serial = true;
-        simOptions.websocket = false;
-        sim::SimulatedGateway gateway(simOptions);
-        ASSERT_TRUE(gateway.start());
-        const FixedPortEnumerator ports(
-            {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
-              QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
-        QPointer<MainWindow> window = new MainWindow(optionsFor(ports, m_dialogs));
-        window->show();
-        ASSERT_TRUE(window->started());
-        EXPECT_EQ(window->size(), QSize(305, 690));
-        for (int page = 1; page <= 6; ++page) {
-            if (page > 1)
-                window->nextButton()->click();
-            ASSERT_EQ(window->context().visible, page);
-            QCoreApplication::processEvents();
-            faults << clipped(*window, lang + QStringLiteral(" page %1").arg(page));
-        }
-        delete window.data();
-    }
+    tour::everyView([&](const tour::View& view) {
+        faults << clipped(view, lang + QLatin1Char(' ') + view.name);
+    });
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
 }
 

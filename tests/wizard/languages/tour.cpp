@@ -1,0 +1,217 @@
+// Drives the window through every view it can show, for the language tests.
+#include "tour.h"
+
+#include "zelvo/link/ports.h"
+#include "zelvo/settings/profile_upload.h"
+#include "zelvo/sim/gateway.h"
+#include "zelvo/wizard/controller_popups.h"
+#include "zelvo/wizard/mainwindow.h"
+#include "zelvo/wizard/page3.h"
+#include "zelvo/wizard/page4.h"
+#include "zelvo/wizard/page5.h"
+#include "zelvo/wizard/page_s.h"
+#include "zelvo/wizard/transfer_progress.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zelvo::wizard::tour {
+
+namespace {
+
+// Handles events until `done` holds; the limit is an upper bound only.
+template <typename Pred> bool waitUntil(Pred done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 20000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+StartupOptions optionsFor(const PortEnumerator& ports, Dialogs& dialogs) {
+    StartupOptions o;
+    o.ports = &ports;
+    o.dialogs = &dialogs;
+    o.endProcess = [](int, EndMode) {};
+    // Shrunk waits; no search of the real network, no browser opened.
+    o.timing = Timing::shrunk(20);
+    o.timing.serialSilence = std::chrono::milliseconds(5); // never speaks unasked
+    o.waits = WizardTiming::shrunk(100);
+    o.browse = fixedBrowserFactory({});
+    o.openUrl = [](const QUrl&) {};
+    return o;
+}
+
+// Lets a choice's reaction and the layout run before the view is measured.
+void visitNow(const Visitor& visit, const QString& name, std::vector<const QWidget*> windows) {
+    QCoreApplication::processEvents();
+    visit({name, std::move(windows)});
+}
+
+// The names of the controllers page's menu entries by position (the entries themselves are
+// translated, so the position is what picks a group).
+const char* const kGroupViews[] = {"internal", "com 1",           "com 2",
+                                   "com 3",    "virtual devices", "custom"};
+
+void controllersPage(MainWindow& window, const Visitor& visit) {
+    Page3& page = *window.page3();
+    ASSERT_EQ(page.menu->currentIndex(), 0);
+    visitNow(visit, QStringLiteral("page 3 internal"), {&window});
+
+    // The first row showing a status: its tooltip after the pointer rested on it, then the
+    // erase pop-up its address link opens.
+    ControllerRow* row = nullptr;
+    for (ControllerRow* placed : page.placedRows())
+        if (!row && placed->label->isVisible())
+            row = placed;
+    ASSERT_NE(row, nullptr);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), row->label->mapToGlobal(QPointF(1, 1)));
+    QCoreApplication::sendEvent(row->label, &enter);
+    ASSERT_TRUE(waitUntil([&] { return row->ttp->window() != nullptr; }));
+    visitNow(visit, QStringLiteral("page 3 status tooltip"), {&window, row->ttp->window()});
+    row->ttp->leave();
+
+    QTest::mouseClick(row->labadd, Qt::LeftButton);
+    ASSERT_NE(row->winres->window(), nullptr);
+    visitNow(visit, QStringLiteral("page 3 erase pop-up"), {&window, row->winres->window()});
+    row->winres->closeButton()->click();
+
+    for (int choice = 1; choice < page.menu->count(); ++choice) {
+        page.menu->setCurrentIndex(choice);
+        const QString group = choice < int(std::size(kGroupViews))
+                                  ? QString::fromLatin1(kGroupViews[choice])
+                                  : QStringLiteral("entry %1").arg(choice);
+        visitNow(visit, QStringLiteral("page 3 ") + group, {&window});
+    }
+    page.menu->setCurrentIndex(0);
+}
+
+void ipAddressPage(MainWindow& window, const Visitor& visit) {
+    QComboBox* mode = window.page4()->modeMenu;
+    const int shown = mode->currentIndex();
+    // The menu offers static addresses first, then DHCP.
+    mode->setCurrentIndex(0);
+    visitNow(visit, QStringLiteral("page 4 static"), {&window});
+    mode->setCurrentIndex(1);
+    visitNow(visit, QStringLiteral("page 4 dynamic"), {&window});
+    mode->setCurrentIndex(shown);
+}
+
+void modbusPage(MainWindow& window, const Visitor& visit) {
+    Page5& page = *window.page5();
+    // Modbus TCP offers No, then Yes; the operation Raw bridge, then Cloud. Switching TCP on
+    // puts the gateway's operation back, so the operation is chosen after it.
+    page.tcp_enabled->setCurrentIndex(1);
+    page.operation->setCurrentIndex(0);
+    visitNow(visit, QStringLiteral("page 5 tcp on, raw bridge"), {&window});
+    page.operation->setCurrentIndex(1);
+    visitNow(visit, QStringLiteral("page 5 tcp on, cloud"), {&window});
+    page.tcp_enabled->setCurrentIndex(0);
+    visitNow(visit, QStringLiteral("page 5 tcp off"), {&window});
+}
+
+// The window in front of the page while a table travels; the page itself is page 6's view.
+void transferWindow(MainWindow& window, const Visitor& visit) {
+    const struct {
+        const QString& dest;
+        const char* name;
+    } tables[] = {{settings::kProfileDest, "transfer window, profile table"},
+                  {settings::kLanguageDest, "transfer window, language table"}};
+    for (const auto& t : tables) {
+        TransferProgress progress(&window);
+        progress.startTable(t.dest, 100, 20000);
+        progress.acknowledged({t.dest, 37, 100, 7400, 20000});
+        visitNow(visit, QString::fromLatin1(t.name), {&progress});
+        progress.finish();
+    }
+}
+
+} // namespace
+
+void everyView(const Visitor& visit) {
+    SilentDialogs dialogs;
+    // The network road: device selection with the hint of an empty network, then the login.
+    {
+        sim::Options simOptions;
+        simOptions.serial = false;
+        simOptions.websocket = true;
+        sim::SimulatedGateway gateway(simOptions);
+        ASSERT_TRUE(gateway.start());
+        FixedPortEnumerator none({});
+        StartupOptions o = optionsFor(none, dialogs);
+        o.browse = fixedBrowserFactory({{QStringLiteral("ZELVO-0042._http._tcp.local."),
+                                         QStringLiteral("127.0.0.1"), gateway.wsPort()}});
+        QPointer<MainWindow> window = new MainWindow(o);
+        window->show();
+        ASSERT_TRUE(window->started());
+        window->pageS()->hintLabel()->show();
+        visitNow(visit, QStringLiteral("device selection"), {window.data()});
+        ASSERT_TRUE(waitUntil([&] { return window->pageS()->listbox()->count() == 1; }));
+        window->pageS()->listbox()->setCurrentRow(0);
+        window->nextButton()->click();
+        EXPECT_EQ(window->context().visible, -1);
+        visitNow(visit, QStringLiteral("login"), {window.data()});
+        delete window.data();
+    }
+    // The USB road: every page from the plant page on, with its variants.
+    sim::Options simOptions;
+    simOptions.serial = true;
+    simOptions.websocket = false;
+    sim::SimulatedGateway gateway(simOptions);
+    ASSERT_TRUE(gateway.start());
+    const FixedPortEnumerator ports(
+        {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
+          QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
+    QPointer<MainWindow> window = new MainWindow(optionsFor(ports, dialogs));
+    const auto closeWindow = qScopeGuard([&] { delete window.data(); });
+    window->show();
+    ASSERT_TRUE(window->started());
+    EXPECT_EQ(window->size(), QSize(305, 690));
+    for (int page = 1; page <= 6; ++page) {
+        if (page > 1)
+            window->nextButton()->click();
+        ASSERT_EQ(window->context().visible, page);
+        switch (page) {
+        case 3:
+            controllersPage(*window, visit);
+            break;
+        case 4:
+            ipAddressPage(*window, visit);
+            break;
+        case 5:
+            modbusPage(*window, visit);
+            break;
+        default:
+            visitNow(visit, QStringLiteral("page %1").arg(page), {window.data()});
+        }
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    transferWindow(*window, visit);
+}
+
+std::vector<const QWidget*> shownWidgets(const View& view) {
+    std::vector<const QWidget*> out;
+    for (const QWidget* window : view.windows)
+        if (window->isVisible())
+            out.push_back(window);
+    for (const QWidget* window : view.windows)
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            if (w->isVisible())
+                out.push_back(w);
+    return out;
+}
+
+} // namespace zelvo::wizard::tour
