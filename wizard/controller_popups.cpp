@@ -190,7 +190,7 @@ void CreateEraserWin::showtip() {
 
     m_sections = new QButtonGroup(window);
     for (const Section& s : mem) {
-        auto* radio = new QRadioButton(QString::fromLatin1(s.text), window);
+        auto* radio = new QRadioButton(QCoreApplication::translate("controller_popups", s.text), window);
         radio->setFocusPolicy(Qt::NoFocus);
         m_sections->addButton(radio, s.value);
         column->addWidget(radio, 0, Qt::AlignLeft);

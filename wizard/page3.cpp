@@ -302,8 +302,10 @@ void Page3::setStatus(ControllerRow& row, const QString& text, bool green) {
     row.m_statusColour = colour;
     // The colour travels in the text: restyling a label re-polishes it, which costs far
     // more than a refresh may spend when many controllers change state at once.
+    // The status words are the list's own; the window shows them in its language.
+    const QString shown = QCoreApplication::translate("controller_status", text.toUtf8().constData());
     row.label->setText(
-        QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour, text.toHtmlEscaped()));
+        QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour, shown.toHtmlEscaped()));
 }
 
 void Page3::fillRow(ControllerRow& row, const ojson& e) {
@@ -408,14 +410,15 @@ void Page3::placeCustomRow(ControllerRow& row, int r) {
     grid->addWidget(row.customBox, r, 1, Qt::AlignRight);
     const auto captioned = [&](int at, const char* caption, QLineEdit* e) {
         grid->addWidget(
-            transient(fieldLabel(QString::fromLatin1(caption), m_rowsHost, at == 1 ? 20 : 0)),
+            transient(fieldLabel(QCoreApplication::translate("page3", caption), m_rowsHost,
+                                 at == 1 ? 20 : 0)),
             r + at, 0, Qt::AlignLeft);
         grid->addWidget(e, r + at, 1, Qt::AlignRight);
         e->show();
     };
-    captioned(1, "Name", row.name);
-    captioned(2, "Modbus Address", row.Add);
-    captioned(3, "Comunication port", row.com_port);
+    captioned(1, QT_TRANSLATE_NOOP("page3", "Name"), row.name);
+    captioned(2, QT_TRANSLATE_NOOP("page3", "Modbus Address"), row.Add);
+    captioned(3, QT_TRANSLATE_NOOP("page3", "Comunication port"), row.com_port);
     grid->addWidget(row.MyButton, r + 4, 0, Qt::AlignLeft);
     grid->addWidget(row.LabProfile, r + 4, 1, Qt::AlignLeft);
     grid->addWidget(transient(separator(m_rowsHost)), r + 5, 0, 1, 2);

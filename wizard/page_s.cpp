@@ -96,7 +96,7 @@ PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageAre
                     Qt::AlignLeft);
     m_address = entry(m_frame);
     m_address->setObjectName(QStringLiteral("typedAddress"));
-    m_address->setPlaceholderText(QStringLiteral("e.g. 192.168.1.20"));
+    m_address->setPlaceholderText(QCoreApplication::translate("page_s", "e.g. 192.168.1.20"));
     grid->addWidget(m_address, 6, 0, 1, 2, Qt::AlignLeft);
 
     // The address search of a typed range: how far it got, and a way to end it.

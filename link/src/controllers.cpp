@@ -21,14 +21,15 @@ std::optional<qint64> decimalOf(QStringView text, qsizetype maxDigits) {
 }
 
 QString controllerStatusText(const ojson& entry) {
+    // English words, as the command line prints them; the window translates them when shown.
     if (!entry.is_object())
-        return QStringLiteral("Off Line");
+        return QStringLiteral(QT_TRANSLATE_NOOP("controller_status", "Off Line"));
     if (flagMember(entry, "online"))
-        return QStringLiteral("On Line");
+        return QStringLiteral(QT_TRANSLATE_NOOP("controller_status", "On Line"));
     const auto code = entry.find("status_code");
     if (code != entry.end() && code->is_number_integer() && code->get<qint64>() == 1)
-        return QStringLiteral("Address conflict?");
-    return QStringLiteral("Off Line");
+        return QStringLiteral(QT_TRANSLATE_NOOP("controller_status", "Address conflict?"));
+    return QStringLiteral(QT_TRANSLATE_NOOP("controller_status", "Off Line"));
 }
 
 std::optional<quint32> ipv4Number(const QString& text) {

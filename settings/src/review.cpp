@@ -142,7 +142,7 @@ void modbusLines(const ModbusSettings& s, const ojson& record, QStringList& out)
     if (lines.isEmpty())
         out << QCoreApplication::translate("review", "Modbus: no change");
     for (const QString& line : lines)
-        out << QStringLiteral("Modbus ") + line;
+        out << QCoreApplication::translate("review", "Modbus %1").arg(line);
 }
 
 // How the gateway gets its address, in words: "Dynamic (DHCP)" or the static addresses.

@@ -70,9 +70,12 @@ QStringList untranslatedPieces(QString text) {
         text.replace(marked, QString(cut));
     }
     QStringList out;
+    // Punctuation and list marks around a piece belong to the sentence, not to the value.
+    static const QRegularExpression edges(QStringLiteral("^[\\s\\p{P}•]+|[\\s\\p{P}•]+$"));
     for (const QString& piece : text.split(cut)) {
         const QString trimmed = piece.trimmed();
-        if (trimmed.contains(letter) && !rightlyUntranslated(trimmed))
+        const QString bare = QString(trimmed).remove(edges);
+        if (bare.contains(letter) && !rightlyUntranslated(trimmed) && !rightlyUntranslated(bare))
             out << trimmed;
     }
     return out;

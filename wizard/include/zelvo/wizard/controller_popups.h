@@ -78,7 +78,8 @@ public:
         const char* text;
         int value;
     };
-    static constexpr Section mem[] = {{"Device configuration", 11}, {"Device data recording", 13}};
+    static constexpr Section mem[] = {{QT_TRANSLATE_NOOP("controller_popups", "Device configuration"), 11},
+                                         {QT_TRANSLATE_NOOP("controller_popups", "Device data recording"), 13}};
 
     QWidget* window() const { return m_window.data(); } // the open pop-up, or null
     QPushButton* closeButton() const { return m_close; }
