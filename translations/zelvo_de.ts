@@ -120,6 +120,57 @@
     </message>
 </context>
 <context>
+    <name>apply</name>
+    <message>
+        <source>confirmed</source>
+        <translation>bestätigt</translation>
+    </message>
+    <message>
+        <source>refused by the gateway (response -1)</source>
+        <translation>vom Gateway abgelehnt (Antwort -1)</translation>
+    </message>
+    <message>
+        <source>not confirmed (no status reply)</source>
+        <translation>nicht bestätigt (keine Statusantwort)</translation>
+    </message>
+    <message>
+        <source>refused by the gateway (wrong plant name or password)</source>
+        <translation>vom Gateway abgelehnt (Anlagenname oder Passwort falsch)</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>gesendet</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fertig!</translation>
+    </message>
+    <message>
+        <source>Application restart!</source>
+        <translation>Neustart der Anwendung!</translation>
+    </message>
+    <message>
+        <source>Error writing modbus parameters</source>
+        <translation>Fehler beim Schreiben der Modbus-Parameter</translation>
+    </message>
+    <message>
+        <source>Wrong password or name</source>
+        <translation>Passwort oder Name falsch</translation>
+    </message>
+    <message>
+        <source>Error writing device configuration</source>
+        <translation>Fehler beim Schreiben der Gerätekonfiguration</translation>
+    </message>
+    <message>
+        <source> for controller %1</source>
+        <translation> für Regler %1</translation>
+    </message>
+    <message>
+        <source>not confirmed (no reply: %1)</source>
+        <translation>nicht bestätigt (keine Antwort: %1)</translation>
+    </message>
+</context>
+<context>
     <name>backup</name>
     <message>
         <source>Include the plant password and the plant file in the backup?
@@ -158,6 +209,21 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <message>
         <source>The section will be erased</source>
         <translation>Der Bereich wird gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>controller_status</name>
+    <message>
+        <source>Off Line</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>On Line</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>Address conflict?</source>
+        <translation>Adresskonflikt?</translation>
     </message>
 </context>
 <context>
@@ -321,6 +387,17 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
 </context>
 <context>
+    <name>list_refresh</name>
+    <message>
+        <source>the list does not decode</source>
+        <translation>die Liste ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>Not current: no usable list from the gateway since %1 (%2).</source>
+        <translation>Nicht aktuell: keine brauchbare Liste vom Gateway seit %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>mainwindow</name>
     <message>
         <source>Prev</source>
@@ -337,6 +414,109 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <message>
         <source>Warning</source>
         <translation>Warnung</translation>
+    </message>
+</context>
+<context>
+    <name>menus</name>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Eu</source>
+        <translation>EU</translation>
+    </message>
+    <message>
+        <source>USA</source>
+        <translation>USA</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <translation>Pazifik</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Wahr</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Falsch</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>ein</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Ungerade</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Gerade</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>Raw bridge</source>
+        <translation>Direkte Brücke</translation>
+    </message>
+    <message>
+        <source>Raw bridge (%1)</source>
+        <translation>Direkte Brücke (%1)</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Intern</translation>
+    </message>
+    <message>
+        <source>Com 1</source>
+        <translation>Com 1</translation>
+    </message>
+    <message>
+        <source>Com 2</source>
+        <translation>Com 2</translation>
+    </message>
+    <message>
+        <source>Com 3</source>
+        <translation>Com 3</translation>
+    </message>
+    <message>
+        <source>Vitual Devices</source>
+        <translation>Virtuelle Geräte</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>Static</source>
+        <translation>Statisch</translation>
+    </message>
+    <message>
+        <source>Dynamic</source>
+        <translation>Dynamisch</translation>
     </message>
 </context>
 <context>
@@ -471,6 +651,14 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
         <source>Set time settings</source>
         <translation>Zeit einstellen</translation>
     </message>
+    <message>
+        <source>Daylight saving time</source>
+        <translation>Sommerzeit</translation>
+    </message>
+    <message>
+        <source>Time zone</source>
+        <translation>Zeitzone</translation>
+    </message>
 </context>
 <context>
     <name>page3</name>
@@ -526,6 +714,14 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
         <source>Error writing command!</source>
         <translation>Fehler beim Senden des Befehls!</translation>
     </message>
+    <message>
+        <source>Modbus Address</source>
+        <translation>Modbus-Adresse</translation>
+    </message>
+    <message>
+        <source>Comunication port</source>
+        <translation>Komm.-Port</translation>
+    </message>
 </context>
 <context>
     <name>page3_transfer</name>
@@ -562,6 +758,18 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <message>
         <source>Warning</source>
         <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Modbus RTU</source>
+        <translation>Modbus RTU</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Modbus TCP</source>
+        <translation>Modbus TCP</translation>
     </message>
 </context>
 <context>
@@ -697,6 +905,25 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
             <numerusform>%n Gateways</numerusform>
         </translation>
     </message>
+    <message>
+        <source>e.g. 192.168.1.20</source>
+        <translation>z. B. 192.168.1.20</translation>
+    </message>
+</context>
+<context>
+    <name>profile_upload</name>
+    <message>
+        <source>Device timeout</source>
+        <translation>Gerät antwortet nicht</translation>
+    </message>
+    <message>
+        <source>Message error from device</source>
+        <translation>Fehlermeldung vom Gerät</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fertig!</translation>
+    </message>
 </context>
 <context>
     <name>review</name>
@@ -787,6 +1014,18 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <message>
         <source>Then the gateway restarts.</source>
         <translation>Danach startet das Gateway neu.</translation>
+    </message>
+    <message>
+        <source>changed</source>
+        <translation>geändert</translation>
+    </message>
+    <message>
+        <source>Modbus %1</source>
+        <translation>Modbus %1</translation>
+    </message>
+    <message>
+        <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
+        <translation>Warnung: Gateway %1 liegt außerhalb des Subnetzes von %2 mit Netzmaske %3; das Gateway erreicht nichts außerhalb seines eigenen Netzes</translation>
     </message>
 </context>
 <context>

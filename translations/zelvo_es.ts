@@ -120,6 +120,57 @@
     </message>
 </context>
 <context>
+    <name>apply</name>
+    <message>
+        <source>confirmed</source>
+        <translation>confirmado</translation>
+    </message>
+    <message>
+        <source>refused by the gateway (response -1)</source>
+        <translation>rechazado por el gateway (respuesta -1)</translation>
+    </message>
+    <message>
+        <source>not confirmed (no status reply)</source>
+        <translation>no confirmado (sin respuesta de estado)</translation>
+    </message>
+    <message>
+        <source>refused by the gateway (wrong plant name or password)</source>
+        <translation>rechazado por el gateway (nombre de planta o contraseña incorrectos)</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>enviado</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>¡Hecho!</translation>
+    </message>
+    <message>
+        <source>Application restart!</source>
+        <translation>¡Reinicio de la aplicación!</translation>
+    </message>
+    <message>
+        <source>Error writing modbus parameters</source>
+        <translation>Error al escribir los parámetros Modbus</translation>
+    </message>
+    <message>
+        <source>Wrong password or name</source>
+        <translation>Contraseña o nombre incorrectos</translation>
+    </message>
+    <message>
+        <source>Error writing device configuration</source>
+        <translation>Error al escribir la configuración del dispositivo</translation>
+    </message>
+    <message>
+        <source> for controller %1</source>
+        <translation> para el controlador %1</translation>
+    </message>
+    <message>
+        <source>not confirmed (no reply: %1)</source>
+        <translation>no confirmado (sin respuesta: %1)</translation>
+    </message>
+</context>
+<context>
     <name>backup</name>
     <message>
         <source>Include the plant password and the plant file in the backup?
@@ -158,6 +209,21 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <message>
         <source>The section will be erased</source>
         <translation>La sección se borrará</translation>
+    </message>
+</context>
+<context>
+    <name>controller_status</name>
+    <message>
+        <source>Off Line</source>
+        <translation>Fuera de línea</translation>
+    </message>
+    <message>
+        <source>On Line</source>
+        <translation>En línea</translation>
+    </message>
+    <message>
+        <source>Address conflict?</source>
+        <translation>¿Conflicto de dirección?</translation>
     </message>
 </context>
 <context>
@@ -321,6 +387,17 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
 </context>
 <context>
+    <name>list_refresh</name>
+    <message>
+        <source>the list does not decode</source>
+        <translation>la lista no se puede leer</translation>
+    </message>
+    <message>
+        <source>Not current: no usable list from the gateway since %1 (%2).</source>
+        <translation>No actualizado: ninguna lista válida del gateway desde las %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>mainwindow</name>
     <message>
         <source>Prev</source>
@@ -337,6 +414,109 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <message>
         <source>Warning</source>
         <translation>Aviso</translation>
+    </message>
+</context>
+<context>
+    <name>menus</name>
+    <message>
+        <source>Off</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Eu</source>
+        <translation>UE</translation>
+    </message>
+    <message>
+        <source>USA</source>
+        <translation>EE. UU.</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <translation>Pacífico</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Verdadero</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Falso</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>activado</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>desactivado</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguno</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Impar</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Par</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>Raw bridge</source>
+        <translation>Puente directo</translation>
+    </message>
+    <message>
+        <source>Raw bridge (%1)</source>
+        <translation>Puente directo (%1)</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Interno</translation>
+    </message>
+    <message>
+        <source>Com 1</source>
+        <translation>Com 1</translation>
+    </message>
+    <message>
+        <source>Com 2</source>
+        <translation>Com 2</translation>
+    </message>
+    <message>
+        <source>Com 3</source>
+        <translation>Com 3</translation>
+    </message>
+    <message>
+        <source>Vitual Devices</source>
+        <translation>Disp. virtuales</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizados</translation>
+    </message>
+    <message>
+        <source>Static</source>
+        <translation>Estática</translation>
+    </message>
+    <message>
+        <source>Dynamic</source>
+        <translation>Dinámica</translation>
     </message>
 </context>
 <context>
@@ -471,6 +651,14 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
         <source>Set time settings</source>
         <translation>Ajustar hora</translation>
     </message>
+    <message>
+        <source>Daylight saving time</source>
+        <translation>Horario de verano</translation>
+    </message>
+    <message>
+        <source>Time zone</source>
+        <translation>Zona horaria</translation>
+    </message>
 </context>
 <context>
     <name>page3</name>
@@ -526,6 +714,14 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
         <source>Error writing command!</source>
         <translation>¡Error al escribir el comando!</translation>
     </message>
+    <message>
+        <source>Modbus Address</source>
+        <translation>Dirección Modbus</translation>
+    </message>
+    <message>
+        <source>Comunication port</source>
+        <translation>Puerto de com.</translation>
+    </message>
 </context>
 <context>
     <name>page3_transfer</name>
@@ -562,6 +758,18 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <message>
         <source>Warning</source>
         <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Modbus RTU</source>
+        <translation>Modbus RTU</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Puerto</translation>
+    </message>
+    <message>
+        <source>Modbus TCP</source>
+        <translation>Modbus TCP</translation>
     </message>
 </context>
 <context>
@@ -697,6 +905,25 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
             <numerusform>%n gateways</numerusform>
         </translation>
     </message>
+    <message>
+        <source>e.g. 192.168.1.20</source>
+        <translation>p. ej. 192.168.1.20</translation>
+    </message>
+</context>
+<context>
+    <name>profile_upload</name>
+    <message>
+        <source>Device timeout</source>
+        <translation>El dispositivo no responde</translation>
+    </message>
+    <message>
+        <source>Message error from device</source>
+        <translation>Mensaje de error del dispositivo</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>¡Hecho!</translation>
+    </message>
 </context>
 <context>
     <name>review</name>
@@ -787,6 +1014,18 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <message>
         <source>Then the gateway restarts.</source>
         <translation>Después el gateway se reinicia.</translation>
+    </message>
+    <message>
+        <source>changed</source>
+        <translation>modificado</translation>
+    </message>
+    <message>
+        <source>Modbus %1</source>
+        <translation>Modbus %1</translation>
+    </message>
+    <message>
+        <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
+        <translation>Atención: la puerta de enlace %1 está fuera de la subred de %2 con máscara %3; el gateway no alcanzará nada fuera de su propia red</translation>
     </message>
 </context>
 <context>

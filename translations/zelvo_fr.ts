@@ -120,6 +120,57 @@
     </message>
 </context>
 <context>
+    <name>apply</name>
+    <message>
+        <source>confirmed</source>
+        <translation>confirmé</translation>
+    </message>
+    <message>
+        <source>refused by the gateway (response -1)</source>
+        <translation>refusé par la passerelle (réponse -1)</translation>
+    </message>
+    <message>
+        <source>not confirmed (no status reply)</source>
+        <translation>non confirmé (pas de réponse d’état)</translation>
+    </message>
+    <message>
+        <source>refused by the gateway (wrong plant name or password)</source>
+        <translation>refusé par la passerelle (nom de site ou mot de passe erroné)</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>envoyé</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Terminé !</translation>
+    </message>
+    <message>
+        <source>Application restart!</source>
+        <translation>Redémarrage de l’application !</translation>
+    </message>
+    <message>
+        <source>Error writing modbus parameters</source>
+        <translation>Erreur d’écriture des paramètres Modbus</translation>
+    </message>
+    <message>
+        <source>Wrong password or name</source>
+        <translation>Mot de passe ou nom erroné</translation>
+    </message>
+    <message>
+        <source>Error writing device configuration</source>
+        <translation>Erreur d’écriture de la configuration de l’appareil</translation>
+    </message>
+    <message>
+        <source> for controller %1</source>
+        <translation> pour le régulateur %1</translation>
+    </message>
+    <message>
+        <source>not confirmed (no reply: %1)</source>
+        <translation>non confirmé (pas de réponse : %1)</translation>
+    </message>
+</context>
+<context>
     <name>backup</name>
     <message>
         <source>Include the plant password and the plant file in the backup?
@@ -158,6 +209,21 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <message>
         <source>The section will be erased</source>
         <translation>La section sera effacée</translation>
+    </message>
+</context>
+<context>
+    <name>controller_status</name>
+    <message>
+        <source>Off Line</source>
+        <translation>Hors ligne</translation>
+    </message>
+    <message>
+        <source>On Line</source>
+        <translation>En ligne</translation>
+    </message>
+    <message>
+        <source>Address conflict?</source>
+        <translation>Conflit d’adresse ?</translation>
     </message>
 </context>
 <context>
@@ -321,6 +387,17 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
 </context>
 <context>
+    <name>list_refresh</name>
+    <message>
+        <source>the list does not decode</source>
+        <translation>la liste est illisible</translation>
+    </message>
+    <message>
+        <source>Not current: no usable list from the gateway since %1 (%2).</source>
+        <translation>Pas à jour : aucune liste exploitable de la passerelle depuis %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>mainwindow</name>
     <message>
         <source>Prev</source>
@@ -340,6 +417,109 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
 </context>
 <context>
+    <name>menus</name>
+    <message>
+        <source>Off</source>
+        <translation>Non</translation>
+    </message>
+    <message>
+        <source>Eu</source>
+        <translation>UE</translation>
+    </message>
+    <message>
+        <source>USA</source>
+        <translation>USA</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <translation>Pacifique</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Oui</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Non</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Vrai</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Faux</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>activé</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>désactivé</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>aucun</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Impaire</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Paire</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>Raw bridge</source>
+        <translation>Pont direct</translation>
+    </message>
+    <message>
+        <source>Raw bridge (%1)</source>
+        <translation>Pont direct (%1)</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Interne</translation>
+    </message>
+    <message>
+        <source>Com 1</source>
+        <translation>Com 1</translation>
+    </message>
+    <message>
+        <source>Com 2</source>
+        <translation>Com 2</translation>
+    </message>
+    <message>
+        <source>Com 3</source>
+        <translation>Com 3</translation>
+    </message>
+    <message>
+        <source>Vitual Devices</source>
+        <translation>Appareils virtuels</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personnalisés</translation>
+    </message>
+    <message>
+        <source>Static</source>
+        <translation>Statique</translation>
+    </message>
+    <message>
+        <source>Dynamic</source>
+        <translation>Dynamique</translation>
+    </message>
+</context>
+<context>
     <name>navigation</name>
     <message>
         <source>Warning</source>
@@ -354,11 +534,11 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Plant name: </source>
-        <translation>Nom du site : </translation>
+        <translation>Nom du site&#xa0;: </translation>
     </message>
     <message>
         <source>Plant password: </source>
-        <translation>Mot de passe : </translation>
+        <translation>Mot de passe&#xa0;: </translation>
     </message>
     <message>
         <source>Select file</source>
@@ -394,31 +574,31 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Vendor ID: </source>
-        <translation>ID fournisseur : </translation>
+        <translation>ID fournisseur&#xa0;: </translation>
     </message>
     <message>
         <source>Plant ID: </source>
-        <translation>ID du site : </translation>
+        <translation>ID du site&#xa0;: </translation>
     </message>
     <message>
         <source>Device ID: </source>
-        <translation>ID appareil : </translation>
+        <translation>ID appareil&#xa0;: </translation>
     </message>
     <message>
         <source>Build: </source>
-        <translation>Build : </translation>
+        <translation>Build&#xa0;: </translation>
     </message>
     <message>
         <source>Mac address: </source>
-        <translation>Adresse MAC : </translation>
+        <translation>Adresse MAC&#xa0;: </translation>
     </message>
     <message>
         <source>Last reset: </source>
-        <translation>Dernier reset : </translation>
+        <translation>Dernier reset&#xa0;: </translation>
     </message>
     <message>
         <source>Save canfiguration before leaving!</source>
-        <translation>Enregistrez la configuration avant de quitter !</translation>
+        <translation>Enregistrez la configuration avant de quitter&#xa0;!</translation>
     </message>
     <message>
         <source>Error</source>
@@ -426,7 +606,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>No controller listed: the plant data cannot be erased</source>
-        <translation>Aucun régulateur dans la liste : impossible d&apos;effacer les données du site</translation>
+        <translation>Aucun régulateur dans la liste&#xa0;: impossible d&apos;effacer les données du site</translation>
     </message>
     <message>
         <source>The plant data will be erased</source>
@@ -442,7 +622,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>The gateway&apos;s plant file is empty: nothing was exported</source>
-        <translation>Le fichier site de la passerelle est vide : rien n&apos;a été exporté</translation>
+        <translation>Le fichier site de la passerelle est vide&#xa0;: rien n&apos;a été exporté</translation>
     </message>
     <message>
         <source>The plant file could not be written to </source>
@@ -450,7 +630,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>The file could not be read: </source>
-        <translation>Impossible de lire le fichier : </translation>
+        <translation>Impossible de lire le fichier&#xa0;: </translation>
     </message>
     <message>
         <source>Wrong password or name</source>
@@ -470,6 +650,14 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <message>
         <source>Set time settings</source>
         <translation>Régler l&apos;heure</translation>
+    </message>
+    <message>
+        <source>Daylight saving time</source>
+        <translation>Heure d’été</translation>
+    </message>
+    <message>
+        <source>Time zone</source>
+        <translation>Fuseau horaire</translation>
     </message>
 </context>
 <context>
@@ -496,15 +684,15 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>ID: </source>
-        <translation>ID : </translation>
+        <translation>ID&#xa0;: </translation>
     </message>
     <message>
         <source> - Build: </source>
-        <translation> - Build : </translation>
+        <translation> - Build&#xa0;: </translation>
     </message>
     <message>
         <source> - Rx/Tx: </source>
-        <translation> - Rx/Tx : </translation>
+        <translation> - Rx/Tx&#xa0;: </translation>
     </message>
     <message>
         <source>Name</source>
@@ -520,18 +708,26 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Autoaddress not allowed!</source>
-        <translation>Adresse auto non autorisée !</translation>
+        <translation>Adresse auto non autorisée&#xa0;!</translation>
     </message>
     <message>
         <source>Error writing command!</source>
-        <translation>Erreur d&apos;écriture de la commande !</translation>
+        <translation>Erreur d&apos;écriture de la commande&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Modbus Address</source>
+        <translation>Adresse Modbus</translation>
+    </message>
+    <message>
+        <source>Comunication port</source>
+        <translation>Port de comm.</translation>
     </message>
 </context>
 <context>
     <name>page3_transfer</name>
     <message>
         <source>WAIT!!!!</source>
-        <translation>PATIENTEZ !</translation>
+        <translation>PATIENTEZ&#xa0;!</translation>
     </message>
     <message>
         <source>Select file</source>
@@ -550,7 +746,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>IP address: </source>
-        <translation>Adresse IP : </translation>
+        <translation>Adresse IP&#xa0;: </translation>
     </message>
 </context>
 <context>
@@ -563,12 +759,24 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
         <source>Warning</source>
         <translation>Avertissement</translation>
     </message>
+    <message>
+        <source>Modbus RTU</source>
+        <translation>Modbus RTU</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Modbus TCP</source>
+        <translation>Modbus TCP</translation>
+    </message>
 </context>
 <context>
     <name>page6</name>
     <message>
         <source>&quot;Configure&quot; writes:</source>
-        <translation>« Configurer » écrit :</translation>
+        <translation>«&#xa0;Configurer&#xa0;» écrit&#xa0;:</translation>
     </message>
     <message>
         <source>Configure</source>
@@ -626,11 +834,11 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Plant name:</source>
-        <translation>Nom du site :</translation>
+        <translation>Nom du site&#xa0;:</translation>
     </message>
     <message>
         <source>Password:</source>
-        <translation>Mot de passe :</translation>
+        <translation>Mot de passe&#xa0;:</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -645,7 +853,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
-        <translation>La plage d&apos;adresses « %1 » ne peut pas être parcourue ici : %2. Cette fenêtre parcourt au plus 1 024 adresses privées, link-local ou de bouclage.</translation>
+        <translation>La plage d&apos;adresses «&#xa0;%1&#xa0;» ne peut pas être parcourue ici&#xa0;: %2. Cette fenêtre parcourt au plus 1&#xa0;024 adresses privées, link-local ou de bouclage.</translation>
     </message>
     <message>
         <source>Device selection</source>
@@ -657,7 +865,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Gateway address:</source>
-        <translation>Adresse passerelle :</translation>
+        <translation>Adresse passerelle&#xa0;:</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -669,11 +877,11 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>The gateway address &quot;%1&quot; is not valid. Type HOST or HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.</source>
-        <translation>L&apos;adresse de passerelle « %1 » n&apos;est pas valide. Saisissez HÔTE ou HÔTE:PORT, par exemple 192.168.1.20 ou 192.168.1.20:8080.</translation>
+        <translation>L&apos;adresse de passerelle «&#xa0;%1&#xa0;» n&apos;est pas valide. Saisissez HÔTE ou HÔTE:PORT, par exemple 192.168.1.20 ou 192.168.1.20:8080.</translation>
     </message>
     <message>
         <source>Select a device!</source>
-        <translation>Choisissez un appareil !</translation>
+        <translation>Choisissez un appareil&#xa0;!</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -681,7 +889,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Searching %1: %2 done, %3</source>
-        <translation>Recherche sur %1 : %2 faites, %3</translation>
+        <translation>Recherche sur %1&#xa0;: %2 faites, %3</translation>
     </message>
     <message numerus="yes">
         <source>%n addresses</source>
@@ -696,6 +904,25 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
             <numerusform>%n passerelle</numerusform>
             <numerusform>%n passerelles</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>e.g. 192.168.1.20</source>
+        <translation>ex. : 192.168.1.20</translation>
+    </message>
+</context>
+<context>
+    <name>profile_upload</name>
+    <message>
+        <source>Device timeout</source>
+        <translation>L’appareil ne répond pas</translation>
+    </message>
+    <message>
+        <source>Message error from device</source>
+        <translation>Message d’erreur de l’appareil</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Terminé !</translation>
     </message>
 </context>
 <context>
@@ -788,6 +1015,18 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
         <source>Then the gateway restarts.</source>
         <translation>Ensuite la passerelle redémarre.</translation>
     </message>
+    <message>
+        <source>changed</source>
+        <translation>modifié</translation>
+    </message>
+    <message>
+        <source>Modbus %1</source>
+        <translation>Modbus %1</translation>
+    </message>
+    <message>
+        <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
+        <translation>Attention : la passerelle %1 est hors du sous-réseau de %2 avec le masque %3 ; la passerelle n’atteindra rien au-delà de son propre réseau</translation>
+    </message>
 </context>
 <context>
     <name>startup_notice</name>
@@ -847,18 +1086,18 @@ Par USB, cela prend quelques secondes.</translation>
         <source>
 Not yet written to the gateway: </source>
         <translation>
-Pas encore écrit dans la passerelle : </translation>
+Pas encore écrit dans la passerelle&#xa0;: </translation>
     </message>
     <message>
         <source>The edits not yet written to the gateway (%1) could not be kept in %2: %3</source>
-        <translation>Les modifications non encore écrites dans la passerelle (%1) n&apos;ont pas pu être conservées dans %2 : %3</translation>
+        <translation>Les modifications non encore écrites dans la passerelle (%1) n&apos;ont pas pu être conservées dans %2&#xa0;: %3</translation>
     </message>
     <message>
         <source>The edits not yet written to the gateway (%1) were kept in %2
 Once the gateway answers again, restore them with:
 %3</source>
         <translation>Les modifications non encore écrites dans la passerelle (%1) ont été conservées dans %2
-Quand la passerelle répondra de nouveau, restaurez-les avec :
+Quand la passerelle répondra de nouveau, restaurez-les avec&#xa0;:
 %3</translation>
     </message>
 </context>

@@ -120,6 +120,57 @@
     </message>
 </context>
 <context>
+    <name>apply</name>
+    <message>
+        <source>confirmed</source>
+        <translation>confermato</translation>
+    </message>
+    <message>
+        <source>refused by the gateway (response -1)</source>
+        <translation>rifiutato dal gateway (risposta -1)</translation>
+    </message>
+    <message>
+        <source>not confirmed (no status reply)</source>
+        <translation>non confermato (nessuna risposta di stato)</translation>
+    </message>
+    <message>
+        <source>refused by the gateway (wrong plant name or password)</source>
+        <translation>rifiutato dal gateway (nome impianto o password errati)</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>inviato</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fatto!</translation>
+    </message>
+    <message>
+        <source>Application restart!</source>
+        <translation>Riavvio dell’applicazione!</translation>
+    </message>
+    <message>
+        <source>Error writing modbus parameters</source>
+        <translation>Errore nella scrittura dei parametri Modbus</translation>
+    </message>
+    <message>
+        <source>Wrong password or name</source>
+        <translation>Password o nome errati</translation>
+    </message>
+    <message>
+        <source>Error writing device configuration</source>
+        <translation>Errore nella scrittura della configurazione del dispositivo</translation>
+    </message>
+    <message>
+        <source> for controller %1</source>
+        <translation> per il controllore %1</translation>
+    </message>
+    <message>
+        <source>not confirmed (no reply: %1)</source>
+        <translation>non confermato (nessuna risposta: %1)</translation>
+    </message>
+</context>
+<context>
     <name>backup</name>
     <message>
         <source>Include the plant password and the plant file in the backup?
@@ -158,6 +209,21 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     <message>
         <source>The section will be erased</source>
         <translation>La sezione verrà cancellata</translation>
+    </message>
+</context>
+<context>
+    <name>controller_status</name>
+    <message>
+        <source>Off Line</source>
+        <translation>Non in linea</translation>
+    </message>
+    <message>
+        <source>On Line</source>
+        <translation>In linea</translation>
+    </message>
+    <message>
+        <source>Address conflict?</source>
+        <translation>Conflitto di indirizzo?</translation>
     </message>
 </context>
 <context>
@@ -321,6 +387,17 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
 </context>
 <context>
+    <name>list_refresh</name>
+    <message>
+        <source>the list does not decode</source>
+        <translation>l’elenco non è leggibile</translation>
+    </message>
+    <message>
+        <source>Not current: no usable list from the gateway since %1 (%2).</source>
+        <translation>Non aggiornato: nessun elenco utilizzabile dal gateway dalle %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>mainwindow</name>
     <message>
         <source>Prev</source>
@@ -337,6 +414,109 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     <message>
         <source>Warning</source>
         <translation>Attenzione</translation>
+    </message>
+</context>
+<context>
+    <name>menus</name>
+    <message>
+        <source>Off</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Eu</source>
+        <translation>UE</translation>
+    </message>
+    <message>
+        <source>USA</source>
+        <translation>USA</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <translation>Pacifico</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sì</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Vero</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Falso</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>attivo</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>disattivo</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>nessuno</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Nessuna</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Dispari</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Pari</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>Raw bridge</source>
+        <translation>Ponte diretto</translation>
+    </message>
+    <message>
+        <source>Raw bridge (%1)</source>
+        <translation>Ponte diretto (%1)</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Interno</translation>
+    </message>
+    <message>
+        <source>Com 1</source>
+        <translation>Com 1</translation>
+    </message>
+    <message>
+        <source>Com 2</source>
+        <translation>Com 2</translation>
+    </message>
+    <message>
+        <source>Com 3</source>
+        <translation>Com 3</translation>
+    </message>
+    <message>
+        <source>Vitual Devices</source>
+        <translation>Dispositivi virtuali</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizzati</translation>
+    </message>
+    <message>
+        <source>Static</source>
+        <translation>Statico</translation>
+    </message>
+    <message>
+        <source>Dynamic</source>
+        <translation>Dinamico</translation>
     </message>
 </context>
 <context>
@@ -471,6 +651,14 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
         <source>Set time settings</source>
         <translation>Imposta data e ora</translation>
     </message>
+    <message>
+        <source>Daylight saving time</source>
+        <translation>Ora legale</translation>
+    </message>
+    <message>
+        <source>Time zone</source>
+        <translation>Fuso orario</translation>
+    </message>
 </context>
 <context>
     <name>page3</name>
@@ -526,6 +714,14 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
         <source>Error writing command!</source>
         <translation>Errore nella scrittura del comando!</translation>
     </message>
+    <message>
+        <source>Modbus Address</source>
+        <translation>Indirizzo Modbus</translation>
+    </message>
+    <message>
+        <source>Comunication port</source>
+        <translation>Porta di com.</translation>
+    </message>
 </context>
 <context>
     <name>page3_transfer</name>
@@ -562,6 +758,18 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     <message>
         <source>Warning</source>
         <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>Modbus RTU</source>
+        <translation>Modbus RTU</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>Modbus TCP</source>
+        <translation>Modbus TCP</translation>
     </message>
 </context>
 <context>
@@ -697,6 +905,25 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
             <numerusform>%n gateway</numerusform>
         </translation>
     </message>
+    <message>
+        <source>e.g. 192.168.1.20</source>
+        <translation>es. 192.168.1.20</translation>
+    </message>
+</context>
+<context>
+    <name>profile_upload</name>
+    <message>
+        <source>Device timeout</source>
+        <translation>Il dispositivo non risponde</translation>
+    </message>
+    <message>
+        <source>Message error from device</source>
+        <translation>Messaggio di errore dal dispositivo</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fatto!</translation>
+    </message>
 </context>
 <context>
     <name>review</name>
@@ -787,6 +1014,18 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     <message>
         <source>Then the gateway restarts.</source>
         <translation>Poi il gateway si riavvia.</translation>
+    </message>
+    <message>
+        <source>changed</source>
+        <translation>modificato</translation>
+    </message>
+    <message>
+        <source>Modbus %1</source>
+        <translation>Modbus %1</translation>
+    </message>
+    <message>
+        <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
+        <translation>Attenzione: il gateway %1 è fuori dalla sottorete di %2 con netmask %3; il gateway non raggiungerà nulla oltre la propria rete</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,69 @@
+// What the pages write does not depend on the language the window shows: menus are chosen by
+// position and pages compare their entries' English texts, never the words on show.
+#include "tour.h"
+#include "zelvo/wizard/language.h"
+#include "zelvo/wizard/mainwindow.h"
+#include "zelvo/wizard/page2.h"
+#include "zelvo/wizard/page3.h"
+#include "zelvo/wizard/page5.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+using namespace zelvo::wizard;
+
+namespace {
+
+struct Writes {
+    QByteArray modbus;                 // page 5's write
+    long long daylightSaving = -1;     // page 2's rule, chosen by position
+    bool tcpFieldsOpen = false;        // page 5's TCP rows with TCP switched on
+    std::map<std::string, int> groups; // page 3's group shown per view
+    bool operator==(const Writes&) const = default;
+};
+
+Writes writesIn(const QString& language) {
+    installLanguage(language);
+    Writes w;
+    tour::everyView([&](const tour::View& view) {
+        auto* window = qobject_cast<MainWindow*>(const_cast<QWidget*>(view.windows.front()));
+        if (!window)
+            return;
+        if (view.name == QLatin1String("page 2")) {
+            auto* page = dynamic_cast<Page2*>(window->page2());
+            page->dstMenu->setCurrentIndex(1);
+            w.daylightSaving = page->clockChoice().rtcDst;
+        } else if (view.name.startsWith(QLatin1String("page 3 "))) {
+            w.groups[view.name.toStdString()] = window->page3()->choicePosition();
+        } else if (view.name == QLatin1String("page 5 tcp on, raw bridge")) {
+            Page5& page = *window->page5();
+            w.tcpFieldsOpen = page.tcp_port->isEnabled();
+            page.rtu_parity->setCurrentIndex(1);
+            w.modbus = page.configure();
+        }
+    });
+    installLanguage(QStringLiteral("en"));
+    return w;
+}
+
+TEST(Language, PagesWriteTheSameInEveryLanguage) {
+    const Writes english = writesIn(QStringLiteral("en"));
+    ASSERT_FALSE(english.modbus.isEmpty());
+    EXPECT_TRUE(english.modbus.contains("\"operation_mode\": 0")) << english.modbus.constData();
+    EXPECT_TRUE(english.tcpFieldsOpen);
+    EXPECT_EQ(english.daylightSaving, 1);
+    EXPECT_EQ(english.groups.at("page 3 com 1"), 1);
+    for (const char* code : {"it", "de", "fr", "es"}) {
+        SCOPED_TRACE(code);
+        const Writes shown = writesIn(QString::fromLatin1(code));
+        EXPECT_EQ(shown.modbus.toStdString(), english.modbus.toStdString());
+        EXPECT_EQ(shown.daylightSaving, english.daylightSaving);
+        EXPECT_EQ(shown.tcpFieldsOpen, english.tcpFieldsOpen);
+        EXPECT_EQ(shown.groups, english.groups);
+    }
+}
+
+} // namespace
