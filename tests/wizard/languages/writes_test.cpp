@@ -1,6 +1,8 @@
 // What the pages write does not depend on the language the window shows: menus are chosen by
-// position and pages compare their entries' English texts, never the words on show.
+// position and pages compare their entries' English texts, never the words on show. The report
+// is a document for the plant's files: English whatever the window shows, as the command line's.
 #include "tour.h"
+#include "zelvo/settings/report.h"
 #include "zelvo/wizard/language.h"
 #include "zelvo/wizard/mainwindow.h"
 #include "zelvo/wizard/page2.h"
@@ -22,8 +24,28 @@ struct Writes {
     long long daylightSaving = -1;     // page 2's rule, chosen by position
     bool tcpFieldsOpen = false;        // page 5's TCP rows with TCP switched on
     std::map<std::string, int> groups; // page 3's group shown per view
+    QStringList report;                // every text of the report saved from page 6
     bool operator==(const Writes&) const = default;
 };
+
+QStringList reportTexts(const zelvo::settings::ReportDocument& r) {
+    QStringList out{r.title, r.plantName, r.deviceName, r.build, r.internetStatus};
+    for (const zelvo::settings::ReportSection& s : r.sections) {
+        out << s.title << s.note;
+        for (const zelvo::settings::ReportRow& row : s.rows) {
+            // The gateway's clock runs on between two windows: its time is left out.
+            const bool clock = row.caption == QLatin1String("Gateway time") ||
+                               row.caption == QLatin1String("Difference");
+            out << row.caption << (clock ? QString() : row.value);
+        }
+        for (const zelvo::settings::ReportTable& t : s.tables) {
+            out << t.title << t.header;
+            for (const QStringList& cells : t.rows)
+                out << cells;
+        }
+    }
+    return out << r.closingTitle << r.signatureLines;
+}
 
 Writes writesIn(const QString& language) {
     installLanguage(language);
@@ -38,6 +60,9 @@ Writes writesIn(const QString& language) {
             w.daylightSaving = page->clockChoice().rtcDst;
         } else if (view.name.startsWith(QLatin1String("page 3 "))) {
             w.groups[view.name.toStdString()] = window->page3()->choicePosition();
+        } else if (view.name == QLatin1String("page 6")) {
+            const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 0));
+            w.report = reportTexts(zelvo::settings::gatewayReport(window->link(), now));
         } else if (view.name == QLatin1String("page 5 tcp on, raw bridge")) {
             Page5& page = *window->page5();
             w.tcpFieldsOpen = page.tcp_port->isEnabled();
@@ -56,6 +81,7 @@ TEST(Language, PagesWriteTheSameInEveryLanguage) {
     EXPECT_TRUE(english.tcpFieldsOpen);
     EXPECT_EQ(english.daylightSaving, 1);
     EXPECT_EQ(english.groups.at("page 3 com 1"), 1);
+    EXPECT_TRUE(english.report.contains(QStringLiteral("Connected to Zelvo")));
     for (const char* code : {"it", "de", "fr", "es"}) {
         SCOPED_TRACE(code);
         const Writes shown = writesIn(QString::fromLatin1(code));
@@ -63,6 +89,8 @@ TEST(Language, PagesWriteTheSameInEveryLanguage) {
         EXPECT_EQ(shown.daylightSaving, english.daylightSaving);
         EXPECT_EQ(shown.tcpFieldsOpen, english.tcpFieldsOpen);
         EXPECT_EQ(shown.groups, english.groups);
+        EXPECT_EQ(shown.report.join(QLatin1Char('\n')).toStdString(),
+                  english.report.join(QLatin1Char('\n')).toStdString());
     }
 }
 
