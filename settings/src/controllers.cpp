@@ -4,6 +4,8 @@
 
 #include "zelvo/settings/network.h"
 
+#include <QCoreApplication>
+
 namespace zelvo::settings {
 
 namespace {
@@ -109,7 +111,8 @@ bool customPortAccepted(const QString& text) {
 }
 
 QString customPortRefusal() {
-    return QStringLiteral("must be a bus number 0 to 3 or a valid IPv4 address");
+    return QCoreApplication::translate("settings_file",
+                                       "must be a bus number 0 to 3 or a valid IPv4 address");
 }
 
 std::vector<int> copyRows(ControllerList& list, const RowEdits& rows) {

@@ -177,17 +177,20 @@ namespace {
 // Why the file's member `v` cannot be taken into `value`; nothing when it was.
 std::optional<QString> documentRefusal(const FieldInfo& f, const ojson& v, FieldValue& value) {
     const auto oneOf = [&] {
-        return QStringLiteral("must be one of %1").arg(f.names->join(QStringLiteral(", ")));
+        return QCoreApplication::translate("settings_file", "must be one of %1")
+            .arg(f.names->join(QStringLiteral(", ")));
     };
     switch (f.form) {
     case FieldForm::Number: {
         if (!v.is_number_integer())
-            return QStringLiteral("must be a whole number");
+            return QCoreApplication::translate("settings_file", "must be a whole number");
         const long long n = wholeOf(v);
         // The number the gateway holds may stay even outside the range: a backup of a gateway
         // with a port never set up must restore.
         if (!inRange(n, f.range) && n != std::get<long long>(value))
-            return QStringLiteral("must be from %1 to %2").arg(f.range.low).arg(f.range.high);
+            return QCoreApplication::translate("settings_file", "must be from %1 to %2")
+                .arg(f.range.low)
+                .arg(f.range.high);
         value = n;
         return std::nullopt;
     }
@@ -197,7 +200,7 @@ std::optional<QString> documentRefusal(const FieldInfo& f, const ojson& v, Field
         if (v.is_null() && f.form != FieldForm::Flag)
             return std::nullopt; // a code other than 0 or 1: the gateway's own stays
         if (!v.is_boolean())
-            return QStringLiteral("must be true or false");
+            return QCoreApplication::translate("settings_file", "must be true or false");
         if (f.form == FieldForm::Flag)
             value = v.get<bool>();
         else
@@ -207,7 +210,7 @@ std::optional<QString> documentRefusal(const FieldInfo& f, const ojson& v, Field
         if (v.is_null())
             return std::nullopt; // a code without a name stays
         if (!v.is_string())
-            return QStringLiteral("must be a text");
+            return QCoreApplication::translate("settings_file", "must be a text");
         const int i = f.names->indexOf(QString::fromStdString(v.get<std::string>()));
         if (i < 0)
             return oneOf();
@@ -216,7 +219,7 @@ std::optional<QString> documentRefusal(const FieldInfo& f, const ojson& v, Field
     }
     case FieldForm::Listed: {
         if (!v.is_number_integer())
-            return QStringLiteral("must be a whole number");
+            return QCoreApplication::translate("settings_file", "must be a whole number");
         const long long n = wholeOf(v);
         const int i = f.names->indexOf(QString::number(n));
         if (i >= 0)
@@ -227,22 +230,23 @@ std::optional<QString> documentRefusal(const FieldInfo& f, const ojson& v, Field
     }
     case FieldForm::Text:
         if (!v.is_string())
-            return QStringLiteral("must be a text");
+            return QCoreApplication::translate("settings_file", "must be a text");
         value = QString::fromStdString(v.get<std::string>());
         return std::nullopt;
     case FieldForm::Offset: {
         if (!v.is_string())
-            return QStringLiteral("must be a text");
+            return QCoreApplication::translate("settings_file", "must be a text");
         const QString label = QString::fromStdString(v.get<std::string>());
         const auto held = std::get<std::optional<long long>>(value);
         if (const auto minutes = minutesOfLabel(label))
             value = std::optional<long long>(*minutes);
         else if (!held || label != offsetText(*held))
-            return QStringLiteral("must be one of the time zones UTC-12:00 to UTC+13:00");
+            return QCoreApplication::translate(
+                "settings_file", "must be one of the time zones UTC-12:00 to UTC+13:00");
         return std::nullopt;
     }
     }
-    return QStringLiteral("cannot be read");
+    return QCoreApplication::translate("settings_file", "cannot be read");
 }
 
 } // namespace
@@ -257,14 +261,17 @@ std::optional<FieldRefusal> fieldFromDocument(const FieldInfo& f, const ojson& v
 std::optional<FieldRefusal> fieldRefusal(const FieldInfo& f, const FieldValue& value) {
     if (f.form == FieldForm::Number && !inRange(std::get<long long>(value), f.range))
         return refusal(fieldPath(f),
-                       QStringLiteral("must be from %1 to %2").arg(f.range.low).arg(f.range.high));
+                       QCoreApplication::translate("settings_file", "must be from %1 to %2")
+                           .arg(f.range.low)
+                           .arg(f.range.high));
     if (f.form != FieldForm::Text)
         return std::nullopt;
     const QString& text = std::get<QString>(value);
     if (f.accepts && !f.accepts(text))
         return refusal(fieldPath(f), QString::fromUtf8(f.refusal ? f.refusal : "not accepted"));
     if (f.required && text.isEmpty())
-        return refusal(fieldPath(f), QStringLiteral("must not be empty"));
+        return refusal(fieldPath(f),
+                       QCoreApplication::translate("settings_file", "must not be empty"));
     return std::nullopt;
 }
 
@@ -374,7 +381,8 @@ std::optional<FieldRefusal> elementArrayRefusal(const FieldInfo& f, const ojson&
     if (list.is_array() && list.size() == elements)
         return std::nullopt;
     return refusal(QString::fromLatin1(f.fileKey),
-                   QStringLiteral("must be an array of %1 values").arg(elements));
+                   QCoreApplication::translate("settings_file", "must be an array of %1 values")
+                       .arg(elements));
 }
 
 } // namespace detail

@@ -6,6 +6,7 @@
 #include "zelvo/settings/identity.h"
 #include "zelvo/settings/plant.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <set>
@@ -30,7 +31,8 @@ public:
 
     std::optional<SettingsError> apply(const ojson& doc) {
         if (!doc.is_object()) {
-            fail(QStringLiteral("(document)"), QStringLiteral("must be a JSON object"));
+            fail(QStringLiteral("(document)"),
+                 QCoreApplication::translate("settings_file", "must be a JSON object"));
             return m_error;
         }
         const bool ok =
@@ -58,10 +60,12 @@ private:
     }
     bool only(const ojson& object, const QString& path, const std::vector<std::string>& keys) {
         if (!object.is_object())
-            return fail(path, QStringLiteral("must be a JSON object"));
+            return fail(path,
+                        QCoreApplication::translate("settings_file", "must be a JSON object"));
         for (const auto& item : object.items())
             if (std::find(keys.begin(), keys.end(), item.key()) == keys.end())
-                return fail(at(path, item.key().c_str()), QStringLiteral("unknown member"));
+                return fail(at(path, item.key().c_str()),
+                            QCoreApplication::translate("settings_file", "unknown member"));
         return true;
     }
     // Reads a group's section through its table; the section may also hold `extra` members,
@@ -86,14 +90,14 @@ private:
     }
     std::optional<QString> string(const ojson& v, const QString& member) {
         if (!v.is_string()) {
-            fail(member, QStringLiteral("must be a text"));
+            fail(member, QCoreApplication::translate("settings_file", "must be a text"));
             return std::nullopt;
         }
         return QString::fromStdString(v.get<std::string>());
     }
     std::optional<bool> boolean(const ojson& v, const QString& member) {
         if (!v.is_boolean()) {
-            fail(member, QStringLiteral("must be true or false"));
+            fail(member, QCoreApplication::translate("settings_file", "must be true or false"));
             return std::nullopt;
         }
         return v.get<bool>();
@@ -101,12 +105,14 @@ private:
     std::optional<long long> integer(const ojson& v, const QString& member, long long low,
                                      long long high) {
         if (!v.is_number_integer()) {
-            fail(member, QStringLiteral("must be a whole number"));
+            fail(member, QCoreApplication::translate("settings_file", "must be a whole number"));
             return std::nullopt;
         }
         const long long value = wholeOf(v);
         if (value < low || value > high) {
-            fail(member, QStringLiteral("must be from %1 to %2").arg(low).arg(high));
+            fail(member, QCoreApplication::translate("settings_file", "must be from %1 to %2")
+                             .arg(low)
+                             .arg(high));
             return std::nullopt;
         }
         return value;
@@ -114,7 +120,8 @@ private:
     // What the tool cannot write travels under "info" and is never looked at.
     bool info(const ojson& section, const QString& path) {
         if (section.contains("info") && !section["info"].is_object())
-            return fail(at(path, "info"), QStringLiteral("must be a JSON object"));
+            return fail(at(path, "info"),
+                        QCoreApplication::translate("settings_file", "must be a JSON object"));
         return true;
     }
     bool plant(const ojson& p) {
@@ -135,7 +142,8 @@ private:
         const auto bytes = QByteArray::fromBase64Encoding(
             text->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
         if (!bytes || bytes.decoded.isEmpty())
-            return fail(path, QStringLiteral("must be the plant file in Base64"));
+            return fail(path, QCoreApplication::translate("settings_file",
+                                                          "must be the plant file in Base64"));
         m_plan.plantFile = PlantFileUpload{*bytes, {}, {}};
         return true;
     }
@@ -146,7 +154,9 @@ private:
             CloudSettings ignored;
             if (!section(c, path, cloudFields(), ignored))
                 return false;
-            return fail(path, QStringLiteral("the gateway has no plant name: the plant section "
+            return fail(path,
+                        QCoreApplication::translate(
+                            "settings_file", "the gateway has no plant name: the plant section "
                                              "must come with it"));
         }
         return section(c, path, cloudFields(), *m_plan.cloud);
@@ -154,7 +164,8 @@ private:
 
     bool controllers(const ojson& list) {
         if (!list.is_array())
-            return fail(QStringLiteral("controllers"), QStringLiteral("must be an array"));
+            return fail(QStringLiteral("controllers"),
+                        QCoreApplication::translate("settings_file", "must be an array"));
         std::set<std::pair<int, long long>> seen;
         for (size_t i = 0; i < list.size(); ++i)
             if (!controller(list[i], QStringLiteral("controllers[%1]").arg(i), seen))
@@ -170,7 +181,7 @@ private:
             !info(c, path))
             return false;
         if (!c.contains("group"))
-            return fail(at(path, "group"), QStringLiteral("missing"));
+            return fail(at(path, "group"), QCoreApplication::translate("settings_file", "missing"));
         const auto groupKey = string(c["group"], at(path, "group"));
         if (!groupKey)
             return false;
@@ -180,9 +191,11 @@ private:
                 g = k;
         if (g < 0)
             return fail(at(path, "group"),
-                        QStringLiteral("must be internal, com1, com2, com3 or devices"));
+                        QCoreApplication::translate(
+                            "settings_file", "must be internal, com1, com2, com3 or devices"));
         if (!c.contains("position"))
-            return fail(at(path, "position"), QStringLiteral("missing"));
+            return fail(at(path, "position"),
+                        QCoreApplication::translate("settings_file", "missing"));
         const auto position = integer(c["position"], at(path, "position"), 1, 1 << 20);
         if (!position)
             return false;
@@ -191,11 +204,13 @@ private:
         if (*position > static_cast<long long>(group.size()) ||
             *position > static_cast<long long>(rows.size()))
             return fail(at(path, "position"),
-                        QStringLiteral("the gateway has no controller %1 in %2")
+                        QCoreApplication::translate("settings_file",
+                                                    "the gateway has no controller %1 in %2")
                             .arg(*position)
                             .arg(*groupKey));
         if (!seen.insert({g, *position}).second)
-            return fail(at(path, "position"), QStringLiteral("controller listed twice"));
+            return fail(at(path, "position"),
+                        QCoreApplication::translate("settings_file", "controller listed twice"));
         const ojson& entry =
             m_snap.Jcmd11Full
                 .entries[static_cast<size_t>(group[static_cast<size_t>(*position - 1)])];
@@ -209,7 +224,9 @@ private:
             QString& field = std::string_view(key) == "name" ? row.name : row.serialNumber;
             // The internal bus controllers have no name or serial code fields.
             if (g == 0 && *value != field)
-                return fail(at(path, key), QStringLiteral("cannot be changed on the internal bus"));
+                return fail(at(path, key),
+                            QCoreApplication::translate("settings_file",
+                                                        "cannot be changed on the internal bus"));
             field = *value;
         }
         if (c.contains("virtual")) {
@@ -217,14 +234,16 @@ private:
             if (!on)
                 return false;
             if (row.virt == 2)
-                return fail(at(path, "virtual"), QStringLiteral("not a virtual device"));
+                return fail(at(path, "virtual"),
+                            QCoreApplication::translate("settings_file", "not a virtual device"));
             row.virt = *on ? 1 : 0;
         }
         const bool customCapable = g == 4 && entry.is_object() && entry.contains("Profile");
         for (const char* key : {"custom", "address", "port"})
             if (c.contains(key) && !customCapable)
                 return fail(at(path, key),
-                            QStringLiteral("not a controller that can be a custom device"));
+                            QCoreApplication::translate(
+                                "settings_file", "not a controller that can be a custom device"));
         if (c.contains("custom")) {
             const auto custom = boolean(c["custom"], at(path, "custom"));
             if (!custom)
@@ -261,7 +280,8 @@ private:
     bool modbus(const ojson& m) {
         const QString path = QStringLiteral("modbus");
         if (!m_plan.modbus || !m_modbus)
-            return fail(path, QStringLiteral("the gateway has no Modbus settings"));
+            return fail(path, QCoreApplication::translate("settings_file",
+                                                          "the gateway has no Modbus settings"));
         ModbusSettings& s = *m_plan.modbus;
         if (!section(m, path, modbusFields(), s, {"rtu", "tcp"}))
             return false;
@@ -269,8 +289,9 @@ private:
             // Switching the TCP server on brings back the gateway's mode; off means Cloud.
             s.operationMode = operationModeFor(s.tcpEnable, *m_modbus);
         } else if (s.operationMode != 2 && s.tcpEnable != 1) {
-            return fail(at(path, "operation_mode"),
-                        QStringLiteral("Raw bridge needs tcp_enable true"));
+            return fail(
+                at(path, "operation_mode"),
+                QCoreApplication::translate("settings_file", "Raw bridge needs tcp_enable true"));
         }
         if (m.contains("rtu") && !rtu(m["rtu"], at(path, "rtu")))
             return false;
@@ -280,7 +301,7 @@ private:
     bool rtu(const ojson& list, const QString& path) {
         ModbusSettings& s = *m_plan.modbus;
         if (!list.is_array())
-            return fail(path, QStringLiteral("must be an array"));
+            return fail(path, QCoreApplication::translate("settings_file", "must be an array"));
         const int ports = rtuPortCount(*m_modbus);
         const auto current = currentPortPosition(*m_modbus);
         std::set<int> seen;
@@ -299,22 +320,28 @@ private:
                     if (rtuPortName(*m_modbus, k) == *name)
                         position = k;
                 if (position < 0)
-                    return fail(at(ppath, "port"),
-                                QStringLiteral("the gateway has no port %1").arg(*name));
+                    return fail(
+                        at(ppath, "port"),
+                        QCoreApplication::translate("settings_file", "the gateway has no port %1")
+                            .arg(*name));
             }
             if (!s.portsRtu) {
                 // One set of RTU settings: the current port's.
                 if (list.size() != 1 || (position >= 0 && position != current.value_or(-1)))
-                    return fail(ppath, QStringLiteral("this gateway keeps the settings of its "
-                                                      "current port only"));
+                    return fail(
+                        ppath, QCoreApplication::translate("settings_file",
+                                                           "this gateway keeps the settings of its "
+                                                           "current port only"));
                 if (!section(p, ppath, rtuFields(), s.rtu, {"port"}))
                     return false;
                 continue;
             }
             if (position < 0)
-                return fail(at(ppath, "port"), QStringLiteral("missing"));
+                return fail(at(ppath, "port"),
+                            QCoreApplication::translate("settings_file", "missing"));
             if (!seen.insert(position).second)
-                return fail(at(ppath, "port"), QStringLiteral("port listed twice"));
+                return fail(at(ppath, "port"),
+                            QCoreApplication::translate("settings_file", "port listed twice"));
             RtuValues values = rtuAt(*s.portsRtu, position);
             if (!section(p, ppath, rtuFields(), values, {"port"}))
                 return false;
@@ -332,7 +359,8 @@ private:
             for (const char* key : {"time_zone", "sync_with_cloud"})
                 if (c.is_object() && c.contains(key))
                     return fail(at(path, key),
-                                QStringLiteral("the gateway has no time zone setting"));
+                                QCoreApplication::translate(
+                                    "settings_file", "the gateway has no time zone setting"));
         return section(c, path, clockFields(), clock);
     }
 
@@ -347,12 +375,14 @@ private:
 Result<ojson> readSettingsFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return refusal({}, QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+        return refusal({}, QCoreApplication::translate("settings_file", "cannot read %1: %2")
+                               .arg(path, f.errorString()));
     const QByteArray text = f.read(kMaxSettingsFileBytes + 1);
     SettingsError error;
     error.file = path;
     if (text.size() > kMaxSettingsFileBytes) {
-        error.reason = QStringLiteral("larger than a settings file can be");
+        error.reason =
+            QCoreApplication::translate("settings_file", "larger than a settings file can be");
         return error;
     }
     const JsonRead read = readJson(std::string_view(text.constData(), size_t(text.size())));
@@ -360,8 +390,9 @@ Result<ojson> readSettingsFile(const QString& path) {
         return std::move(*read.value);
     error.reason =
         read.fault == JsonFault::Syntax
-            ? QStringLiteral("not JSON (at byte %1)").arg(read.offset)
-            : QStringLiteral("not JSON: %1").arg(QString::fromLatin1(toText(read.fault)));
+            ? QCoreApplication::translate("settings_file", "not JSON (at byte %1)").arg(read.offset)
+            : QCoreApplication::translate("settings_file", "not JSON: %1")
+                  .arg(QString::fromLatin1(toText(read.fault)));
     return error;
 }
 
@@ -375,7 +406,8 @@ Result<Done> overlaySettingsFile(const DeviceSnapshot& snapshot, GatewaySettings
         plan.plantFile->plantName = plan.plant->name;
         plan.plantFile->plantPassword = plan.plant->password;
     } else if (plan.plantFile) {
-        return refusal(QStringLiteral("plant_file"), QStringLiteral("needs the plant section"));
+        return refusal(QStringLiteral("plant_file"),
+                       QCoreApplication::translate("settings_file", "needs the plant section"));
     }
     return Done();
 }
