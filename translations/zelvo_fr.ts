@@ -127,15 +127,15 @@
     </message>
     <message>
         <source>refused by the gateway (response -1)</source>
-        <translation>refusé par la passerelle (réponse -1)</translation>
+        <translation>refusée par la passerelle (réponse -1)</translation>
     </message>
     <message>
         <source>not confirmed (no status reply)</source>
-        <translation>non confirmé (pas de réponse d’état)</translation>
+        <translation>sans confirmation (pas de réponse d’état)</translation>
     </message>
     <message>
         <source>refused by the gateway (wrong plant name or password)</source>
-        <translation>refusé par la passerelle (nom de site ou mot de passe erroné)</translation>
+        <translation>refusé par la passerelle (nom de site ou mot de passe incorrect)</translation>
     </message>
     <message>
         <source>sent</source>
@@ -155,7 +155,7 @@
     </message>
     <message>
         <source>Wrong password or name</source>
-        <translation>Mot de passe ou nom erroné</translation>
+        <translation>Mot de passe ou nom incorrect</translation>
     </message>
     <message>
         <source>Error writing device configuration</source>
@@ -167,7 +167,7 @@
     </message>
     <message>
         <source>not confirmed (no reply: %1)</source>
-        <translation>non confirmé (pas de réponse : %1)</translation>
+        <translation>sans confirmation (pas de réponse : %1)</translation>
     </message>
 </context>
 <context>
@@ -452,11 +452,11 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>on</source>
-        <translation>activé</translation>
+        <translation>oui</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>désactivé</translation>
+        <translation>non</translation>
     </message>
     <message>
         <source>none</source>
@@ -720,7 +720,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Comunication port</source>
-        <translation>Port de comm.</translation>
+        <translation>Port de communication</translation>
     </message>
 </context>
 <context>

@@ -127,11 +127,11 @@
     </message>
     <message>
         <source>refused by the gateway (response -1)</source>
-        <translation>rifiutato dal gateway (risposta -1)</translation>
+        <translation>rifiutata dal gateway (risposta -1)</translation>
     </message>
     <message>
         <source>not confirmed (no status reply)</source>
-        <translation>non confermato (nessuna risposta di stato)</translation>
+        <translation>senza conferma (nessuna risposta di stato)</translation>
     </message>
     <message>
         <source>refused by the gateway (wrong plant name or password)</source>
@@ -167,7 +167,7 @@
     </message>
     <message>
         <source>not confirmed (no reply: %1)</source>
-        <translation>non confermato (nessuna risposta: %1)</translation>
+        <translation>senza conferma (nessuna risposta: %1)</translation>
     </message>
 </context>
 <context>
@@ -452,11 +452,11 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>on</source>
-        <translation>attivo</translation>
+        <translation>sì</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>disattivo</translation>
+        <translation>no</translation>
     </message>
     <message>
         <source>none</source>
@@ -704,7 +704,7 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>Virtual device selected</source>
-        <translation>Dispositivo virtuale scelto</translation>
+        <translation>Dispositivo virtuale</translation>
     </message>
     <message>
         <source>Autoaddress not allowed!</source>
@@ -720,7 +720,7 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>Comunication port</source>
-        <translation>Porta di com.</translation>
+        <translation>Porta</translation>
     </message>
 </context>
 <context>
@@ -1017,7 +1017,7 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>changed</source>
-        <translation>modificato</translation>
+        <translation>modificata</translation>
     </message>
     <message>
         <source>Modbus %1</source>
