@@ -155,7 +155,7 @@
     </message>
     <message>
         <source>Wrong password or name</source>
-        <translation>Passwort oder Name falsch</translation>
+        <translation>Falsches Passwort oder falscher Name</translation>
     </message>
     <message>
         <source>Error writing device configuration</source>
@@ -245,7 +245,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>sync with cloud</source>
-        <translation>mit Cloud abgleichen</translation>
+        <translation>Cloud-Abgleich</translation>
     </message>
     <message>
         <source>Operation mode</source>
@@ -704,7 +704,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>Virtual device selected</source>
-        <translation>Virtuelles Gerät gewählt</translation>
+        <translation>Virtuelles Gerät aktiv</translation>
     </message>
     <message>
         <source>Autoaddress not allowed!</source>
@@ -720,7 +720,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>Comunication port</source>
-        <translation>Komm.-Port</translation>
+        <translation>Kommunikationsport</translation>
     </message>
 </context>
 <context>
@@ -1025,7 +1025,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
-        <translation>Warnung: Gateway %1 liegt außerhalb des Subnetzes von %2 mit Netzmaske %3; das Gateway erreicht nichts außerhalb seines eigenen Netzes</translation>
+        <translation>Warnung: Gateway %1 liegt außerhalb des Subnetzes von %2 mit Netzmaske %3; das Gateway erreicht nichts jenseits seines eigenen Netzes</translation>
     </message>
 </context>
 <context>

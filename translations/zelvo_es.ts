@@ -127,11 +127,11 @@
     </message>
     <message>
         <source>refused by the gateway (response -1)</source>
-        <translation>rechazado por el gateway (respuesta -1)</translation>
+        <translation>rechazada por el gateway (respuesta -1)</translation>
     </message>
     <message>
         <source>not confirmed (no status reply)</source>
-        <translation>no confirmado (sin respuesta de estado)</translation>
+        <translation>sin confirmar (no hubo respuesta de estado)</translation>
     </message>
     <message>
         <source>refused by the gateway (wrong plant name or password)</source>
@@ -167,7 +167,7 @@
     </message>
     <message>
         <source>not confirmed (no reply: %1)</source>
-        <translation>no confirmado (sin respuesta: %1)</translation>
+        <translation>sin confirmar (no hubo respuesta: %1)</translation>
     </message>
 </context>
 <context>
@@ -394,7 +394,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>Not current: no usable list from the gateway since %1 (%2).</source>
-        <translation>No actualizado: ninguna lista válida del gateway desde las %1 (%2).</translation>
+        <translation>Sin actualizar: ninguna lista válida del gateway desde las %1 (%2).</translation>
     </message>
 </context>
 <context>
@@ -452,15 +452,15 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>on</source>
-        <translation>activado</translation>
+        <translation>sí</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>desactivado</translation>
+        <translation>no</translation>
     </message>
     <message>
         <source>none</source>
-        <translation>ninguno</translation>
+        <translation>ninguna</translation>
     </message>
     <message>
         <source>None</source>
@@ -476,7 +476,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>Cloud</source>
-        <translation>Cloud</translation>
+        <translation>Nube</translation>
     </message>
     <message>
         <source>Raw bridge</source>
@@ -704,7 +704,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>Virtual device selected</source>
-        <translation>Dispositivo virtual elegido</translation>
+        <translation>Dispositivo virtual</translation>
     </message>
     <message>
         <source>Autoaddress not allowed!</source>
@@ -720,7 +720,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>Comunication port</source>
-        <translation>Puerto de com.</translation>
+        <translation>Puerto</translation>
     </message>
 </context>
 <context>
@@ -1017,7 +1017,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>changed</source>
-        <translation>modificado</translation>
+        <translation>modificada</translation>
     </message>
     <message>
         <source>Modbus %1</source>

@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>clock read</source>
-        <translation>lecture de l&apos;horloge</translation>
+        <translation>lecture de l’horloge</translation>
     </message>
     <message>
         <source>clock write</source>
-        <translation>écriture de l&apos;horloge</translation>
+        <translation>écriture de l’horloge</translation>
     </message>
     <message>
         <source>plant record read</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>internet status read</source>
-        <translation>lecture de l&apos;état internet</translation>
+        <translation>lecture de l’état internet</translation>
     </message>
     <message>
         <source>restart</source>
@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>profile chunk write</source>
-        <translation>écriture d&apos;un bloc de profil</translation>
+        <translation>écriture d’un bloc de profil</translation>
     </message>
     <message>
         <source>request</source>
@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>%1 failed: %2.%3</source>
-        <translation>%1 a échoué : %2.%3</translation>
+        <translation>%1 a échoué : %2.%3</translation>
     </message>
     <message>
         <source>got a reply it cannot use</source>
@@ -105,17 +105,17 @@
     </message>
     <message>
         <source>got no reply</source>
-        <translation>n&apos;a reçu aucune réponse</translation>
+        <translation>n’a reçu aucune réponse</translation>
     </message>
     <message>
         <source>the %1 %2 (%3)</source>
-        <translation>%1 : %2 (%3)</translation>
+        <translation>%1 : %2 (%3)</translation>
     </message>
     <message numerus="yes">
         <source>Waiting for the gateway: %1, up to %n s</source>
         <translation>
-            <numerusform>Attente de la passerelle : %1, jusqu&apos;à %n s</numerusform>
-            <numerusform>Attente de la passerelle : %1, jusqu&apos;à %n s</numerusform>
+            <numerusform>Attente de la passerelle : %1, jusqu’à %n s</numerusform>
+            <numerusform>Attente de la passerelle : %1, jusqu’à %n s</numerusform>
         </translation>
     </message>
 </context>
@@ -127,15 +127,15 @@
     </message>
     <message>
         <source>refused by the gateway (response -1)</source>
-        <translation>refusé par la passerelle (réponse -1)</translation>
+        <translation>refusée par la passerelle (réponse -1)</translation>
     </message>
     <message>
         <source>not confirmed (no status reply)</source>
-        <translation>non confirmé (pas de réponse d’état)</translation>
+        <translation>sans confirmation (pas de réponse d’état)</translation>
     </message>
     <message>
         <source>refused by the gateway (wrong plant name or password)</source>
-        <translation>refusé par la passerelle (nom de site ou mot de passe erroné)</translation>
+        <translation>refusé par la passerelle (nom de site ou mot de passe incorrect)</translation>
     </message>
     <message>
         <source>sent</source>
@@ -155,7 +155,7 @@
     </message>
     <message>
         <source>Wrong password or name</source>
-        <translation>Mot de passe ou nom erroné</translation>
+        <translation>Mot de passe ou nom incorrect</translation>
     </message>
     <message>
         <source>Error writing device configuration</source>
@@ -167,7 +167,7 @@
     </message>
     <message>
         <source>not confirmed (no reply: %1)</source>
-        <translation>non confirmé (pas de réponse : %1)</translation>
+        <translation>sans confirmation (pas de réponse : %1)</translation>
     </message>
 </context>
 <context>
@@ -175,12 +175,12 @@
     <message>
         <source>Include the plant password and the plant file in the backup?
 Whoever has the file can then join the plant. OK includes them, Cancel leaves them out.</source>
-        <translation>Inclure le mot de passe du site et le fichier du site dans la sauvegarde ?
+        <translation>Inclure le mot de passe du site et le fichier du site dans la sauvegarde ?
 Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet.</translation>
     </message>
     <message>
         <source>Backup written to %1, with the plant password and the plant file: only you may read it.</source>
-        <translation>Sauvegarde écrite dans %1, avec le mot de passe du site et le fichier du site : vous seul pouvez la lire.</translation>
+        <translation>Sauvegarde écrite dans %1, avec le mot de passe du site et le fichier du site : vous seul pouvez la lire.</translation>
     </message>
     <message>
         <source>Backup written to %1.</source>
@@ -188,7 +188,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>No backup was written: %1</source>
-        <translation>Aucune sauvegarde écrite : %1</translation>
+        <translation>Aucune sauvegarde écrite : %1</translation>
     </message>
 </context>
 <context>
@@ -237,7 +237,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <name>fields</name>
     <message>
         <source>daylight saving</source>
-        <translation>heure d&apos;été</translation>
+        <translation>heure d’été</translation>
     </message>
     <message>
         <source>time zone</source>
@@ -269,11 +269,11 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Stop bits</source>
-        <translation>Bits d&apos;arrêt</translation>
+        <translation>Bits d’arrêt</translation>
     </message>
     <message>
         <source>Timeout</source>
-        <translation>Délai d&apos;attente</translation>
+        <translation>Délai d’attente</translation>
     </message>
     <message>
         <source>Idle time</source>
@@ -281,7 +281,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Listening port</source>
-        <translation>Port d&apos;écoute</translation>
+        <translation>Port d’écoute</translation>
     </message>
     <message>
         <source>Connection Timeout</source>
@@ -325,7 +325,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Device Name</source>
-        <translation>Nom de l&apos;appareil</translation>
+        <translation>Nom de l’appareil</translation>
     </message>
     <message>
         <source>Serial Code</source>
@@ -352,7 +352,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>&quot;%1&quot; must be a whole number from %2 to %3. It is greyed out: set %4 to change it.</source>
-        <translation>&quot;%1&quot; doit être un nombre entier de %2 à %3. Il est grisé : réglez %4 pour le modifier.</translation>
+        <translation>&quot;%1&quot; doit être un nombre entier de %2 à %3. Il est grisé : réglez %4 pour le modifier.</translation>
     </message>
     <message>
         <source> and </source>
@@ -363,7 +363,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <name>internet_status</name>
     <message>
         <source>Internet Status: </source>
-        <translation>État Internet : </translation>
+        <translation>État Internet : </translation>
     </message>
     <message>
         <source>Connected to Zelvo</source>
@@ -379,7 +379,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>IP address error</source>
-        <translation>Erreur d&apos;adresse IP</translation>
+        <translation>Erreur d’adresse IP</translation>
     </message>
     <message>
         <source>The gateway does not answer (%1)</source>
@@ -452,11 +452,11 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>on</source>
-        <translation>activé</translation>
+        <translation>oui</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>désactivé</translation>
+        <translation>non</translation>
     </message>
     <message>
         <source>none</source>
@@ -606,7 +606,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>No controller listed: the plant data cannot be erased</source>
-        <translation>Aucun régulateur dans la liste&#xa0;: impossible d&apos;effacer les données du site</translation>
+        <translation>Aucun régulateur dans la liste&#xa0;: impossible d’effacer les données du site</translation>
     </message>
     <message>
         <source>The plant data will be erased</source>
@@ -614,7 +614,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Save configuration befor exporting</source>
-        <translation>Enregistrez la configuration avant d&apos;exporter</translation>
+        <translation>Enregistrez la configuration avant d’exporter</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -622,11 +622,11 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>The gateway&apos;s plant file is empty: nothing was exported</source>
-        <translation>Le fichier site de la passerelle est vide&#xa0;: rien n&apos;a été exporté</translation>
+        <translation>Le fichier site de la passerelle est vide&#xa0;: rien n’a été exporté</translation>
     </message>
     <message>
         <source>The plant file could not be written to </source>
-        <translation>Impossible d&apos;écrire le fichier site dans </translation>
+        <translation>Impossible d’écrire le fichier site dans </translation>
     </message>
     <message>
         <source>The file could not be read: </source>
@@ -649,7 +649,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Set time settings</source>
-        <translation>Régler l&apos;heure</translation>
+        <translation>Régler l’heure</translation>
     </message>
     <message>
         <source>Daylight saving time</source>
@@ -712,7 +712,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Error writing command!</source>
-        <translation>Erreur d&apos;écriture de la commande&#xa0;!</translation>
+        <translation>Erreur d’écriture de la commande&#xa0;!</translation>
     </message>
     <message>
         <source>Modbus Address</source>
@@ -720,7 +720,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Comunication port</source>
-        <translation>Port de comm.</translation>
+        <translation>Port de communication</translation>
     </message>
 </context>
 <context>
@@ -796,7 +796,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Invalid com port in custom device</source>
-        <translation>Port COM non valide dans l&apos;appareil personnalisé</translation>
+        <translation>Port COM non valide dans l’appareil personnalisé</translation>
     </message>
     <message>
         <source>Save report</source>
@@ -849,19 +849,19 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <name>page_s</name>
     <message>
         <source>No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS (UDP port 5353), or this computer may use the wrong network adapter. You can type the gateway&apos;s address below.</source>
-        <translation>Aucune passerelle trouvée pour l&apos;instant. Elle peut être sur un autre sous-réseau ou VLAN, un pare-feu peut bloquer mDNS (UDP 5353) ou l&apos;ordinateur peut utiliser la mauvaise carte réseau. Saisissez son adresse ci-dessous.</translation>
+        <translation>Aucune passerelle trouvée pour l’instant. Elle peut être sur un autre sous-réseau ou VLAN, un pare-feu peut bloquer mDNS (UDP 5353) ou l’ordinateur peut utiliser la mauvaise carte réseau. Saisissez son adresse ci-dessous.</translation>
     </message>
     <message>
         <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
-        <translation>La plage d&apos;adresses «&#xa0;%1&#xa0;» ne peut pas être parcourue ici&#xa0;: %2. Cette fenêtre parcourt au plus 1&#xa0;024 adresses privées, link-local ou de bouclage.</translation>
+        <translation>La plage d’adresses «&#xa0;%1&#xa0;» ne peut pas être parcourue ici&#xa0;: %2. Cette fenêtre parcourt au plus 1&#xa0;024 adresses privées, link-local ou de bouclage.</translation>
     </message>
     <message>
         <source>Device selection</source>
-        <translation>Choix de l&apos;appareil</translation>
+        <translation>Choix de l’appareil</translation>
     </message>
     <message>
         <source>Device web page</source>
-        <translation>Page web de l&apos;appareil</translation>
+        <translation>Page web de l’appareil</translation>
     </message>
     <message>
         <source>Gateway address:</source>
@@ -873,11 +873,11 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>The network search cannot run (%1). You can type the gateway&apos;s address below.</source>
-        <translation>La recherche réseau ne peut pas démarrer (%1). Saisissez l&apos;adresse de la passerelle ci-dessous.</translation>
+        <translation>La recherche réseau ne peut pas démarrer (%1). Saisissez l’adresse de la passerelle ci-dessous.</translation>
     </message>
     <message>
         <source>The gateway address &quot;%1&quot; is not valid. Type HOST or HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.</source>
-        <translation>L&apos;adresse de passerelle «&#xa0;%1&#xa0;» n&apos;est pas valide. Saisissez HÔTE ou HÔTE:PORT, par exemple 192.168.1.20 ou 192.168.1.20:8080.</translation>
+        <translation>L’adresse de passerelle «&#xa0;%1&#xa0;» n’est pas valide. Saisissez HÔTE ou HÔTE:PORT, par exemple 192.168.1.20 ou 192.168.1.20:8080.</translation>
     </message>
     <message>
         <source>Select a device!</source>
@@ -953,7 +953,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source> (%1 is not a whole number)</source>
-        <translation> (%1 n&apos;est pas un nombre entier)</translation>
+        <translation> (%1 n’est pas un nombre entier)</translation>
     </message>
     <message>
         <source>address </source>
@@ -961,7 +961,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Invalid com port in custom device: %1</source>
-        <translation>Port com non valide dans l&apos;appareil personnalisé : %1</translation>
+        <translation>Port com non valide dans l’appareil personnalisé : %1</translation>
     </message>
     <message>
         <source>port </source>
@@ -969,27 +969,27 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Controllers: no change</source>
-        <translation>Régulateurs : aucun changement</translation>
+        <translation>Régulateurs : aucun changement</translation>
     </message>
     <message>
         <source>Plant file: upload %1 bytes for plant %2</source>
-        <translation>Fichier du site : envoi de %1 octets pour le site %2</translation>
+        <translation>Fichier du site : envoi de %1 octets pour le site %2</translation>
     </message>
     <message>
         <source>Plant ID: the gateway gives the plant a new one</source>
-        <translation>ID du site : la passerelle donne au site un nouvel ID</translation>
+        <translation>ID du site : la passerelle donne au site un nouvel ID</translation>
     </message>
     <message>
         <source>Plant: no change</source>
-        <translation>Site : aucun changement</translation>
+        <translation>Site : aucun changement</translation>
     </message>
     <message>
         <source>Cloud: no change</source>
-        <translation>Cloud : aucun changement</translation>
+        <translation>Cloud : aucun changement</translation>
     </message>
     <message>
         <source>Modbus: no change</source>
-        <translation>Modbus : aucun changement</translation>
+        <translation>Modbus : aucun changement</translation>
     </message>
     <message>
         <source>Dynamic (DHCP)</source>
@@ -1001,7 +1001,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>IP address: </source>
-        <translation>Adresse IP : </translation>
+        <translation>Adresse IP : </translation>
     </message>
     <message>
         <source>no change</source>
@@ -1009,7 +1009,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Clock: the computer&apos;s time</source>
-        <translation>Horloge : l&apos;heure de l&apos;ordinateur</translation>
+        <translation>Horloge : l’heure de l’ordinateur</translation>
     </message>
     <message>
         <source>Then the gateway restarts.</source>
@@ -1080,7 +1080,7 @@ Par USB, cela prend quelques secondes.</translation>
     <name>unwritten_edits</name>
     <message>
         <source>The application will be closed</source>
-        <translation>L&apos;application va se fermer</translation>
+        <translation>L’application va se fermer</translation>
     </message>
     <message>
         <source>
@@ -1090,7 +1090,7 @@ Pas encore écrit dans la passerelle&#xa0;: </translation>
     </message>
     <message>
         <source>The edits not yet written to the gateway (%1) could not be kept in %2: %3</source>
-        <translation>Les modifications non encore écrites dans la passerelle (%1) n&apos;ont pas pu être conservées dans %2&#xa0;: %3</translation>
+        <translation>Les modifications non encore écrites dans la passerelle (%1) n’ont pas pu être conservées dans %2&#xa0;: %3</translation>
     </message>
     <message>
         <source>The edits not yet written to the gateway (%1) were kept in %2

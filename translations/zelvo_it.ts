@@ -127,11 +127,11 @@
     </message>
     <message>
         <source>refused by the gateway (response -1)</source>
-        <translation>rifiutato dal gateway (risposta -1)</translation>
+        <translation>rifiutata dal gateway (risposta -1)</translation>
     </message>
     <message>
         <source>not confirmed (no status reply)</source>
-        <translation>non confermato (nessuna risposta di stato)</translation>
+        <translation>senza conferma (nessuna risposta di stato)</translation>
     </message>
     <message>
         <source>refused by the gateway (wrong plant name or password)</source>
@@ -167,7 +167,7 @@
     </message>
     <message>
         <source>not confirmed (no reply: %1)</source>
-        <translation>non confermato (nessuna risposta: %1)</translation>
+        <translation>senza conferma (nessuna risposta: %1)</translation>
     </message>
 </context>
 <context>
@@ -175,12 +175,12 @@
     <message>
         <source>Include the plant password and the plant file in the backup?
 Whoever has the file can then join the plant. OK includes them, Cancel leaves them out.</source>
-        <translation>Includere la password dell&apos;impianto e il file impianto nel backup?
-Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclude.</translation>
+        <translation>Includere la password dell’impianto e il file impianto nel backup?
+Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.</translation>
     </message>
     <message>
         <source>Backup written to %1, with the plant password and the plant file: only you may read it.</source>
-        <translation>Backup scritto in %1, con la password dell&apos;impianto e il file impianto: solo tu puoi leggerlo.</translation>
+        <translation>Backup scritto in %1, con la password dell’impianto e il file impianto: solo tu puoi leggerlo.</translation>
     </message>
     <message>
         <source>Backup written to %1.</source>
@@ -257,7 +257,7 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>Delay after boot</source>
-        <translation>Ritardo all&apos;avvio</translation>
+        <translation>Ritardo all’avvio</translation>
     </message>
     <message>
         <source>Baud rate</source>
@@ -452,11 +452,11 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>on</source>
-        <translation>attivo</translation>
+        <translation>sì</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>disattivo</translation>
+        <translation>no</translation>
     </message>
     <message>
         <source>none</source>
@@ -606,11 +606,11 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>No controller listed: the plant data cannot be erased</source>
-        <translation>Nessun controllore in elenco: impossibile cancellare i dati dell&apos;impianto</translation>
+        <translation>Nessun controllore in elenco: impossibile cancellare i dati dell’impianto</translation>
     </message>
     <message>
         <source>The plant data will be erased</source>
-        <translation>I dati dell&apos;impianto verranno cancellati</translation>
+        <translation>I dati dell’impianto verranno cancellati</translation>
     </message>
     <message>
         <source>Save configuration befor exporting</source>
@@ -704,7 +704,7 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>Virtual device selected</source>
-        <translation>Dispositivo virtuale scelto</translation>
+        <translation>Dispositivo virtuale</translation>
     </message>
     <message>
         <source>Autoaddress not allowed!</source>
@@ -720,7 +720,7 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>Comunication port</source>
-        <translation>Porta di com.</translation>
+        <translation>Porta</translation>
     </message>
 </context>
 <context>
@@ -849,11 +849,11 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     <name>page_s</name>
     <message>
         <source>No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS (UDP port 5353), or this computer may use the wrong network adapter. You can type the gateway&apos;s address below.</source>
-        <translation>Ancora nessun gateway trovato. Forse è in un&apos;altra sottorete o VLAN, un firewall blocca mDNS (UDP 5353) o il computer usa la scheda di rete sbagliata. Puoi digitare l&apos;indirizzo del gateway qui sotto.</translation>
+        <translation>Ancora nessun gateway trovato. Forse è in un’altra sottorete o VLAN, un firewall blocca mDNS (UDP 5353) o il computer usa la scheda di rete sbagliata. Puoi digitare l’indirizzo del gateway qui sotto.</translation>
     </message>
     <message>
         <source>The address range &quot;%1&quot; cannot be searched here: %2. This window searches at most 1,024 private, link-local or loopback addresses.</source>
-        <translation>L&apos;intervallo di indirizzi &quot;%1&quot; non può essere cercato qui: %2. Questa finestra cerca al massimo 1024 indirizzi privati, link-local o di loopback.</translation>
+        <translation>L’intervallo di indirizzi &quot;%1&quot; non può essere cercato qui: %2. Questa finestra cerca al massimo 1024 indirizzi privati, link-local o di loopback.</translation>
     </message>
     <message>
         <source>Device selection</source>
@@ -873,11 +873,11 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>The network search cannot run (%1). You can type the gateway&apos;s address below.</source>
-        <translation>La ricerca in rete non può partire (%1). Puoi digitare l&apos;indirizzo del gateway qui sotto.</translation>
+        <translation>La ricerca in rete non può partire (%1). Puoi digitare l’indirizzo del gateway qui sotto.</translation>
     </message>
     <message>
         <source>The gateway address &quot;%1&quot; is not valid. Type HOST or HOST:PORT, for example 192.168.1.20 or 192.168.1.20:8080.</source>
-        <translation>L&apos;indirizzo del gateway &quot;%1&quot; non è valido. Digita HOST o HOST:PORTA, per esempio 192.168.1.20 o 192.168.1.20:8080.</translation>
+        <translation>L’indirizzo del gateway &quot;%1&quot; non è valido. Digita HOST o HOST:PORTA, per esempio 192.168.1.20 o 192.168.1.20:8080.</translation>
     </message>
     <message>
         <source>Select a device!</source>
@@ -973,11 +973,11 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>Plant file: upload %1 bytes for plant %2</source>
-        <translation>File impianto: invio di %1 byte per l&apos;impianto %2</translation>
+        <translation>File impianto: invio di %1 byte per l’impianto %2</translation>
     </message>
     <message>
         <source>Plant ID: the gateway gives the plant a new one</source>
-        <translation>ID impianto: il gateway ne assegna uno nuovo all&apos;impianto</translation>
+        <translation>ID impianto: il gateway ne assegna uno nuovo all’impianto</translation>
     </message>
     <message>
         <source>Plant: no change</source>
@@ -1009,7 +1009,7 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>Clock: the computer&apos;s time</source>
-        <translation>Orologio: l&apos;ora del computer</translation>
+        <translation>Orologio: l’ora del computer</translation>
     </message>
     <message>
         <source>Then the gateway restarts.</source>
@@ -1017,7 +1017,7 @@ Chi ha il file potrà unirsi all&apos;impianto. OK li include, Annulla li esclud
     </message>
     <message>
         <source>changed</source>
-        <translation>modificato</translation>
+        <translation>modificata</translation>
     </message>
     <message>
         <source>Modbus %1</source>
@@ -1080,7 +1080,7 @@ Via USB servono alcuni secondi.</translation>
     <name>unwritten_edits</name>
     <message>
         <source>The application will be closed</source>
-        <translation>L&apos;applicazione verrà chiusa</translation>
+        <translation>L’applicazione verrà chiusa</translation>
     </message>
     <message>
         <source>
