@@ -907,7 +907,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>e.g. 192.168.1.20</source>
-        <translation>z. B. 192.168.1.20</translation>
+        <translation>z.&#xa0;B. 192.168.1.20</translation>
     </message>
 </context>
 <context>
@@ -1026,6 +1026,141 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <message>
         <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
         <translation>Warnung: Gateway %1 liegt außerhalb des Subnetzes von %2 mit Netzmaske %3; das Gateway erreicht nichts jenseits seines eigenen Netzes</translation>
+    </message>
+</context>
+<context>
+    <name>settings_file</name>
+    <message>
+        <source>must be a bus number 0 to 3 or a valid IPv4 address</source>
+        <translation>muss eine Busnummer von 0 bis 3 oder eine gültige IPv4-Adresse sein</translation>
+    </message>
+    <message>
+        <source>must be one of %1</source>
+        <translation>muss einer der Werte %1 sein</translation>
+    </message>
+    <message>
+        <source>must be a whole number</source>
+        <translation>muss eine ganze Zahl sein</translation>
+    </message>
+    <message>
+        <source>must be from %1 to %2</source>
+        <translation>muss zwischen %1 und %2 liegen</translation>
+    </message>
+    <message>
+        <source>must be true or false</source>
+        <translation>muss true oder false sein</translation>
+    </message>
+    <message>
+        <source>must be a text</source>
+        <translation>muss ein Text sein</translation>
+    </message>
+    <message>
+        <source>must be one of the time zones UTC-12:00 to UTC+13:00</source>
+        <translation>muss eine Zeitzone von UTC-12:00 bis UTC+13:00 sein</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>must not be empty</source>
+        <translation>darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>must be an array of %1 values</source>
+        <translation>muss ein Array mit %1 Werten sein</translation>
+    </message>
+    <message>
+        <source>must be a JSON object</source>
+        <translation>muss ein JSON-Objekt sein</translation>
+    </message>
+    <message>
+        <source>unknown member</source>
+        <translation>unbekanntes Element</translation>
+    </message>
+    <message>
+        <source>must be the plant file in Base64</source>
+        <translation>muss die Anlagendatei in Base64 sein</translation>
+    </message>
+    <message>
+        <source>the gateway has no plant name: the plant section must come with it</source>
+        <translation>das Gateway hat keinen Anlagennamen: der Abschnitt plant muss dabei sein</translation>
+    </message>
+    <message>
+        <source>must be an array</source>
+        <translation>muss ein Array sein</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>fehlt</translation>
+    </message>
+    <message>
+        <source>must be internal, com1, com2, com3 or devices</source>
+        <translation>muss internal, com1, com2, com3 oder devices sein</translation>
+    </message>
+    <message>
+        <source>the gateway has no controller %1 in %2</source>
+        <translation>das Gateway hat keinen Regler %1 in %2</translation>
+    </message>
+    <message>
+        <source>controller listed twice</source>
+        <translation>Regler doppelt aufgeführt</translation>
+    </message>
+    <message>
+        <source>cannot be changed on the internal bus</source>
+        <translation>kann am internen Bus nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>not a virtual device</source>
+        <translation>kein virtuelles Gerät</translation>
+    </message>
+    <message>
+        <source>not a controller that can be a custom device</source>
+        <translation>kein Regler, der ein benutzerdefiniertes Gerät sein kann</translation>
+    </message>
+    <message>
+        <source>the gateway has no Modbus settings</source>
+        <translation>das Gateway hat keine Modbus-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Raw bridge needs tcp_enable true</source>
+        <translation>„Raw bridge“ braucht tcp_enable true</translation>
+    </message>
+    <message>
+        <source>the gateway has no port %1</source>
+        <translation>das Gateway hat keinen Port %1</translation>
+    </message>
+    <message>
+        <source>this gateway keeps the settings of its current port only</source>
+        <translation>dieses Gateway speichert nur die Einstellungen seines aktuellen Ports</translation>
+    </message>
+    <message>
+        <source>port listed twice</source>
+        <translation>Port doppelt aufgeführt</translation>
+    </message>
+    <message>
+        <source>the gateway has no time zone setting</source>
+        <translation>das Gateway hat keine Zeitzoneneinstellung</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>larger than a settings file can be</source>
+        <translation>größer als eine Einstellungsdatei sein kann</translation>
+    </message>
+    <message>
+        <source>not JSON (at byte %1)</source>
+        <translation>kein JSON (bei Byte %1)</translation>
+    </message>
+    <message>
+        <source>not JSON: %1</source>
+        <translation>kein JSON: %1</translation>
+    </message>
+    <message>
+        <source>needs the plant section</source>
+        <translation>braucht den Abschnitt plant</translation>
     </message>
 </context>
 <context>

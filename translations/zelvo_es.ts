@@ -428,7 +428,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>USA</source>
-        <translation>EE. UU.</translation>
+        <translation>EE.&#xa0;UU.</translation>
     </message>
     <message>
         <source>Pacific</source>
@@ -907,7 +907,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>e.g. 192.168.1.20</source>
-        <translation>p. ej. 192.168.1.20</translation>
+        <translation>p.&#xa0;ej. 192.168.1.20</translation>
     </message>
 </context>
 <context>
@@ -1026,6 +1026,141 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <message>
         <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
         <translation>Atención: la puerta de enlace %1 está fuera de la subred de %2 con máscara %3; el gateway no alcanzará nada fuera de su propia red</translation>
+    </message>
+</context>
+<context>
+    <name>settings_file</name>
+    <message>
+        <source>must be a bus number 0 to 3 or a valid IPv4 address</source>
+        <translation>debe ser un bus de 0 a 3 o una dirección IPv4 válida</translation>
+    </message>
+    <message>
+        <source>must be one of %1</source>
+        <translation>debe ser uno de %1</translation>
+    </message>
+    <message>
+        <source>must be a whole number</source>
+        <translation>debe ser un número entero</translation>
+    </message>
+    <message>
+        <source>must be from %1 to %2</source>
+        <translation>debe estar entre %1 y %2</translation>
+    </message>
+    <message>
+        <source>must be true or false</source>
+        <translation>debe ser true o false</translation>
+    </message>
+    <message>
+        <source>must be a text</source>
+        <translation>debe ser un texto</translation>
+    </message>
+    <message>
+        <source>must be one of the time zones UTC-12:00 to UTC+13:00</source>
+        <translation>debe ser una zona horaria de UTC-12:00 a UTC+13:00</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>no se puede leer</translation>
+    </message>
+    <message>
+        <source>must not be empty</source>
+        <translation>no debe estar vacío</translation>
+    </message>
+    <message>
+        <source>must be an array of %1 values</source>
+        <translation>debe ser un array de %1 valores</translation>
+    </message>
+    <message>
+        <source>must be a JSON object</source>
+        <translation>debe ser un objeto JSON</translation>
+    </message>
+    <message>
+        <source>unknown member</source>
+        <translation>miembro desconocido</translation>
+    </message>
+    <message>
+        <source>must be the plant file in Base64</source>
+        <translation>debe ser el archivo de planta en Base64</translation>
+    </message>
+    <message>
+        <source>the gateway has no plant name: the plant section must come with it</source>
+        <translation>el gateway no tiene nombre de planta: debe incluirse la sección plant</translation>
+    </message>
+    <message>
+        <source>must be an array</source>
+        <translation>debe ser un array</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>falta</translation>
+    </message>
+    <message>
+        <source>must be internal, com1, com2, com3 or devices</source>
+        <translation>debe ser internal, com1, com2, com3 o devices</translation>
+    </message>
+    <message>
+        <source>the gateway has no controller %1 in %2</source>
+        <translation>el gateway no tiene el controlador %1 en %2</translation>
+    </message>
+    <message>
+        <source>controller listed twice</source>
+        <translation>controlador listado dos veces</translation>
+    </message>
+    <message>
+        <source>cannot be changed on the internal bus</source>
+        <translation>no se puede cambiar en el bus interno</translation>
+    </message>
+    <message>
+        <source>not a virtual device</source>
+        <translation>no es un dispositivo virtual</translation>
+    </message>
+    <message>
+        <source>not a controller that can be a custom device</source>
+        <translation>no es un controlador que pueda ser un dispositivo personalizado</translation>
+    </message>
+    <message>
+        <source>the gateway has no Modbus settings</source>
+        <translation>el gateway no tiene ajustes Modbus</translation>
+    </message>
+    <message>
+        <source>Raw bridge needs tcp_enable true</source>
+        <translation>«Raw bridge» necesita tcp_enable true</translation>
+    </message>
+    <message>
+        <source>the gateway has no port %1</source>
+        <translation>el gateway no tiene el puerto %1</translation>
+    </message>
+    <message>
+        <source>this gateway keeps the settings of its current port only</source>
+        <translation>este gateway solo guarda los ajustes de su puerto actual</translation>
+    </message>
+    <message>
+        <source>port listed twice</source>
+        <translation>puerto listado dos veces</translation>
+    </message>
+    <message>
+        <source>the gateway has no time zone setting</source>
+        <translation>el gateway no tiene ajuste de zona horaria</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>no se puede leer %1: %2</translation>
+    </message>
+    <message>
+        <source>larger than a settings file can be</source>
+        <translation>más grande de lo que puede ser un archivo de ajustes</translation>
+    </message>
+    <message>
+        <source>not JSON (at byte %1)</source>
+        <translation>no es JSON (en el byte %1)</translation>
+    </message>
+    <message>
+        <source>not JSON: %1</source>
+        <translation>no es JSON: %1</translation>
+    </message>
+    <message>
+        <source>needs the plant section</source>
+        <translation>necesita la sección plant</translation>
     </message>
 </context>
 <context>

@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>%1 failed: %2.%3</source>
-        <translation>%1 a échoué : %2.%3</translation>
+        <translation>%1 a échoué&#xa0;: %2.%3</translation>
     </message>
     <message>
         <source>got a reply it cannot use</source>
@@ -109,13 +109,13 @@
     </message>
     <message>
         <source>the %1 %2 (%3)</source>
-        <translation>%1 : %2 (%3)</translation>
+        <translation>%1&#xa0;: %2 (%3)</translation>
     </message>
     <message numerus="yes">
         <source>Waiting for the gateway: %1, up to %n s</source>
         <translation>
-            <numerusform>Attente de la passerelle : %1, jusqu’à %n s</numerusform>
-            <numerusform>Attente de la passerelle : %1, jusqu’à %n s</numerusform>
+            <numerusform>Attente de la passerelle&#xa0;: %1, jusqu’à %n s</numerusform>
+            <numerusform>Attente de la passerelle&#xa0;: %1, jusqu’à %n s</numerusform>
         </translation>
     </message>
 </context>
@@ -143,11 +143,11 @@
     </message>
     <message>
         <source>Done!</source>
-        <translation>Terminé !</translation>
+        <translation>Terminé&#xa0;!</translation>
     </message>
     <message>
         <source>Application restart!</source>
-        <translation>Redémarrage de l’application !</translation>
+        <translation>Redémarrage de l’application&#xa0;!</translation>
     </message>
     <message>
         <source>Error writing modbus parameters</source>
@@ -167,7 +167,7 @@
     </message>
     <message>
         <source>not confirmed (no reply: %1)</source>
-        <translation>sans confirmation (pas de réponse : %1)</translation>
+        <translation>sans confirmation (pas de réponse&#xa0;: %1)</translation>
     </message>
 </context>
 <context>
@@ -175,12 +175,12 @@
     <message>
         <source>Include the plant password and the plant file in the backup?
 Whoever has the file can then join the plant. OK includes them, Cancel leaves them out.</source>
-        <translation>Inclure le mot de passe du site et le fichier du site dans la sauvegarde ?
+        <translation>Inclure le mot de passe du site et le fichier du site dans la sauvegarde&#xa0;?
 Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet.</translation>
     </message>
     <message>
         <source>Backup written to %1, with the plant password and the plant file: only you may read it.</source>
-        <translation>Sauvegarde écrite dans %1, avec le mot de passe du site et le fichier du site : vous seul pouvez la lire.</translation>
+        <translation>Sauvegarde écrite dans %1, avec le mot de passe du site et le fichier du site&#xa0;: vous seul pouvez la lire.</translation>
     </message>
     <message>
         <source>Backup written to %1.</source>
@@ -188,7 +188,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>No backup was written: %1</source>
-        <translation>Aucune sauvegarde écrite : %1</translation>
+        <translation>Aucune sauvegarde écrite&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -223,7 +223,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Address conflict?</source>
-        <translation>Conflit d’adresse ?</translation>
+        <translation>Conflit d’adresse&#xa0;?</translation>
     </message>
 </context>
 <context>
@@ -352,7 +352,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>&quot;%1&quot; must be a whole number from %2 to %3. It is greyed out: set %4 to change it.</source>
-        <translation>&quot;%1&quot; doit être un nombre entier de %2 à %3. Il est grisé : réglez %4 pour le modifier.</translation>
+        <translation>&quot;%1&quot; doit être un nombre entier de %2 à %3. Il est grisé&#xa0;: réglez %4 pour le modifier.</translation>
     </message>
     <message>
         <source> and </source>
@@ -363,7 +363,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <name>internet_status</name>
     <message>
         <source>Internet Status: </source>
-        <translation>État Internet : </translation>
+        <translation>État Internet&#xa0;: </translation>
     </message>
     <message>
         <source>Connected to Zelvo</source>
@@ -394,7 +394,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Not current: no usable list from the gateway since %1 (%2).</source>
-        <translation>Pas à jour : aucune liste exploitable de la passerelle depuis %1 (%2).</translation>
+        <translation>Pas à jour&#xa0;: aucune liste exploitable de la passerelle depuis %1 (%2).</translation>
     </message>
 </context>
 <context>
@@ -907,7 +907,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>e.g. 192.168.1.20</source>
-        <translation>ex. : 192.168.1.20</translation>
+        <translation>ex.&#xa0;: 192.168.1.20</translation>
     </message>
 </context>
 <context>
@@ -922,7 +922,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Done!</source>
-        <translation>Terminé !</translation>
+        <translation>Terminé&#xa0;!</translation>
     </message>
 </context>
 <context>
@@ -961,7 +961,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Invalid com port in custom device: %1</source>
-        <translation>Port com non valide dans l’appareil personnalisé : %1</translation>
+        <translation>Port com non valide dans l’appareil personnalisé&#xa0;: %1</translation>
     </message>
     <message>
         <source>port </source>
@@ -969,27 +969,27 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Controllers: no change</source>
-        <translation>Régulateurs : aucun changement</translation>
+        <translation>Régulateurs&#xa0;: aucun changement</translation>
     </message>
     <message>
         <source>Plant file: upload %1 bytes for plant %2</source>
-        <translation>Fichier du site : envoi de %1 octets pour le site %2</translation>
+        <translation>Fichier du site&#xa0;: envoi de %1 octets pour le site %2</translation>
     </message>
     <message>
         <source>Plant ID: the gateway gives the plant a new one</source>
-        <translation>ID du site : la passerelle donne au site un nouvel ID</translation>
+        <translation>ID du site&#xa0;: la passerelle donne au site un nouvel ID</translation>
     </message>
     <message>
         <source>Plant: no change</source>
-        <translation>Site : aucun changement</translation>
+        <translation>Site&#xa0;: aucun changement</translation>
     </message>
     <message>
         <source>Cloud: no change</source>
-        <translation>Cloud : aucun changement</translation>
+        <translation>Cloud&#xa0;: aucun changement</translation>
     </message>
     <message>
         <source>Modbus: no change</source>
-        <translation>Modbus : aucun changement</translation>
+        <translation>Modbus&#xa0;: aucun changement</translation>
     </message>
     <message>
         <source>Dynamic (DHCP)</source>
@@ -1001,7 +1001,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>IP address: </source>
-        <translation>Adresse IP : </translation>
+        <translation>Adresse IP&#xa0;: </translation>
     </message>
     <message>
         <source>no change</source>
@@ -1009,7 +1009,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Clock: the computer&apos;s time</source>
-        <translation>Horloge : l’heure de l’ordinateur</translation>
+        <translation>Horloge&#xa0;: l’heure de l’ordinateur</translation>
     </message>
     <message>
         <source>Then the gateway restarts.</source>
@@ -1025,7 +1025,142 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
-        <translation>Attention : la passerelle %1 est hors du sous-réseau de %2 avec le masque %3 ; la passerelle n’atteindra rien au-delà de son propre réseau</translation>
+        <translation>Attention&#xa0;: la passerelle %1 est hors du sous-réseau de %2 avec le masque %3&#xa0;; la passerelle n’atteindra rien au-delà de son propre réseau</translation>
+    </message>
+</context>
+<context>
+    <name>settings_file</name>
+    <message>
+        <source>must be a bus number 0 to 3 or a valid IPv4 address</source>
+        <translation>doit être un numéro de bus de 0 à 3 ou une adresse IPv4 valide</translation>
+    </message>
+    <message>
+        <source>must be one of %1</source>
+        <translation>doit être l’un de %1</translation>
+    </message>
+    <message>
+        <source>must be a whole number</source>
+        <translation>doit être un nombre entier</translation>
+    </message>
+    <message>
+        <source>must be from %1 to %2</source>
+        <translation>doit être compris entre %1 et %2</translation>
+    </message>
+    <message>
+        <source>must be true or false</source>
+        <translation>doit être true ou false</translation>
+    </message>
+    <message>
+        <source>must be a text</source>
+        <translation>doit être un texte</translation>
+    </message>
+    <message>
+        <source>must be one of the time zones UTC-12:00 to UTC+13:00</source>
+        <translation>doit être un fuseau horaire de UTC-12:00 à UTC+13:00</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>est illisible</translation>
+    </message>
+    <message>
+        <source>must not be empty</source>
+        <translation>ne doit pas être vide</translation>
+    </message>
+    <message>
+        <source>must be an array of %1 values</source>
+        <translation>doit être un tableau de %1 valeurs</translation>
+    </message>
+    <message>
+        <source>must be a JSON object</source>
+        <translation>doit être un objet JSON</translation>
+    </message>
+    <message>
+        <source>unknown member</source>
+        <translation>membre inconnu</translation>
+    </message>
+    <message>
+        <source>must be the plant file in Base64</source>
+        <translation>doit être le fichier du site en Base64</translation>
+    </message>
+    <message>
+        <source>the gateway has no plant name: the plant section must come with it</source>
+        <translation>la passerelle n’a pas de nom de site : la section plant doit l’accompagner</translation>
+    </message>
+    <message>
+        <source>must be an array</source>
+        <translation>doit être un tableau</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>manquant</translation>
+    </message>
+    <message>
+        <source>must be internal, com1, com2, com3 or devices</source>
+        <translation>doit être internal, com1, com2, com3 ou devices</translation>
+    </message>
+    <message>
+        <source>the gateway has no controller %1 in %2</source>
+        <translation>la passerelle n’a pas de régulateur %1 dans %2</translation>
+    </message>
+    <message>
+        <source>controller listed twice</source>
+        <translation>régulateur listé deux fois</translation>
+    </message>
+    <message>
+        <source>cannot be changed on the internal bus</source>
+        <translation>ne peut pas être modifié sur le bus interne</translation>
+    </message>
+    <message>
+        <source>not a virtual device</source>
+        <translation>pas un appareil virtuel</translation>
+    </message>
+    <message>
+        <source>not a controller that can be a custom device</source>
+        <translation>pas un régulateur qui peut être un appareil personnalisé</translation>
+    </message>
+    <message>
+        <source>the gateway has no Modbus settings</source>
+        <translation>la passerelle n’a pas de réglages Modbus</translation>
+    </message>
+    <message>
+        <source>Raw bridge needs tcp_enable true</source>
+        <translation>« Raw bridge » nécessite tcp_enable true</translation>
+    </message>
+    <message>
+        <source>the gateway has no port %1</source>
+        <translation>la passerelle n’a pas de port %1</translation>
+    </message>
+    <message>
+        <source>this gateway keeps the settings of its current port only</source>
+        <translation>cette passerelle ne garde que les réglages de son port actuel</translation>
+    </message>
+    <message>
+        <source>port listed twice</source>
+        <translation>port listé deux fois</translation>
+    </message>
+    <message>
+        <source>the gateway has no time zone setting</source>
+        <translation>la passerelle n’a pas de réglage de fuseau horaire</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>impossible de lire %1 : %2</translation>
+    </message>
+    <message>
+        <source>larger than a settings file can be</source>
+        <translation>plus grand qu’un fichier de réglages ne peut l’être</translation>
+    </message>
+    <message>
+        <source>not JSON (at byte %1)</source>
+        <translation>pas du JSON (à l’octet %1)</translation>
+    </message>
+    <message>
+        <source>not JSON: %1</source>
+        <translation>pas du JSON : %1</translation>
+    </message>
+    <message>
+        <source>needs the plant section</source>
+        <translation>nécessite la section plant</translation>
     </message>
 </context>
 <context>

@@ -1029,6 +1029,141 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
 </context>
 <context>
+    <name>settings_file</name>
+    <message>
+        <source>must be a bus number 0 to 3 or a valid IPv4 address</source>
+        <translation>deve essere un bus da 0 a 3 o un indirizzo IPv4 valido</translation>
+    </message>
+    <message>
+        <source>must be one of %1</source>
+        <translation>deve essere uno tra %1</translation>
+    </message>
+    <message>
+        <source>must be a whole number</source>
+        <translation>deve essere un numero intero</translation>
+    </message>
+    <message>
+        <source>must be from %1 to %2</source>
+        <translation>deve essere tra %1 e %2</translation>
+    </message>
+    <message>
+        <source>must be true or false</source>
+        <translation>deve essere true o false</translation>
+    </message>
+    <message>
+        <source>must be a text</source>
+        <translation>deve essere un testo</translation>
+    </message>
+    <message>
+        <source>must be one of the time zones UTC-12:00 to UTC+13:00</source>
+        <translation>deve essere un fuso orario da UTC-12:00 a UTC+13:00</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>non è leggibile</translation>
+    </message>
+    <message>
+        <source>must not be empty</source>
+        <translation>non deve essere vuoto</translation>
+    </message>
+    <message>
+        <source>must be an array of %1 values</source>
+        <translation>deve essere un array di %1 valori</translation>
+    </message>
+    <message>
+        <source>must be a JSON object</source>
+        <translation>deve essere un oggetto JSON</translation>
+    </message>
+    <message>
+        <source>unknown member</source>
+        <translation>membro sconosciuto</translation>
+    </message>
+    <message>
+        <source>must be the plant file in Base64</source>
+        <translation>deve essere il file impianto in Base64</translation>
+    </message>
+    <message>
+        <source>the gateway has no plant name: the plant section must come with it</source>
+        <translation>il gateway non ha un nome impianto: serve anche la sezione plant</translation>
+    </message>
+    <message>
+        <source>must be an array</source>
+        <translation>deve essere un array</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>mancante</translation>
+    </message>
+    <message>
+        <source>must be internal, com1, com2, com3 or devices</source>
+        <translation>deve essere internal, com1, com2, com3 o devices</translation>
+    </message>
+    <message>
+        <source>the gateway has no controller %1 in %2</source>
+        <translation>il gateway non ha il controllore %1 in %2</translation>
+    </message>
+    <message>
+        <source>controller listed twice</source>
+        <translation>controllore elencato due volte</translation>
+    </message>
+    <message>
+        <source>cannot be changed on the internal bus</source>
+        <translation>non si può cambiare sul bus interno</translation>
+    </message>
+    <message>
+        <source>not a virtual device</source>
+        <translation>non è un dispositivo virtuale</translation>
+    </message>
+    <message>
+        <source>not a controller that can be a custom device</source>
+        <translation>non è un controllore che può essere un dispositivo personalizzato</translation>
+    </message>
+    <message>
+        <source>the gateway has no Modbus settings</source>
+        <translation>il gateway non ha impostazioni Modbus</translation>
+    </message>
+    <message>
+        <source>Raw bridge needs tcp_enable true</source>
+        <translation>“Raw bridge” richiede tcp_enable true</translation>
+    </message>
+    <message>
+        <source>the gateway has no port %1</source>
+        <translation>il gateway non ha la porta %1</translation>
+    </message>
+    <message>
+        <source>this gateway keeps the settings of its current port only</source>
+        <translation>questo gateway conserva solo le impostazioni della porta attuale</translation>
+    </message>
+    <message>
+        <source>port listed twice</source>
+        <translation>porta elencata due volte</translation>
+    </message>
+    <message>
+        <source>the gateway has no time zone setting</source>
+        <translation>il gateway non ha l’impostazione del fuso orario</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>impossibile leggere %1: %2</translation>
+    </message>
+    <message>
+        <source>larger than a settings file can be</source>
+        <translation>più grande di quanto possa essere un file di impostazioni</translation>
+    </message>
+    <message>
+        <source>not JSON (at byte %1)</source>
+        <translation>non è JSON (al byte %1)</translation>
+    </message>
+    <message>
+        <source>not JSON: %1</source>
+        <translation>non è JSON: %1</translation>
+    </message>
+    <message>
+        <source>needs the plant section</source>
+        <translation>richiede la sezione plant</translation>
+    </message>
+</context>
+<context>
     <name>startup_notice</name>
     <message>
         <source>Opening the gateway&apos;s port %1…</source>

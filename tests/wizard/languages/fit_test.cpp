@@ -2,6 +2,7 @@
 // whole text.
 #include "tour.h"
 #include "zelvo/settings/action.h"
+#include "zelvo/settings/modbus.h"
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/restore.h"
 #include "zelvo/wizard/language.h"
@@ -58,6 +59,21 @@ QStringList clipped(const tour::View& view, const QString& where) {
                    .arg(QString::fromLatin1(w.metaObject()->className()));
     };
     for (const QWidget* w : tour::shownWidgets(view)) {
+        // A widget reaching past its parent is cut off at the parent's edge, however well its
+        // own text fits it: a row grown too wide pushes its fields out of the window. One pixel
+        // is allowed: the plant page's right-hand buttons lose their frame's last pixel column
+        // in every language, English included.
+        if (const QWidget* parent = w->parentWidget(); parent && !w->isWindow()) {
+            const QRect g = w->geometry();
+            if (g.left() < 0 || g.right() > parent->width())
+                out << QStringLiteral("%1: %2 \"%3\" spans x %4 to %5 of a %6 px wide %7")
+                           .arg(where, QString::fromLatin1(w->metaObject()->className()),
+                                w->objectName())
+                           .arg(g.left())
+                           .arg(g.right())
+                           .arg(parent->width())
+                           .arg(QString::fromLatin1(parent->metaObject()->className()));
+        }
         if (const auto* l = qobject_cast<const QLabel*>(w)) {
             if (l->text().isEmpty() || Qt::mightBeRichText(l->text()))
                 continue;
@@ -168,14 +184,18 @@ TEST(Language, TextsBuiltBelowTheWindowFollowTheInstalledLanguage) {
         const char* waiting;
         const char* connected;
         const char* backup;
+        const char* refused; // a settings file's member out of range
     };
     const Case cases[] = {
         {"it", "In attesa del gateway: lettura orologio, fino a 3 s",
-         "Stato Internet: Connesso a Zelvo", "Backup scritto in /tmp/b.json."},
+         "Stato Internet: Connesso a Zelvo", "Backup scritto in /tmp/b.json.",
+         "boot_delay: deve essere tra 0 e 1700"},
         {"de", "Warten auf das Gateway: Lesen der Uhr, bis zu 3 s",
-         "Internetstatus: Mit Zelvo verbunden", "Sicherung in /tmp/b.json geschrieben."},
+         "Internetstatus: Mit Zelvo verbunden", "Sicherung in /tmp/b.json geschrieben.",
+         "boot_delay: muss zwischen 0 und 1700 liegen"},
         {"en", "Waiting for the gateway: clock read, up to 3 s",
-         "Internet Status: Connected to Zelvo", "Backup written to /tmp/b.json."},
+         "Internet Status: Connected to Zelvo", "Backup written to /tmp/b.json.",
+         "boot_delay: must be from 0 to 1700"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -184,5 +204,9 @@ TEST(Language, TextsBuiltBelowTheWindowFollowTheInstalledLanguage) {
         EXPECT_EQ(settings::internetStatusFor(0).text.toStdString(), c.connected);
         EXPECT_EQ(settings::backupWrittenText(QStringLiteral("/tmp/b.json"), false).toStdString(),
                   c.backup);
+        const auto refused = settings::fieldRefusal(
+            settings::fieldOf(settings::modbusFields(), "boot_delay"), 5000LL);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->toText().toStdString(), c.refused);
     }
 }

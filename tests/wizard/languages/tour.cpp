@@ -56,7 +56,12 @@ StartupOptions optionsFor(const PortEnumerator& ports, Dialogs& dialogs) {
 
 // Lets a choice's reaction and the layout run before the view is measured.
 void visitNow(const Visitor& visit, const QString& name, std::vector<const QWidget*> windows) {
-    QCoreApplication::processEvents();
+    // A layout that grows asks its parent's layout again: a few rounds let the window settle
+    // as it does on screen before anything is measured.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
     visit({name, std::move(windows)});
 }
 
