@@ -96,4 +96,8 @@ QLocale windowLocale() {
     return g_windowLocale;
 }
 
+QString clockText(const QDateTime& localTime) {
+    return windowLocale().toString(localTime, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+}
+
 } // namespace zelvo::wizard

@@ -5,6 +5,7 @@
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/restore.h"
 #include "zelvo/settings/settings_file.h"
+#include "zelvo/wizard/language.h"
 #include "zelvo/wizard/looks.h"
 #include "zelvo/wizard/page_action.h"
 #include "zelvo/wizard/page_kit.h"
@@ -28,7 +29,6 @@ namespace zelvo::wizard {
 namespace {
 
 constexpr const char* kTimePattern = "yyyy-MM-dd'T'HH:mm:ss";
-constexpr const char* kShownTimePattern = "ddd, dd MMM yyyy HH:mm:ss";
 
 // Marks an entry refused or accepted; returns whether it was accepted.
 bool mark(QLineEdit* e, bool accepted) {
@@ -190,7 +190,7 @@ int Page1::show() {
     const QDateTime reset = QDateTime::fromString(resetText, QLatin1String(kTimePattern));
     resetLine->setText(QCoreApplication::translate("page1", "Last reset: ") +
                        (reset.isValid()
-                            ? QLocale::c().toString(reset, QLatin1String(kShownTimePattern))
+                            ? clockText(reset)
                             : resetText));
 
     sync->setChecked(cloud.sendAllRegisters);

@@ -25,10 +25,6 @@
 
 namespace zelvo::wizard {
 
-QString clockText(const QDateTime& localTime) {
-    return windowLocale().toString(localTime, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
-}
-
 using settings::timeZoneOf;
 
 Page2::Page2(WizardContext& ctx, QWidget* pageArea)

@@ -1,5 +1,6 @@
 #pragma once
 // The window's language: which translation to load, loading it, and the locale dates follow.
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -25,5 +26,8 @@ bool installLanguage(const QString& code, const QStringList& folders = translati
 // The locale the window writes dates in: the C locale (English names) unless another
 // language was installed.
 QLocale windowLocale();
+// A moment as the window writes it, in the window's locale: "Tue, 05 Mar 2024 14:07:09" in
+// English (whatever the desktop's language), "Mo., 04 März 2024 09:05:07" in German.
+QString clockText(const QDateTime& localTime);
 
 } // namespace zelvo::wizard

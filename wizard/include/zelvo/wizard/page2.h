@@ -2,6 +2,7 @@
 // The date and time page (page 2): the gateway clock, daylight saving, time zone, cloud sync.
 #include "zelvo/settings/values.h"
 #include "zelvo/wizard/field_rows.h"
+#include "zelvo/wizard/language.h"
 #include "zelvo/wizard/page.h"
 #include "zelvo/wizard/page_poll.h"
 
@@ -24,10 +25,6 @@ using settings::option_list;
 using settings::tab_ore;
 using settings::TimeZoneRow;
 using settings::utc_list;
-
-// The clock line for a moment: English names whatever the desktop's language,
-// e.g. "Tue, 05 Mar 2024 14:07:09".
-QString clockText(const QDateTime& localTime);
 
 class Page2 : public Page {
 public:
