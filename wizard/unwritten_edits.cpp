@@ -130,7 +130,9 @@ ojson UnwrittenEdits::document() const {
 QStringList UnwrittenEdits::pageTitles(const ojson& document) {
     QStringList titles;
     for (const SectionPage& s : kSectionPages) {
-        const QString title = QString::fromLatin1(s.title);
+        // The title as the page itself shows it, in the window's language.
+        const QByteArray context = "page" + QByteArray::number(s.page);
+        const QString title = QCoreApplication::translate(context.constData(), s.title);
         if (document.contains(s.section) && !titles.contains(title))
             titles << title;
     }

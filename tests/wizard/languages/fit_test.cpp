@@ -7,6 +7,7 @@
 #include "zelvo/settings/restore.h"
 #include "zelvo/wizard/language.h"
 #include "zelvo/wizard/page2.h"
+#include "zelvo/wizard/unwritten_edits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -185,17 +186,18 @@ TEST(Language, TextsBuiltBelowTheWindowFollowTheInstalledLanguage) {
         const char* connected;
         const char* backup;
         const char* refused; // a settings file's member out of range
+        const char* pages;   // the pages named as holding edits not yet written
     };
     const Case cases[] = {
         {"it", "In attesa del gateway: lettura orologio, fino a 3 s",
          "Stato Internet: Connesso a Zelvo", "Backup scritto in /tmp/b.json.",
-         "boot_delay: deve essere tra 0 e 1700"},
+         "boot_delay: deve essere tra 0 e 1700", "1. Configurazione impianto, 5. Modbus"},
         {"de", "Warten auf das Gateway: Lesen der Uhr, bis zu 3 s",
          "Internetstatus: Mit Zelvo verbunden", "Sicherung in /tmp/b.json geschrieben.",
-         "boot_delay: muss zwischen 0 und 1700 liegen"},
+         "boot_delay: muss zwischen 0 und 1700 liegen", "1. Anlagenkonfiguration, 5. Modbus"},
         {"en", "Waiting for the gateway: clock read, up to 3 s",
          "Internet Status: Connected to Zelvo", "Backup written to /tmp/b.json.",
-         "boot_delay: must be from 0 to 1700"},
+         "boot_delay: must be from 0 to 1700", "1. Plant Configuration, 5. Modbus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -208,5 +210,9 @@ TEST(Language, TextsBuiltBelowTheWindowFollowTheInstalledLanguage) {
             settings::fieldOf(settings::modbusFields(), "boot_delay"), 5000LL);
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->toText().toStdString(), c.refused);
+        const ojson edits = {
+            {"plant", ojson::object()}, {"cloud", ojson::object()}, {"modbus", ojson::object()}};
+        EXPECT_EQ(UnwrittenEdits::pageTitles(edits).join(QStringLiteral(", ")).toStdString(),
+                  c.pages);
     }
 }
