@@ -132,9 +132,10 @@ QString plantFileNotRead() {
 }
 
 QString modbusNotRead(LinkFailure failure) {
+    // English throughout: the commissioning report writes it, whatever language the window shows.
     return QStringLiteral(
                "the gateway's Modbus settings (command 36) could not be read in 3 tries: %1")
-        .arg(toText(failure));
+        .arg(toEnglish(failure));
 }
 
 Result<ojson> gatewayDocument(Link& link, bool secrets) {
