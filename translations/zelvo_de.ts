@@ -345,6 +345,45 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
 </context>
 <context>
+    <name>gateway</name>
+    <message>
+        <source>No gateway on a serial port (%1).</source>
+        <translation>Kein Gateway an einem seriellen Port (%1).</translation>
+    </message>
+    <message>
+        <source>The serial port %1 cannot be opened: %2.</source>
+        <translation>Der serielle Port %1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s port %1 was found but cannot be opened: %2.</source>
+        <translation>Der Port %1 des Gateways wurde gefunden, kann aber nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The tool now looks for gateways on the network.</source>
+        <translation>Das Programm sucht jetzt im Netzwerk nach Gateways.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s snapshot does not decode.</source>
+        <translation>Die Daten des Gateways sind nicht lesbar.</translation>
+    </message>
+    <message>
+        <source>Login refused by %1.</source>
+        <translation>Anmeldung von %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The snapshot from %1 does not decode.</source>
+        <translation>Die Daten von %1 sind nicht lesbar.</translation>
+    </message>
+    <message>
+        <source>No login at the gateway at %1: %2.</source>
+        <translation>Keine Anmeldung am Gateway unter %1: %2.</translation>
+    </message>
+    <message>
+        <source>No login at the gateway %1 at %2: %3.</source>
+        <translation>Keine Anmeldung am Gateway %1 unter %2: %3.</translation>
+    </message>
+</context>
+<context>
     <name>greyed_field</name>
     <message>
         <source>&quot;%1&quot; to &quot;%2&quot;</source>
@@ -384,6 +423,109 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <message>
         <source>The gateway does not answer (%1)</source>
         <translation>Das Gateway antwortet nicht (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>link</name>
+    <message>
+        <source>no failure</source>
+        <translation>kein Fehler</translation>
+    </message>
+    <message>
+        <source>no connection</source>
+        <translation>keine Verbindung</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <source>time-out</source>
+        <translation>Zeitüberschreitung</translation>
+    </message>
+    <message>
+        <source>reply not JSON</source>
+        <translation>Antwort ist kein JSON</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>Anmeldung abgelehnt</translation>
+    </message>
+    <message>
+        <source>connection dropped</source>
+        <translation>Verbindung abgebrochen</translation>
+    </message>
+    <message>
+        <source>reply larger than 4 MiB</source>
+        <translation>Antwort größer als 4 MiB</translation>
+    </message>
+    <message>
+        <source>controller list of more than 4096 chunks</source>
+        <translation>Reglerliste mit mehr als 4096 Blöcken</translation>
+    </message>
+    <message>
+        <source>snapshot does not decode</source>
+        <translation>Daten nicht lesbar</translation>
+    </message>
+    <message>
+        <source>link closed</source>
+        <translation>Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>unknown failure</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>Fatal Error %1</source>
+        <translation>Schwerer Fehler %1</translation>
+    </message>
+    <message>
+        <source>The gateway stopped answering on its serial port: check the USB cable and try another USB port.</source>
+        <translation>Das Gateway antwortet nicht mehr am seriellen Port: Prüfen Sie das USB-Kabel und nehmen Sie einen anderen USB-Anschluss.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s reply to the first reading does not decode: check the gateway&apos;s reply (a trace with --trace shows it).</source>
+        <translation>Die Antwort des Gateways auf das erste Lesen ist nicht lesbar: Prüfen Sie die Antwort des Gateways (eine Aufzeichnung mit --trace zeigt sie).</translation>
+    </message>
+    <message>
+        <source>The gateway stopped answering over the network: check the network between this computer and the gateway.</source>
+        <translation>Das Gateway antwortet nicht mehr über das Netzwerk: Prüfen Sie das Netzwerk zwischen diesem Computer und dem Gateway.</translation>
+    </message>
+    <message>
+        <source>no port with &quot;%1&quot; or &quot;%2&quot; in its hardware id</source>
+        <translation>kein Port mit „%1“ oder „%2“ in der Hardware-ID</translation>
+    </message>
+    <message>
+        <source>no such port</source>
+        <translation>Port existiert nicht</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>busy, another program has it open</source>
+        <translation>belegt, ein anderes Programm hat ihn geöffnet</translation>
+    </message>
+    <message>
+        <source>cannot be used as a serial port</source>
+        <translation>nicht als serieller Port nutzbar</translation>
+    </message>
+    <message>
+        <source>Reinstall the zelvo-setup package, then unplug the gateway and plug it in again: its udev rule lets whoever is logged in at the desktop open the port.</source>
+        <translation>Installieren Sie das Paket zelvo-setup neu, dann stecken Sie das Gateway aus und wieder ein: Die udev-Regel des Pakets erlaubt dem am Desktop angemeldeten Benutzer, den Port zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Or join the dialout group and log in again:</source>
+        <translation>Oder treten Sie der Gruppe dialout bei und melden Sie sich neu an:</translation>
+    </message>
+    <message>
+        <source>Close the other program that has the port open (a terminal program, another zelvo or zelvo-cli), or unplug the gateway and plug it in again.</source>
+        <translation>Schließen Sie das andere Programm, das den Port geöffnet hat (ein Terminalprogramm, ein weiteres zelvo oder zelvo-cli), oder stecken Sie das Gateway aus und wieder ein.</translation>
+    </message>
+    <message>
+        <source>Check that the gateway is plugged in.</source>
+        <translation>Prüfen Sie, ob das Gateway angeschlossen ist.</translation>
     </message>
 </context>
 <context>
@@ -1161,6 +1303,14 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <message>
         <source>needs the plant section</source>
         <translation>braucht den Abschnitt plant</translation>
+    </message>
+    <message>
+        <source>the gateway&apos;s plant file (command 35) could not be read</source>
+        <translation>die Anlagendatei des Gateways (Befehl 35) konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the gateway&apos;s Modbus settings (command 36) could not be read in 3 tries: %1</source>
+        <translation>die Modbus-Einstellungen des Gateways (Befehl 36) konnten in 3 Versuchen nicht gelesen werden: %1</translation>
     </message>
 </context>
 <context>

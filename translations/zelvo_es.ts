@@ -345,6 +345,45 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
 </context>
 <context>
+    <name>gateway</name>
+    <message>
+        <source>No gateway on a serial port (%1).</source>
+        <translation>Ningún gateway en un puerto serie (%1).</translation>
+    </message>
+    <message>
+        <source>The serial port %1 cannot be opened: %2.</source>
+        <translation>No se puede abrir el puerto serie %1: %2.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s port %1 was found but cannot be opened: %2.</source>
+        <translation>Se encontró el puerto %1 del gateway, pero no se puede abrir: %2.</translation>
+    </message>
+    <message>
+        <source>The tool now looks for gateways on the network.</source>
+        <translation>Ahora la herramienta busca gateways en la red.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s snapshot does not decode.</source>
+        <translation>Los datos del gateway no se pueden leer.</translation>
+    </message>
+    <message>
+        <source>Login refused by %1.</source>
+        <translation>Inicio de sesión rechazado por %1.</translation>
+    </message>
+    <message>
+        <source>The snapshot from %1 does not decode.</source>
+        <translation>Los datos de %1 no se pueden leer.</translation>
+    </message>
+    <message>
+        <source>No login at the gateway at %1: %2.</source>
+        <translation>No se pudo iniciar sesión en el gateway en %1: %2.</translation>
+    </message>
+    <message>
+        <source>No login at the gateway %1 at %2: %3.</source>
+        <translation>No se pudo iniciar sesión en el gateway %1 en %2: %3.</translation>
+    </message>
+</context>
+<context>
     <name>greyed_field</name>
     <message>
         <source>&quot;%1&quot; to &quot;%2&quot;</source>
@@ -384,6 +423,109 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <message>
         <source>The gateway does not answer (%1)</source>
         <translation>El gateway no responde (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>link</name>
+    <message>
+        <source>no failure</source>
+        <translation>ningún error</translation>
+    </message>
+    <message>
+        <source>no connection</source>
+        <translation>sin conexión</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>conexión rechazada</translation>
+    </message>
+    <message>
+        <source>time-out</source>
+        <translation>tiempo agotado</translation>
+    </message>
+    <message>
+        <source>reply not JSON</source>
+        <translation>respuesta no JSON</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>inicio de sesión rechazado</translation>
+    </message>
+    <message>
+        <source>connection dropped</source>
+        <translation>conexión interrumpida</translation>
+    </message>
+    <message>
+        <source>reply larger than 4 MiB</source>
+        <translation>respuesta mayor de 4 MiB</translation>
+    </message>
+    <message>
+        <source>controller list of more than 4096 chunks</source>
+        <translation>lista de controladores de más de 4096 bloques</translation>
+    </message>
+    <message>
+        <source>snapshot does not decode</source>
+        <translation>datos ilegibles</translation>
+    </message>
+    <message>
+        <source>link closed</source>
+        <translation>enlace cerrado</translation>
+    </message>
+    <message>
+        <source>unknown failure</source>
+        <translation>error desconocido</translation>
+    </message>
+    <message>
+        <source>Fatal Error %1</source>
+        <translation>Error fatal %1</translation>
+    </message>
+    <message>
+        <source>The gateway stopped answering on its serial port: check the USB cable and try another USB port.</source>
+        <translation>El gateway dejó de responder en su puerto serie: compruebe el cable USB y pruebe otro puerto USB.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s reply to the first reading does not decode: check the gateway&apos;s reply (a trace with --trace shows it).</source>
+        <translation>La respuesta del gateway a la primera lectura no se puede leer: compruebe la respuesta del gateway (una traza con --trace la muestra).</translation>
+    </message>
+    <message>
+        <source>The gateway stopped answering over the network: check the network between this computer and the gateway.</source>
+        <translation>El gateway dejó de responder por la red: compruebe la red entre este equipo y el gateway.</translation>
+    </message>
+    <message>
+        <source>no port with &quot;%1&quot; or &quot;%2&quot; in its hardware id</source>
+        <translation>ningún puerto con «%1» o «%2» en su ID de hardware</translation>
+    </message>
+    <message>
+        <source>no such port</source>
+        <translation>el puerto no existe</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permiso denegado</translation>
+    </message>
+    <message>
+        <source>busy, another program has it open</source>
+        <translation>ocupado, otro programa lo tiene abierto</translation>
+    </message>
+    <message>
+        <source>cannot be used as a serial port</source>
+        <translation>no se puede usar como puerto serie</translation>
+    </message>
+    <message>
+        <source>Reinstall the zelvo-setup package, then unplug the gateway and plug it in again: its udev rule lets whoever is logged in at the desktop open the port.</source>
+        <translation>Reinstale el paquete zelvo-setup y luego desconecte y vuelva a conectar el gateway: su regla udev permite abrir el puerto a quien haya iniciado sesión en el escritorio.</translation>
+    </message>
+    <message>
+        <source>Or join the dialout group and log in again:</source>
+        <translation>O únase al grupo dialout y vuelva a iniciar sesión:</translation>
+    </message>
+    <message>
+        <source>Close the other program that has the port open (a terminal program, another zelvo or zelvo-cli), or unplug the gateway and plug it in again.</source>
+        <translation>Cierre el otro programa que tiene abierto el puerto (un programa de terminal, otro zelvo o zelvo-cli), o desconecte y vuelva a conectar el gateway.</translation>
+    </message>
+    <message>
+        <source>Check that the gateway is plugged in.</source>
+        <translation>Compruebe que el gateway esté conectado.</translation>
     </message>
 </context>
 <context>
@@ -1161,6 +1303,14 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <message>
         <source>needs the plant section</source>
         <translation>necesita la sección plant</translation>
+    </message>
+    <message>
+        <source>the gateway&apos;s plant file (command 35) could not be read</source>
+        <translation>no se pudo leer el archivo de planta del gateway (comando 35)</translation>
+    </message>
+    <message>
+        <source>the gateway&apos;s Modbus settings (command 36) could not be read in 3 tries: %1</source>
+        <translation>no se pudieron leer los ajustes Modbus del gateway (comando 36) en 3 intentos: %1</translation>
     </message>
 </context>
 <context>

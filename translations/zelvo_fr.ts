@@ -345,6 +345,45 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
 </context>
 <context>
+    <name>gateway</name>
+    <message>
+        <source>No gateway on a serial port (%1).</source>
+        <translation>Aucune passerelle sur un port série (%1).</translation>
+    </message>
+    <message>
+        <source>The serial port %1 cannot be opened: %2.</source>
+        <translation>Impossible d’ouvrir le port série %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s port %1 was found but cannot be opened: %2.</source>
+        <translation>Le port %1 de la passerelle a été trouvé mais ne peut pas être ouvert&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The tool now looks for gateways on the network.</source>
+        <translation>L’outil cherche maintenant des passerelles sur le réseau.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s snapshot does not decode.</source>
+        <translation>Les données de la passerelle sont illisibles.</translation>
+    </message>
+    <message>
+        <source>Login refused by %1.</source>
+        <translation>Identifiants refusés par %1.</translation>
+    </message>
+    <message>
+        <source>The snapshot from %1 does not decode.</source>
+        <translation>Les données de %1 sont illisibles.</translation>
+    </message>
+    <message>
+        <source>No login at the gateway at %1: %2.</source>
+        <translation>Impossible de se connecter à la passerelle à %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>No login at the gateway %1 at %2: %3.</source>
+        <translation>Impossible de se connecter à la passerelle %1 à %2&#xa0;: %3.</translation>
+    </message>
+</context>
+<context>
     <name>greyed_field</name>
     <message>
         <source>&quot;%1&quot; to &quot;%2&quot;</source>
@@ -384,6 +423,109 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <message>
         <source>The gateway does not answer (%1)</source>
         <translation>La passerelle ne répond pas (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>link</name>
+    <message>
+        <source>no failure</source>
+        <translation>aucune erreur</translation>
+    </message>
+    <message>
+        <source>no connection</source>
+        <translation>pas de connexion</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>connexion refusée</translation>
+    </message>
+    <message>
+        <source>time-out</source>
+        <translation>délai dépassé</translation>
+    </message>
+    <message>
+        <source>reply not JSON</source>
+        <translation>réponse non JSON</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>identifiants refusés</translation>
+    </message>
+    <message>
+        <source>connection dropped</source>
+        <translation>connexion interrompue</translation>
+    </message>
+    <message>
+        <source>reply larger than 4 MiB</source>
+        <translation>réponse de plus de 4 Mio</translation>
+    </message>
+    <message>
+        <source>controller list of more than 4096 chunks</source>
+        <translation>liste des régulateurs de plus de 4096 blocs</translation>
+    </message>
+    <message>
+        <source>snapshot does not decode</source>
+        <translation>données illisibles</translation>
+    </message>
+    <message>
+        <source>link closed</source>
+        <translation>liaison fermée</translation>
+    </message>
+    <message>
+        <source>unknown failure</source>
+        <translation>erreur inconnue</translation>
+    </message>
+    <message>
+        <source>Fatal Error %1</source>
+        <translation>Erreur fatale %1</translation>
+    </message>
+    <message>
+        <source>The gateway stopped answering on its serial port: check the USB cable and try another USB port.</source>
+        <translation>La passerelle ne répond plus sur son port série&#xa0;: vérifiez le câble USB et essayez un autre port USB.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s reply to the first reading does not decode: check the gateway&apos;s reply (a trace with --trace shows it).</source>
+        <translation>La réponse de la passerelle à la première lecture est illisible&#xa0;: vérifiez la réponse de la passerelle (une trace avec --trace la montre).</translation>
+    </message>
+    <message>
+        <source>The gateway stopped answering over the network: check the network between this computer and the gateway.</source>
+        <translation>La passerelle ne répond plus sur le réseau&#xa0;: vérifiez le réseau entre cet ordinateur et la passerelle.</translation>
+    </message>
+    <message>
+        <source>no port with &quot;%1&quot; or &quot;%2&quot; in its hardware id</source>
+        <translation>aucun port avec «&#xa0;%1&#xa0;» ou «&#xa0;%2&#xa0;» dans son ID matériel</translation>
+    </message>
+    <message>
+        <source>no such port</source>
+        <translation>port inexistant</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permission refusée</translation>
+    </message>
+    <message>
+        <source>busy, another program has it open</source>
+        <translation>occupé, un autre programme l’a ouvert</translation>
+    </message>
+    <message>
+        <source>cannot be used as a serial port</source>
+        <translation>inutilisable comme port série</translation>
+    </message>
+    <message>
+        <source>Reinstall the zelvo-setup package, then unplug the gateway and plug it in again: its udev rule lets whoever is logged in at the desktop open the port.</source>
+        <translation>Réinstallez le paquet zelvo-setup, puis débranchez et rebranchez la passerelle&#xa0;: sa règle udev permet à l’utilisateur connecté au bureau d’ouvrir le port.</translation>
+    </message>
+    <message>
+        <source>Or join the dialout group and log in again:</source>
+        <translation>Ou rejoignez le groupe dialout et reconnectez-vous&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Close the other program that has the port open (a terminal program, another zelvo or zelvo-cli), or unplug the gateway and plug it in again.</source>
+        <translation>Fermez l’autre programme qui a ouvert le port (un terminal, un autre zelvo ou zelvo-cli), ou débranchez et rebranchez la passerelle.</translation>
+    </message>
+    <message>
+        <source>Check that the gateway is plugged in.</source>
+        <translation>Vérifiez que la passerelle est branchée.</translation>
     </message>
 </context>
 <context>
@@ -1084,7 +1226,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>the gateway has no plant name: the plant section must come with it</source>
-        <translation>la passerelle n’a pas de nom de site : la section plant doit l’accompagner</translation>
+        <translation>la passerelle n’a pas de nom de site&#xa0;: la section plant doit l’accompagner</translation>
     </message>
     <message>
         <source>must be an array</source>
@@ -1124,7 +1266,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Raw bridge needs tcp_enable true</source>
-        <translation>« Raw bridge » nécessite tcp_enable true</translation>
+        <translation>«&#xa0;Raw bridge&#xa0;» nécessite tcp_enable true</translation>
     </message>
     <message>
         <source>the gateway has no port %1</source>
@@ -1144,7 +1286,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>cannot read %1: %2</source>
-        <translation>impossible de lire %1 : %2</translation>
+        <translation>impossible de lire %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>larger than a settings file can be</source>
@@ -1156,11 +1298,19 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>not JSON: %1</source>
-        <translation>pas du JSON : %1</translation>
+        <translation>pas du JSON&#xa0;: %1</translation>
     </message>
     <message>
         <source>needs the plant section</source>
         <translation>nécessite la section plant</translation>
+    </message>
+    <message>
+        <source>the gateway&apos;s plant file (command 35) could not be read</source>
+        <translation>le fichier du site de la passerelle (commande 35) n’a pas pu être lu</translation>
+    </message>
+    <message>
+        <source>the gateway&apos;s Modbus settings (command 36) could not be read in 3 tries: %1</source>
+        <translation>les réglages Modbus de la passerelle (commande 36) n’ont pas pu être lus en 3 essais : %1</translation>
     </message>
 </context>
 <context>

@@ -345,6 +345,45 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
 </context>
 <context>
+    <name>gateway</name>
+    <message>
+        <source>No gateway on a serial port (%1).</source>
+        <translation>Nessun gateway su una porta seriale (%1).</translation>
+    </message>
+    <message>
+        <source>The serial port %1 cannot be opened: %2.</source>
+        <translation>Impossibile aprire la porta seriale %1: %2.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s port %1 was found but cannot be opened: %2.</source>
+        <translation>La porta %1 del gateway è stata trovata ma non si può aprire: %2.</translation>
+    </message>
+    <message>
+        <source>The tool now looks for gateways on the network.</source>
+        <translation>Ora il programma cerca i gateway in rete.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s snapshot does not decode.</source>
+        <translation>I dati del gateway non sono leggibili.</translation>
+    </message>
+    <message>
+        <source>Login refused by %1.</source>
+        <translation>Accesso rifiutato da %1.</translation>
+    </message>
+    <message>
+        <source>The snapshot from %1 does not decode.</source>
+        <translation>I dati di %1 non sono leggibili.</translation>
+    </message>
+    <message>
+        <source>No login at the gateway at %1: %2.</source>
+        <translation>Nessun accesso al gateway su %1: %2.</translation>
+    </message>
+    <message>
+        <source>No login at the gateway %1 at %2: %3.</source>
+        <translation>Nessun accesso al gateway %1 su %2: %3.</translation>
+    </message>
+</context>
+<context>
     <name>greyed_field</name>
     <message>
         <source>&quot;%1&quot; to &quot;%2&quot;</source>
@@ -384,6 +423,109 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     <message>
         <source>The gateway does not answer (%1)</source>
         <translation>Il gateway non risponde (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>link</name>
+    <message>
+        <source>no failure</source>
+        <translation>nessun errore</translation>
+    </message>
+    <message>
+        <source>no connection</source>
+        <translation>nessuna connessione</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>connessione rifiutata</translation>
+    </message>
+    <message>
+        <source>time-out</source>
+        <translation>timeout</translation>
+    </message>
+    <message>
+        <source>reply not JSON</source>
+        <translation>risposta non JSON</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>accesso rifiutato</translation>
+    </message>
+    <message>
+        <source>connection dropped</source>
+        <translation>connessione interrotta</translation>
+    </message>
+    <message>
+        <source>reply larger than 4 MiB</source>
+        <translation>risposta più grande di 4 MiB</translation>
+    </message>
+    <message>
+        <source>controller list of more than 4096 chunks</source>
+        <translation>elenco controllori di oltre 4096 blocchi</translation>
+    </message>
+    <message>
+        <source>snapshot does not decode</source>
+        <translation>dati non leggibili</translation>
+    </message>
+    <message>
+        <source>link closed</source>
+        <translation>collegamento chiuso</translation>
+    </message>
+    <message>
+        <source>unknown failure</source>
+        <translation>errore sconosciuto</translation>
+    </message>
+    <message>
+        <source>Fatal Error %1</source>
+        <translation>Errore fatale %1</translation>
+    </message>
+    <message>
+        <source>The gateway stopped answering on its serial port: check the USB cable and try another USB port.</source>
+        <translation>Il gateway non risponde più sulla porta seriale: controlla il cavo USB e prova un’altra porta USB.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s reply to the first reading does not decode: check the gateway&apos;s reply (a trace with --trace shows it).</source>
+        <translation>La risposta del gateway alla prima lettura non è leggibile: controlla la risposta del gateway (la mostra una traccia con --trace).</translation>
+    </message>
+    <message>
+        <source>The gateway stopped answering over the network: check the network between this computer and the gateway.</source>
+        <translation>Il gateway non risponde più in rete: controlla la rete tra questo computer e il gateway.</translation>
+    </message>
+    <message>
+        <source>no port with &quot;%1&quot; or &quot;%2&quot; in its hardware id</source>
+        <translation>nessuna porta con “%1” o “%2” nell’ID hardware</translation>
+    </message>
+    <message>
+        <source>no such port</source>
+        <translation>porta inesistente</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permesso negato</translation>
+    </message>
+    <message>
+        <source>busy, another program has it open</source>
+        <translation>occupata, un altro programma la tiene aperta</translation>
+    </message>
+    <message>
+        <source>cannot be used as a serial port</source>
+        <translation>non utilizzabile come porta seriale</translation>
+    </message>
+    <message>
+        <source>Reinstall the zelvo-setup package, then unplug the gateway and plug it in again: its udev rule lets whoever is logged in at the desktop open the port.</source>
+        <translation>Reinstalla il pacchetto zelvo-setup, poi scollega e ricollega il gateway: la sua regola udev permette a chi è connesso al desktop di aprire la porta.</translation>
+    </message>
+    <message>
+        <source>Or join the dialout group and log in again:</source>
+        <translation>Oppure entra nel gruppo dialout e accedi di nuovo:</translation>
+    </message>
+    <message>
+        <source>Close the other program that has the port open (a terminal program, another zelvo or zelvo-cli), or unplug the gateway and plug it in again.</source>
+        <translation>Chiudi l’altro programma che tiene aperta la porta (un programma terminale, un altro zelvo o zelvo-cli), oppure scollega e ricollega il gateway.</translation>
+    </message>
+    <message>
+        <source>Check that the gateway is plugged in.</source>
+        <translation>Controlla che il gateway sia collegato.</translation>
     </message>
 </context>
 <context>
@@ -1161,6 +1303,14 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     <message>
         <source>needs the plant section</source>
         <translation>richiede la sezione plant</translation>
+    </message>
+    <message>
+        <source>the gateway&apos;s plant file (command 35) could not be read</source>
+        <translation>non è stato possibile leggere il file impianto del gateway (comando 35)</translation>
+    </message>
+    <message>
+        <source>the gateway&apos;s Modbus settings (command 36) could not be read in 3 tries: %1</source>
+        <translation>non è stato possibile leggere le impostazioni Modbus del gateway (comando 36) in 3 tentativi: %1</translation>
     </message>
 </context>
 <context>

@@ -2,51 +2,69 @@
 // that did not open.
 #include "zelvo/link/failure.h"
 
+#include <QCoreApplication>
+
 namespace zelvo {
 
-QString toText(LinkFailure failure) {
+namespace {
+
+// The English phrase; the window shows its translation (context "link").
+const char* phrase(LinkFailure failure) {
     switch (failure) {
     case LinkFailure::None:
-        return QStringLiteral("no failure");
+        return QT_TRANSLATE_NOOP("link", "no failure");
     case LinkFailure::NoConnection:
-        return QStringLiteral("no connection");
+        return QT_TRANSLATE_NOOP("link", "no connection");
     case LinkFailure::ConnectionRefused:
-        return QStringLiteral("connection refused");
+        return QT_TRANSLATE_NOOP("link", "connection refused");
     case LinkFailure::TimeOut:
-        return QStringLiteral("time-out");
+        return QT_TRANSLATE_NOOP("link", "time-out");
     case LinkFailure::NotJson:
-        return QStringLiteral("reply not JSON");
+        return QT_TRANSLATE_NOOP("link", "reply not JSON");
     case LinkFailure::LoginRefused:
-        return QStringLiteral("login refused");
+        return QT_TRANSLATE_NOOP("link", "login refused");
     case LinkFailure::ConnectionDropped:
-        return QStringLiteral("connection dropped");
+        return QT_TRANSLATE_NOOP("link", "connection dropped");
     case LinkFailure::TooLarge:
-        return QStringLiteral("reply larger than 4 MiB");
+        return QT_TRANSLATE_NOOP("link", "reply larger than 4 MiB");
     case LinkFailure::TooManyChunks:
-        return QStringLiteral("controller list of more than 4096 chunks");
+        return QT_TRANSLATE_NOOP("link", "controller list of more than 4096 chunks");
     case LinkFailure::Undecodable:
-        return QStringLiteral("snapshot does not decode");
+        return QT_TRANSLATE_NOOP("link", "snapshot does not decode");
     case LinkFailure::LinkClosed:
-        return QStringLiteral("link closed");
+        return QT_TRANSLATE_NOOP("link", "link closed");
     }
-    return QStringLiteral("unknown failure");
+    return QT_TRANSLATE_NOOP("link", "unknown failure");
+}
+
+} // namespace
+
+QString toText(LinkFailure failure) {
+    return QCoreApplication::translate("link", phrase(failure));
+}
+
+QString toEnglish(LinkFailure failure) {
+    return QString::fromLatin1(phrase(failure));
 }
 
 QString toText(FatalFault fault) {
-    return QStringLiteral("Fatal Error %1").arg(static_cast<int>(fault));
+    return QCoreApplication::translate("link", "Fatal Error %1").arg(static_cast<int>(fault));
 }
 
 QString whatToCheck(FatalFault fault) {
     switch (fault) {
     case FatalFault::SerialLink:
-        return QStringLiteral("The gateway stopped answering on its serial port: check the USB "
-                              "cable and try another USB port.");
+        return QCoreApplication::translate(
+            "link", "The gateway stopped answering on its serial port: check the USB cable and "
+                    "try another USB port.");
     case FatalFault::Snapshot:
-        return QStringLiteral("The gateway's reply to the first reading does not decode: check "
-                              "the gateway's reply (a trace with --trace shows it).");
+        return QCoreApplication::translate(
+            "link", "The gateway's reply to the first reading does not decode: check the "
+                    "gateway's reply (a trace with --trace shows it).");
     case FatalFault::ControllersPoll:
-        return QStringLiteral("The gateway stopped answering over the network: check the network "
-                              "between this computer and the gateway.");
+        return QCoreApplication::translate(
+            "link", "The gateway stopped answering over the network: check the network between "
+                    "this computer and the gateway.");
     }
     return {};
 }
@@ -54,19 +72,21 @@ QString whatToCheck(FatalFault fault) {
 QString toText(PortFault fault) {
     switch (fault) {
     case PortFault::None:
-        return QStringLiteral("no failure");
+        return QCoreApplication::translate("link", "no failure");
     case PortFault::NoGatewayPort:
-        return QStringLiteral("no port with \"28E9\" or \"0483\" in its hardware id");
+        return QCoreApplication::translate("link",
+                                           "no port with \"%1\" or \"%2\" in its hardware id")
+            .arg(QStringLiteral("28E9"), QStringLiteral("0483"));
     case PortFault::NotFound:
-        return QStringLiteral("no such port");
+        return QCoreApplication::translate("link", "no such port");
     case PortFault::PermissionDenied:
-        return QStringLiteral("permission denied");
+        return QCoreApplication::translate("link", "permission denied");
     case PortFault::Busy:
-        return QStringLiteral("busy, another program has it open");
+        return QCoreApplication::translate("link", "busy, another program has it open");
     case PortFault::Other:
-        return QStringLiteral("cannot be used as a serial port");
+        return QCoreApplication::translate("link", "cannot be used as a serial port");
     }
-    return QStringLiteral("unknown failure");
+    return QCoreApplication::translate("link", "unknown failure");
 }
 
 QString reason(const PortOpenError& error) {
@@ -82,20 +102,22 @@ QString reason(const PortOpenError& error) {
 }
 
 QStringList remedy(const PortOpenError& error) {
+    // The paths and commands stay as they are in every language: they are typed, not read.
     switch (error.fault) {
     case PortFault::PermissionDenied:
-        return {QStringLiteral("Reinstall the zelvo-setup package, then unplug the gateway and "
-                               "plug it in again: its udev rule lets whoever is logged in at the "
-                               "desktop open the port.\n"
-                               "/usr/lib/udev/rules.d/70-zelvo-setup.rules"),
-                QStringLiteral("Or join the dialout group and log in again:\n"
-                               "sudo usermod -aG dialout $USER")};
+        return {QCoreApplication::translate(
+                    "link", "Reinstall the zelvo-setup package, then unplug the gateway and plug "
+                            "it in again: its udev rule lets whoever is logged in at the desktop "
+                            "open the port.") +
+                    QStringLiteral("\n/usr/lib/udev/rules.d/70-zelvo-setup.rules"),
+                QCoreApplication::translate("link", "Or join the dialout group and log in again:") +
+                    QStringLiteral("\nsudo usermod -aG dialout $USER")};
     case PortFault::Busy:
-        return {QStringLiteral("Close the other program that has the port open (a terminal "
-                               "program, another zelvo or zelvo-cli), or unplug the gateway and "
-                               "plug it in again.")};
+        return {QCoreApplication::translate(
+            "link", "Close the other program that has the port open (a terminal program, another "
+                    "zelvo or zelvo-cli), or unplug the gateway and plug it in again.")};
     case PortFault::NotFound:
-        return {QStringLiteral("Check that the gateway is plugged in.")};
+        return {QCoreApplication::translate("link", "Check that the gateway is plugged in.")};
     case PortFault::NoGatewayPort:
     case PortFault::None:
     case PortFault::Other:

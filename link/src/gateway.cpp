@@ -1,6 +1,8 @@
 // Opening a gateway on either road, and the sentences for what kept it from opening.
 #include "zelvo/link/gateway.h"
 
+#include <QCoreApplication>
+
 namespace zelvo {
 
 GatewayFault openGateway(Link& link, const GatewayRoad& road, const GatewayProgress& progress) {
@@ -65,16 +67,15 @@ QString withRemedies(QString text, const PortOpenError& port, SentenceStyle styl
 
 QString portSentence(const GatewayRoad& road, const GatewayFault& fault, SentenceStyle style) {
     const PortOpenError& port = fault.port;
-    if (port.fault == PortFault::NoGatewayPort) {
-        const QString text =
-            QStringLiteral("no gateway on a serial port (%1)").arg(toText(port.fault));
-        return style == SentenceStyle::Line
-                   ? text
-                   : text.left(1).toUpper() + text.mid(1) + QLatin1Char('.');
-    }
     const bool box = style == SentenceStyle::Box;
+    if (port.fault == PortFault::NoGatewayPort) {
+        return box ? QCoreApplication::translate("gateway", "No gateway on a serial port (%1).")
+                         .arg(toText(port.fault))
+                   : QStringLiteral("no gateway on a serial port (%1)").arg(toText(port.fault));
+    }
     if (road.kind == GatewayRoad::Kind::SerialPath) {
-        return box ? withRemedies(QStringLiteral("The serial port %1 cannot be opened: %2.")
+        return box ? withRemedies(QCoreApplication::translate(
+                                      "gateway", "The serial port %1 cannot be opened: %2.")
                                       .arg(port.path, reason(port)),
                                   port, style)
                    : withRemedies(
@@ -87,25 +88,30 @@ QString portSentence(const GatewayRoad& road, const GatewayFault& fault, Sentenc
                 .arg(fault.portName.isEmpty() ? port.path : fault.portName, reason(port)),
             port, style);
     }
-    return withRemedies(QStringLiteral("The gateway's port %1 was found but cannot be opened: %2.")
+    return withRemedies(QCoreApplication::translate(
+                            "gateway", "The gateway's port %1 was found but cannot be opened: %2.")
                             .arg(port.path, reason(port)),
                         port, style) +
-           QStringLiteral("\n\nThe tool now looks for gateways on the network.");
+           QStringLiteral("\n\n") +
+           QCoreApplication::translate("gateway",
+                                       "The tool now looks for gateways on the network.");
 }
 
 QString linkSentence(const GatewayRoad& road, const GatewayFault& fault, SentenceStyle style) {
     const bool box = style == SentenceStyle::Box;
     if (road.kind != GatewayRoad::Kind::Network) {
-        return box ? QStringLiteral("The gateway's snapshot does not decode.")
+        return box ? QCoreApplication::translate("gateway",
+                                                 "The gateway's snapshot does not decode.")
                    : QStringLiteral("the snapshot does not decode");
     }
     const QString where = road.address.isEmpty() ? road.uri.toString() : road.address;
     switch (fault.link) {
     case LinkFailure::LoginRefused:
-        return box ? QStringLiteral("Login refused by %1.").arg(where)
+        return box ? QCoreApplication::translate("gateway", "Login refused by %1.").arg(where)
                    : QStringLiteral("login refused by %1").arg(where);
     case LinkFailure::Undecodable:
-        return box ? QStringLiteral("The snapshot from %1 does not decode.").arg(where)
+        return box ? QCoreApplication::translate("gateway", "The snapshot from %1 does not decode.")
+                         .arg(where)
                    : QStringLiteral("the snapshot from %1 does not decode").arg(where);
     default:
         break;
@@ -116,9 +122,10 @@ QString linkSentence(const GatewayRoad& road, const GatewayFault& fault, Sentenc
     // Names the gateway, where it was looked for and the step that failed, so the installer
     // can tell a wrong address from a gateway that is off or busy.
     if (road.name.isEmpty() || road.name == where) {
-        return QStringLiteral("No login at the gateway at %1: %2.").arg(where, toText(fault.link));
+        return QCoreApplication::translate("gateway", "No login at the gateway at %1: %2.")
+            .arg(where, toText(fault.link));
     }
-    return QStringLiteral("No login at the gateway %1 at %2: %3.")
+    return QCoreApplication::translate("gateway", "No login at the gateway %1 at %2: %3.")
         .arg(road.name, where, toText(fault.link));
 }
 

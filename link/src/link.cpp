@@ -102,7 +102,7 @@ struct Link::Impl {
     // A reply refused for its size says so on the console: the caller may not tell why.
     void refused(LinkFailure failure) {
         if (failure == LinkFailure::TooLarge || failure == LinkFailure::TooManyChunks) {
-            print(QStringLiteral("reply refused: ") + toText(failure));
+            print(QStringLiteral("reply refused: ") + toEnglish(failure));
         }
     }
 

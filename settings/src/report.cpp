@@ -261,8 +261,8 @@ ReportDocument gatewayReport(Link& link, const QDateTime& now) {
     if (!modbus)
         for (ReportSection& section : report.sections)
             if (section.title == QLatin1String("Modbus"))
-                section.note =
-                    modbusNotRead(modbus.error().link.value_or(LinkFailure::NoConnection));
+                section.note = modbusNotRead(
+                    modbus.error().link.value_or(LinkFailure::NoConnection), Wording::Written);
     return report;
 }
 

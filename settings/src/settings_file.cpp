@@ -6,6 +6,8 @@
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/restore.h"
 
+#include <QCoreApplication>
+
 namespace zelvo::settings {
 
 namespace {
@@ -128,13 +130,16 @@ QString dryRunLine() {
 }
 
 QString plantFileNotRead() {
-    return QStringLiteral("the gateway's plant file (command 35) could not be read");
+    return QCoreApplication::translate("settings_file",
+                                       "the gateway's plant file (command 35) could not be read");
 }
 
-QString modbusNotRead(LinkFailure failure) {
-    return QStringLiteral(
-               "the gateway's Modbus settings (command 36) could not be read in 3 tries: %1")
-        .arg(toText(failure));
+QString modbusNotRead(LinkFailure failure, Wording wording) {
+    // The commissioning report writes it in English whatever language the window shows.
+    return say(wording, "settings_file",
+               QT_TRANSLATE_NOOP("settings_file", "the gateway's Modbus settings (command 36) "
+                                                  "could not be read in 3 tries: %1"))
+        .arg(wording == Wording::Shown ? toText(failure) : toEnglish(failure));
 }
 
 Result<ojson> gatewayDocument(Link& link, bool secrets) {

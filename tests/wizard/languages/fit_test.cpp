@@ -1,10 +1,12 @@
 // Every view in every language: no label, button, check box or menu entry shows less than its
 // whole text.
 #include "tour.h"
+#include "zelvo/link/gateway.h"
 #include "zelvo/settings/action.h"
 #include "zelvo/settings/modbus.h"
 #include "zelvo/settings/plant.h"
 #include "zelvo/settings/restore.h"
+#include "zelvo/settings/settings_file.h"
 #include "zelvo/wizard/language.h"
 #include "zelvo/wizard/page2.h"
 #include "zelvo/wizard/unwritten_edits.h"
@@ -177,27 +179,63 @@ int main(int argc, char** argv) {
 }
 
 // Sentences built below the window follow the installed language, counts included; with English
-// installed again they are back to the English the command line prints.
+// installed again they are back to the English the command line prints. The link's words land
+// inside them translated, the commands and paths in them stay as typed, and the commissioning
+// report keeps its English whatever the window shows.
 TEST(Language, TextsBuiltBelowTheWindowFollowTheInstalledLanguage) {
     const LinkWait wait{LinkWait::Kind::Command, 13, std::chrono::milliseconds(2500)};
+    GatewayRoad network;
+    network.kind = GatewayRoad::Kind::Network;
+    network.address = QStringLiteral("192.168.1.20");
+    network.name = QStringLiteral("Roof");
+    GatewayFault timedOut;
+    timedOut.link = LinkFailure::TimeOut;
+    GatewayRoad serial;
+    serial.kind = GatewayRoad::Kind::SerialPath;
+    GatewayFault unplugged;
+    unplugged.port = {PortFault::NotFound, QStringLiteral("/dev/ttyACM0"), {}};
     struct Case {
         const char* code;
         const char* waiting;
         const char* connected;
         const char* backup;
-        const char* refused; // a settings file's member out of range
-        const char* pages;   // the pages named as holding edits not yet written
+        const char* refused;    // a settings file's member out of range
+        const char* loginBox;   // the login box after a time-out
+        const char* statusLine; // the plant page's internet status with no reply
+        const char* portBox;    // a serial port that is not there, with its remedy
+        const char* dialout;    // a remedy whose command stays as typed
+        const char* fatal;
+        const char* pages; // the pages named as holding edits not yet written
     };
     const Case cases[] = {
         {"it", "In attesa del gateway: lettura orologio, fino a 3 s",
          "Stato Internet: Connesso a Zelvo", "Backup scritto in /tmp/b.json.",
-         "boot_delay: deve essere tra 0 e 1700", "1. Configurazione impianto, 5. Modbus"},
+         "boot_delay: deve essere tra 0 e 1700",
+         "Nessun accesso al gateway Roof su 192.168.1.20: timeout.",
+         "Il gateway non risponde (timeout)",
+         "Impossibile aprire la porta seriale /dev/ttyACM0: porta inesistente.\n\n"
+         "Controlla che il gateway sia collegato.",
+         "Oppure entra nel gruppo dialout e accedi di nuovo:\nsudo usermod -aG dialout $USER",
+         "Errore fatale 2", "1. Configurazione impianto, 5. Modbus"},
         {"de", "Warten auf das Gateway: Lesen der Uhr, bis zu 3 s",
          "Internetstatus: Mit Zelvo verbunden", "Sicherung in /tmp/b.json geschrieben.",
-         "boot_delay: muss zwischen 0 und 1700 liegen", "1. Anlagenkonfiguration, 5. Modbus"},
+         "boot_delay: muss zwischen 0 und 1700 liegen",
+         "Keine Anmeldung am Gateway Roof unter 192.168.1.20: Zeitüberschreitung.",
+         "Das Gateway antwortet nicht (Zeitüberschreitung)",
+         "Der serielle Port /dev/ttyACM0 kann nicht geöffnet werden: Port existiert nicht.\n\n"
+         "Prüfen Sie, ob das Gateway angeschlossen ist.",
+         "Oder treten Sie der Gruppe dialout bei und melden Sie sich neu an:\n"
+         "sudo usermod -aG dialout $USER",
+         "Schwerer Fehler 2", "1. Anlagenkonfiguration, 5. Modbus"},
         {"en", "Waiting for the gateway: clock read, up to 3 s",
          "Internet Status: Connected to Zelvo", "Backup written to /tmp/b.json.",
-         "boot_delay: must be from 0 to 1700", "1. Plant Configuration, 5. Modbus"},
+         "boot_delay: must be from 0 to 1700",
+         "No login at the gateway Roof at 192.168.1.20: time-out.",
+         "The gateway does not answer (time-out)",
+         "The serial port /dev/ttyACM0 cannot be opened: no such port.\n\n"
+         "Check that the gateway is plugged in.",
+         "Or join the dialout group and log in again:\nsudo usermod -aG dialout $USER",
+         "Fatal Error 2", "1. Plant Configuration, 5. Modbus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -214,5 +252,19 @@ TEST(Language, TextsBuiltBelowTheWindowFollowTheInstalledLanguage) {
             {"plant", ojson::object()}, {"cloud", ojson::object()}, {"modbus", ojson::object()}};
         EXPECT_EQ(UnwrittenEdits::pageTitles(edits).join(QStringLiteral(", ")).toStdString(),
                   c.pages);
+        EXPECT_EQ(toSentence(network, timedOut, SentenceStyle::Box).toStdString(), c.loginBox);
+        std::optional<int> kept;
+        EXPECT_EQ(settings::statusLineFor(Reply(LinkFailure::TimeOut), kept).text.toStdString(),
+                  c.statusLine);
+        EXPECT_EQ(toSentence(serial, unplugged, SentenceStyle::Box).toStdString(), c.portBox);
+        const QStringList ways = remedy({PortFault::PermissionDenied, {}, {}});
+        ASSERT_EQ(ways.size(), 2);
+        EXPECT_EQ(ways.last().toStdString(), c.dialout);
+        EXPECT_EQ(toText(FatalFault::Snapshot).toStdString(), c.fatal);
+        // A document for the plant's files, the same from the window and the command line.
+        EXPECT_EQ(
+            settings::modbusNotRead(LinkFailure::TimeOut, settings::Wording::Written).toStdString(),
+            "the gateway's Modbus settings (command 36) could not be read in 3 tries: "
+            "time-out");
     }
 }

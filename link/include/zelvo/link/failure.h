@@ -23,8 +23,11 @@ enum class LinkFailure {
     LinkClosed,        // the link was already shut down; nothing was sent
 };
 
-// A short lower-case phrase for messages, e.g. "connection refused".
+// A short lower-case phrase for messages, e.g. "connection refused", in the installed
+// language (the command line installs none, so it prints English).
 QString toText(LinkFailure failure);
+// The same phrase in English whatever language is installed: for logs and documents.
+QString toEnglish(LinkFailure failure);
 
 // What an exchange gives, blocking or asynchronous: its value, or the kind of failure that
 // kept it from coming. A success has failure() None; a failure never holds a value.
@@ -61,7 +64,8 @@ enum class FatalFault {
     ControllersPoll = 3, // the controllers poll failed over the network too often
 };
 
-// "Fatal Error 1", "Fatal Error 2", "Fatal Error 3".
+// "Fatal Error 1", "Fatal Error 2", "Fatal Error 3" (translated, like every text below, when a
+// language is installed).
 QString toText(FatalFault fault);
 // The line beneath the fatal text: the cause and the first thing to check.
 QString whatToCheck(FatalFault fault);

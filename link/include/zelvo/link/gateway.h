@@ -46,7 +46,8 @@ struct GatewayProgress {
 GatewayFault openGateway(Link& link, const GatewayRoad& road, const GatewayProgress& progress = {});
 
 // How the sentence is laid out: the window's box (sentences, each way to help in a paragraph
-// of its own) or the command line's single line.
+// of its own, in the installed language) or the command line's single line (English: the
+// command line installs no translation, and scripts read it).
 enum class SentenceStyle { Box, Line };
 
 // The installer's sentence for `fault` on `road`: what failed, why, and what may help.

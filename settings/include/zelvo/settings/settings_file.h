@@ -43,7 +43,7 @@ Result<ojson> gatewayDocument(Link& link, bool secrets);
 // The reason given when the plant file for a document with secrets could not be read.
 QString plantFileNotRead();
 // The reason given when the Modbus record could not be read, with the link's `failure`.
-QString modbusNotRead(LinkFailure failure);
+QString modbusNotRead(LinkFailure failure, Wording wording = Wording::Shown);
 
 // A settings file read from disk: its JSON, or why not in one line naming the file.
 Result<ojson> readSettingsFile(const QString& path);
