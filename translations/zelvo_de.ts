@@ -1385,5 +1385,11 @@ Once the gateway answers again, restore them with:
 Sobald das Gateway wieder antwortet, stellen Sie sie so wieder her:
 %3</translation>
     </message>
+    <message>
+        <source>Back to the device list: the edits not yet written to this gateway are dropped.
+Not yet written: %1</source>
+        <translation>Zurück zur Geräteliste: Die noch nicht auf dieses Gateway geschriebenen Änderungen gehen verloren.
+Noch nicht geschrieben: %1</translation>
+    </message>
 </context>
 </TS>

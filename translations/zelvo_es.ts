@@ -1385,5 +1385,11 @@ Once the gateway answers again, restore them with:
 Cuando el gateway responda de nuevo, restáurelos con:
 %3</translation>
     </message>
+    <message>
+        <source>Back to the device list: the edits not yet written to this gateway are dropped.
+Not yet written: %1</source>
+        <translation>Volver a la lista de dispositivos: se pierden los cambios aún no escritos en este gateway.
+Aún no escrito: %1</translation>
+    </message>
 </context>
 </TS>

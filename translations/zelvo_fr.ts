@@ -1310,7 +1310,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>the gateway&apos;s Modbus settings (command 36) could not be read in 3 tries: %1</source>
-        <translation>les réglages Modbus de la passerelle (commande 36) n’ont pas pu être lus en 3 essais : %1</translation>
+        <translation>les réglages Modbus de la passerelle (commande 36) n’ont pas pu être lus en 3&#xa0;essais&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -1384,6 +1384,12 @@ Once the gateway answers again, restore them with:
         <translation>Les modifications non encore écrites dans la passerelle (%1) ont été conservées dans %2
 Quand la passerelle répondra de nouveau, restaurez-les avec&#xa0;:
 %3</translation>
+    </message>
+    <message>
+        <source>Back to the device list: the edits not yet written to this gateway are dropped.
+Not yet written: %1</source>
+        <translation>Retour à la liste des appareils : les modifications pas encore écrites sur cette passerelle sont perdues.
+Pas encore écrit : %1</translation>
     </message>
 </context>
 </TS>

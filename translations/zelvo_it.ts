@@ -1385,5 +1385,11 @@ Once the gateway answers again, restore them with:
 Quando il gateway risponde di nuovo, ripristinale con:
 %3</translation>
     </message>
+    <message>
+        <source>Back to the device list: the edits not yet written to this gateway are dropped.
+Not yet written: %1</source>
+        <translation>Ritorno all’elenco dei dispositivi: le modifiche non ancora scritte su questo gateway vanno perse.
+Non ancora scritto: %1</translation>
+    </message>
 </context>
 </TS>

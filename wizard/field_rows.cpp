@@ -117,6 +117,16 @@ bool fieldWidgetEmpty(const QWidget* widget) {
     return false;
 }
 
+void clearFieldWidget(QWidget* widget) {
+    if (auto* m = qobject_cast<QComboBox*>(widget)) {
+        m->setPlaceholderText(QString());
+        m->setCurrentIndex(-1);
+    } else if (auto* e = qobject_cast<QLineEdit*>(widget)) {
+        e->clear();
+        applyLook(e, Look::Standard);
+    }
+}
+
 std::optional<FieldValue> fieldWidgetValue(const FieldInfo& f, const QWidget* widget) {
     if (const auto* m = qobject_cast<const QComboBox*>(widget)) {
         if (m->currentIndex() < 0)

@@ -252,6 +252,15 @@ void MainWindow::buildPages() {
     m_nav = std::make_unique<Navigation>(
         m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(), m_page2.page.get(),
                        m_page3.get(), m_page4.get(), m_page5.get(), m_page6.get()});
+    // Another gateway starts from its own values: edits not yet written are dropped, and Enter
+    // must not do that.
+    m_nav->askBeforeLeavingGateway([this] {
+        const QStringList unwritten = UnwrittenEdits::pageTitles(m_edits->document());
+        return unwritten.isEmpty() ||
+               m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
+                                       UnwrittenEdits::leaveQuestion(unwritten),
+                                       Consequence::Destructive);
+    });
 }
 
 std::vector<Page*> MainWindow::pages() const {

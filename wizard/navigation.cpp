@@ -220,10 +220,15 @@ void Navigation::prevb() {
     case 1:
         // Over USB there is no way back from the plant page.
         if (!serialOpen()) {
+            if (m_mayLeaveGateway && !m_mayLeaveGateway()) {
+                return;
+            }
             m_ctx.visible = m_pages.s->show();
             m_pages.p1->hide(Direction::Back);
-            if (m_pages.p3) {
-                m_pages.p3->Clean();
+            for (Page* page : {m_pages.p2, m_pages.p3, m_pages.p4, m_pages.p5}) {
+                if (page) {
+                    page->Clean();
+                }
             }
         }
         return;

@@ -153,6 +153,20 @@ int Page2::show() {
     return 2;
 }
 
+void Page2::Clean() {
+    m_rows.clear();
+    m_dstChoice.clear();
+    m_zoneChoice.clear();
+    m_reportedZone.reset();
+    dstMenu->setCurrentIndex(-1);
+    zoneMenu->setPlaceholderText(QString());
+    zoneMenu->setCurrentIndex(-1);
+    // A gateway without a time zone greyed these out; the next one may have one.
+    zoneMenu->setEnabled(true);
+    syncBox->setEnabled(true);
+    syncBox->setChecked(false);
+}
+
 bool Page2::hide(Direction) {
     m_poll.stop();
     m_frame->hide();

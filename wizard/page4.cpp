@@ -102,6 +102,10 @@ void Page4::Update() {
     }
 }
 
+void Page4::Clean() {
+    m_rows.clear();
+}
+
 bool Page4::hide(Direction) {
     dhcp = modeMenu->currentIndex() == 1 ? 1 : 0;
     // Every field is checked, so that each refused one shows at once; DHCP checks none.

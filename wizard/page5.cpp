@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <string_view>
 
 namespace zelvo::wizard {
@@ -279,6 +280,25 @@ void Page5::buildPorts() {
     setMenuEntries(rtu_port, rtu_port_list);
     rtu_port->setCurrentIndex(-1);
     m_switching = false;
+}
+
+void Page5::Clean() {
+    // The menus' reactions would read the record being dropped: they stay quiet meanwhile.
+    const QSignalBlocker tcpQuiet(tcp_enabled), operationQuiet(operation), portQuiet(rtu_port);
+    present = 0;
+    m_record = ojson::object();
+    m_gatewayRecord = ojson::object();
+    m_portsBuilt = false;
+    rtu_port_list.clear();
+    rtu_port->clear();
+    oldcom = 0;
+    for (QComboBox* m : {tcp_enabled, operation, rtu_port}) {
+        m->setPlaceholderText(QString());
+        m->setCurrentIndex(-1);
+    }
+    m_top.clear();
+    m_rtu.clear();
+    m_tcp.clear();
 }
 
 QByteArray Page5::configure() {

@@ -147,6 +147,13 @@ QString UnwrittenEdits::closeQuestion(const QStringList& pages) {
     return text;
 }
 
+QString UnwrittenEdits::leaveQuestion(const QStringList& pages) {
+    return QCoreApplication::translate("unwritten_edits",
+                                       "Back to the device list: the edits not yet written to "
+                                       "this gateway are dropped.\nNot yet written: %1")
+        .arg(pages.join(QStringLiteral(", ")));
+}
+
 QString UnwrittenEdits::restoreCommand(const QString& path) const {
     QStringList words{QStringLiteral("zelvo-cli")};
     if (m_ctx.link->serialOpen()) {

@@ -4,7 +4,10 @@
 #include "frame_fixture.h"
 #include "scripted_search.h"
 #include "zelvo/wizard/looks.h"
+#include "zelvo/wizard/page2.h"
 #include "zelvo/wizard/page3.h"
+#include "zelvo/wizard/page4.h"
+#include "zelvo/wizard/page5.h"
 #include "zelvo/wizard/page_login.h"
 #include "zelvo/wizard/page_s.h"
 #include "zelvo/wizard/wait_line.h"
@@ -402,3 +405,64 @@ TEST(DeviceList, SearchThatCannotStartLeavesTheAddressField) {
 }
 
 } // namespace
+
+// Back on the device list and on to another gateway: every page shows that gateway's own values,
+// nothing the pages held for the first one, so "Configure" cannot hand one gateway's addresses,
+// clock rule or Modbus settings to the next.
+TEST_F(NetworkRoad, AnotherGatewayShowsItsOwnValuesOnEveryPage) {
+    NetworkGateway other;
+    ASSERT_TRUE(other.started()) << other.error().toStdString();
+    ojson state = sim::SimulatedGateway::defaultState();
+    state["plant"]["unit_name"] = "Other unit";
+    state["network"]["ip_addr"] = "192.168.9.9";
+    state["clock"]["rtc_dst"] = 3;
+    state["modbus"]["boot_delay"] = 77;
+    other.gateway().setState(state);
+
+    QPointer<MainWindow> w = open({net.service(QStringLiteral("ZELVO-A")),
+                                   other.service(QStringLiteral("ZELVO-B"))});
+    ASSERT_TRUE(listedCount(*w, 2));
+    w->pageS()->listbox()->setCurrentRow(0);
+    w->nextButton()->click();
+    logIn(*w);
+    w->nextButton()->click();
+    ASSERT_EQ(w->context().visible, 1);
+    for (int page = 2; page <= 5; ++page) {
+        w->nextButton()->click();
+        ASSERT_EQ(w->context().visible, page);
+    }
+    ASSERT_EQ(w->page4()->ipaddress->text(), "192.168.1.50");
+    w->page4()->ipaddress->setText(QStringLiteral("192.168.1.77")); // typed for A, not written
+    for (int page = 4; page >= 1; --page) {
+        w->prevButton()->click();
+        ASSERT_EQ(w->context().visible, page);
+    }
+    // Going back drops that edit: asked first, with Cancel as the default, and Cancel stays.
+    ASSERT_TRUE(dialogs.shown().empty());
+    dialogs.okAnswers = {false, true};
+    w->prevButton()->click();
+    ASSERT_EQ(w->context().visible, 1);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().back().kind, "okCancel");
+    EXPECT_EQ(dialogs.shown().back().defaultButton, QMessageBox::Cancel);
+    EXPECT_TRUE(dialogs.shown().back().text.contains("4. IP Address"))
+        << dialogs.shown().back().text.toStdString();
+    EXPECT_EQ(w->page4()->ipaddress->text(), "192.168.1.77");
+    w->prevButton()->click();
+    ASSERT_EQ(w->context().visible, 0);
+    ASSERT_TRUE(listedCount(*w, 2));
+    w->pageS()->listbox()->setCurrentRow(1);
+    w->nextButton()->click();
+    ASSERT_EQ(w->context().visible, 1);
+    ASSERT_EQ(w->context().IPselected, other.address());
+    for (int page = 2; page <= 5; ++page) {
+        w->nextButton()->click();
+        ASSERT_EQ(w->context().visible, page);
+    }
+    EXPECT_EQ(w->page4()->ipaddress->text(), "192.168.9.9");
+    EXPECT_EQ(w->page5()->boot_delay->text(), "77");
+    auto* clock = dynamic_cast<Page2*>(w->page2());
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(clock->clockChoice().rtcDst, 3);
+    delete w.data();
+}

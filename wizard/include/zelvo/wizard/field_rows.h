@@ -28,6 +28,8 @@ void showFieldValue(const settings::FieldInfo& field, QWidget* widget,
                     const settings::FieldValue& value);
 // Whether the widget shows nothing yet: an empty entry, a menu with no choice and no text.
 bool fieldWidgetEmpty(const QWidget* widget);
+// Empties the widget: no text, no choice, no refusal mark.
+void clearFieldWidget(QWidget* widget);
 // The value the widget holds; nothing when its text is no value of the field's form (a number
 // field holding letters) or a menu has no entry chosen.
 std::optional<settings::FieldValue> fieldWidgetValue(const settings::FieldInfo& field,
@@ -95,6 +97,11 @@ public:
         for (const Row& r : m_rows)
             if (fieldWidgetEmpty(r.widget))
                 showFieldValue(*r.field, r.widget, r.field->get(values));
+    }
+    // Empties every widget: the next fillEmpty shows a gateway's values in all of them.
+    void clear() const {
+        for (const Row& r : m_rows)
+            clearFieldWidget(r.widget);
     }
     // Reads every widget holding a value into `values`; the others keep what `values` holds.
     void read(V& values) const {

@@ -34,7 +34,7 @@ struct PageSet {
     LoginPage* login = nullptr;
     Page* p1 = nullptr;
     Page* p2 = nullptr;
-    Page* p3 = nullptr; // the controllers page: its Clean forgets the rows
+    Page* p3 = nullptr;
     Page* p4 = nullptr;
     Page* p5 = nullptr;
     Page* p6 = nullptr;
@@ -53,6 +53,9 @@ public:
     void prevb();
 
     const PageSet& pages() const { return m_pages; }
+    // Asked before the pages forget the gateway on the way back to the device list; false
+    // keeps the plant page and everything the pages hold.
+    void askBeforeLeavingGateway(std::function<bool()> ask) { m_mayLeaveGateway = std::move(ask); }
 
 private:
     bool serialOpen() const;
@@ -63,6 +66,7 @@ private:
     WizardContext& m_ctx;
     PageSet m_pages;
     std::function<bool()> m_serialOpen;
+    std::function<bool()> m_mayLeaveGateway;
     bool m_busy = false; // a page change in progress (its exchanges may run event loops)
     class DoubleClickFilter;
     std::unique_ptr<DoubleClickFilter> m_doubleClicks;

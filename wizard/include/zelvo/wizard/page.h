@@ -80,8 +80,9 @@ public:
     // its next check. Returns how long such a step may still need before the window may
     // go, beyond the wait every ending makes: zero when no such poll ran.
     virtual std::chrono::milliseconds stopPolls() { return std::chrono::milliseconds(0); }
-    // Forgets what the page learnt of the gateway's controllers, when the user goes back to
-    // choose another gateway. Only the controllers page keeps any.
+    // Forgets everything the page shows or holds of the gateway, when the user goes back to
+    // choose another gateway: the next gateway's pages start from its own values, so none of
+    // this one's (or of what was typed for it) can be written to the next.
     virtual void Clean() {}
 
 protected:

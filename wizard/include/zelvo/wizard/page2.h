@@ -34,6 +34,7 @@ public:
     int show() override;
     // Always leaves; stops the clock redraw.
     bool hide(Direction direction = Direction::Fort) override;
+    void Clean() override;
     std::chrono::milliseconds stopPolls() override;
 
     // The clock write (command 14): PC time, rule, time zone, cloud sync.

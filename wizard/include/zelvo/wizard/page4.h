@@ -24,6 +24,7 @@ public:
     int show() override; // returns 4
     // True (and the page hides) when every field is valid; asked in both directions.
     bool hide(Direction direction = Direction::Fort) override;
+    void Clean() override;
     // The view build for the chosen mode.
     void Update();
 

@@ -26,6 +26,7 @@ public:
     // True (and the page hides) when every checked field is a whole number in its range. A
     // refused field that is greyed out is also named in one warning with what ungreys it.
     bool hide(Direction direction = Direction::Fort) override;
+    void Clean() override;
 
     // The Modbus write (command 37); shows the gateway's current port first.
     QByteArray configure();

@@ -50,6 +50,8 @@ public:
 
     // The close question with a line naming the pages with unwritten edits, if any.
     static QString closeQuestion(const QStringList& pages);
+    // The question before going back to the device list drops the edits on `pages`.
+    static QString leaveQuestion(const QStringList& pages);
     // Keeps `document` as a file and says where and how to restore it, or that it could not
     // be kept.
     QString keep(const ojson& document) const;
