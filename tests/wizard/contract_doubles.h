@@ -158,6 +158,7 @@ public:
         hideFrame();
         return true;
     }
+    void Clean() override { log(QStringLiteral("Clean")); }
     std::atomic<bool> stop_threads{true};
 };
 

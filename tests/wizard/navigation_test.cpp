@@ -152,10 +152,10 @@ const Row kRows[] = {
     // --- Prev ---
     {"prev -1 over the network", Press::Prev, -1, none, 0, {"Login.hidenops", "S.show"}, true,
      false},
-    {"prev 1 over the network", Press::Prev, 1, none, 0, {"S.show", "1.hide(back)", "3.Clean"},
+    {"prev 1 over the network", Press::Prev, 1, none, 0, {"S.show", "1.hide(back)", "2.Clean", "3.Clean", "4.Clean", "5.Clean"},
      true, false},
     {"prev 1 over the network leaves unsaved changes", Press::Prev, 1,
-     [](Rig& r) { r.p1.setUnsavedChanges(true); }, 0, {"S.show", "1.hide(back)", "3.Clean"},
+     [](Rig& r) { r.p1.setUnsavedChanges(true); }, 0, {"S.show", "1.hide(back)", "2.Clean", "3.Clean", "4.Clean", "5.Clean"},
      true, false},
     {"prev 1 over USB does nothing", Press::Prev, 1, [](Rig& r) { r.serial = true; }, 1, {},
      true, true},
