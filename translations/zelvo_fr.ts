@@ -1388,8 +1388,8 @@ Quand la passerelle répondra de nouveau, restaurez-les avec&#xa0;:
     <message>
         <source>Back to the device list: the edits not yet written to this gateway are dropped.
 Not yet written: %1</source>
-        <translation>Retour à la liste des appareils : les modifications pas encore écrites sur cette passerelle sont perdues.
-Pas encore écrit : %1</translation>
+        <translation>Retour à la liste des appareils&#xa0;: les modifications pas encore écrites sur cette passerelle sont perdues.
+Pas encore écrit&#xa0;: %1</translation>
     </message>
 </context>
 </TS>
