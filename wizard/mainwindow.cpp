@@ -255,7 +255,7 @@ void MainWindow::buildPages() {
     // Another gateway starts from its own values: edits not yet written are dropped, and Enter
     // must not do that.
     m_nav->askBeforeLeavingGateway([this] {
-        const QStringList unwritten = UnwrittenEdits::pageTitles(m_edits->document());
+        const QStringList unwritten = m_edits->unwrittenPages();
         return unwritten.isEmpty() ||
                m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
                                        UnwrittenEdits::leaveQuestion(unwritten),
@@ -327,8 +327,7 @@ void MainWindow::ask_quit() {
         return;
     }
     // With edits not yet written, closing throws them away: Enter must not do that.
-    const QStringList unwritten =
-        m_edits ? UnwrittenEdits::pageTitles(m_edits->document()) : QStringList();
+    const QStringList unwritten = m_edits ? m_edits->unwrittenPages() : QStringList();
     if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"), UnwrittenEdits::closeQuestion(unwritten),
                                  unwritten.isEmpty() ? Consequence::Harmless
                                                      : Consequence::Destructive)) {

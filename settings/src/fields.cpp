@@ -83,14 +83,12 @@ QString say(Wording wording, const char* context, const char* text) {
 }
 
 QString menuWord(const QString& word, Wording wording) {
-    return wording == Wording::Shown ? QCoreApplication::translate("menus", word.toUtf8().constData())
-                                     : word;
+    return say(wording, "menus", word.toUtf8().constData());
 }
 
 QString fieldCaption(const FieldInfo& f, Wording wording) {
     // The tables mark their captions for translation in this context.
-    return wording == Wording::Shown ? QCoreApplication::translate("fields", f.caption)
-                                     : QString::fromLatin1(f.caption);
+    return say(wording, "fields", f.caption);
 }
 
 QString fieldText(const FieldInfo& f, const FieldValue& value, Wording wording) {
@@ -343,7 +341,7 @@ QString greyedRefusal(const FieldInfo& field, const std::vector<FieldChoice>& un
     QStringList choices;
     for (const FieldChoice& c : unlock)
         choices << QCoreApplication::translate("greyed_field", "\"%1\" to \"%2\"")
-                       .arg(QCoreApplication::translate("fields", c.caption), c.entry);
+                       .arg(say(Wording::Shown, "fields", c.caption), c.entry);
     return QCoreApplication::translate("greyed_field",
                                        "\"%1\" must be a whole number from %2 to %3. It is greyed "
                                        "out: set %4 to change it.")

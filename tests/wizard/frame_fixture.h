@@ -207,7 +207,7 @@ public:
 };
 
 // Options with shrunk waits, answered dialogs and an observed end.
-inline StartupOptions testOptions(const PortEnumerator& ports, AnsweringDialogs& dialogs,
+inline StartupOptions testOptions(const PortEnumerator& ports, Dialogs& dialogs,
                                   EndRecorder& end, QStringList* console = nullptr) {
     StartupOptions options;
     options.ports = &ports;

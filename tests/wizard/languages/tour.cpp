@@ -1,6 +1,8 @@
 // Drives the window through every view it can show, for the language tests.
 #include "tour.h"
 
+#include "../frame_fixture.h"
+
 #include "zelvo/link/ports.h"
 #include "zelvo/settings/profile_upload.h"
 #include "zelvo/sim/gateway.h"
@@ -14,7 +16,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -28,31 +29,7 @@ namespace zelvo::wizard::tour {
 
 namespace {
 
-// Handles events until `done` holds; the limit is an upper bound only.
-template <typename Pred> bool waitUntil(Pred done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 20000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-StartupOptions optionsFor(const PortEnumerator& ports, Dialogs& dialogs) {
-    StartupOptions o;
-    o.ports = &ports;
-    o.dialogs = &dialogs;
-    o.endProcess = [](int, EndMode) {};
-    // Shrunk waits; no search of the real network, no browser opened.
-    o.timing = Timing::shrunk(20);
-    o.timing.serialSilence = std::chrono::milliseconds(5); // never speaks unasked
-    o.waits = WizardTiming::shrunk(100);
-    o.browse = fixedBrowserFactory({});
-    o.openUrl = [](const QUrl&) {};
-    return o;
-}
+using frametest::waitUntil;
 
 // Lets a choice's reaction and the layout run before the view is measured.
 void visitNow(const Visitor& visit, const QString& name, std::vector<const QWidget*> windows) {
@@ -147,6 +124,8 @@ void transferWindow(MainWindow& window, const Visitor& visit) {
 
 void everyView(const Visitor& visit) {
     SilentDialogs dialogs;
+    // The window tests' options: shrunk waits, no search of the real network, no browser.
+    frametest::EndRecorder end;
     // The network road: device selection with the hint of an empty network, then the login.
     {
         sim::Options simOptions;
@@ -155,7 +134,7 @@ void everyView(const Visitor& visit) {
         sim::SimulatedGateway gateway(simOptions);
         ASSERT_TRUE(gateway.start());
         FixedPortEnumerator none({});
-        StartupOptions o = optionsFor(none, dialogs);
+        StartupOptions o = frametest::testOptions(none, dialogs, end);
         o.browse = fixedBrowserFactory({{QStringLiteral("ZELVO-0042._http._tcp.local."),
                                          QStringLiteral("127.0.0.1"), gateway.wsPort()}});
         QPointer<MainWindow> window = new MainWindow(o);
@@ -179,7 +158,7 @@ void everyView(const Visitor& visit) {
     const FixedPortEnumerator ports(
         {{QStringLiteral("ttyACM0"), QStringLiteral("Simulated gateway"),
           QStringLiteral("USB VID:PID=0483:5740 SER=SIM LOCATION=1-1"), gateway.ptyPath()}});
-    QPointer<MainWindow> window = new MainWindow(optionsFor(ports, dialogs));
+    QPointer<MainWindow> window = new MainWindow(frametest::testOptions(ports, dialogs, end));
     const auto closeWindow = qScopeGuard([&] { delete window.data(); });
     window->show();
     ASSERT_TRUE(window->started());

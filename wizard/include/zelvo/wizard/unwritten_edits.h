@@ -47,6 +47,8 @@ public:
     ojson document() const;
     // The pages the document has edits on, by their titles ("4. IP Address").
     static QStringList pageTitles(const ojson& document);
+    // The titles of the pages holding edits not yet written now.
+    QStringList unwrittenPages() const { return pageTitles(document()); }
 
     // The close question with a line naming the pages with unwritten edits, if any.
     static QString closeQuestion(const QStringList& pages);
