@@ -1,9 +1,9 @@
 // The set-up tool: one window leading the installer through the pages.
 #include "zelvo/link/discovery.h"
 #include "zelvo/link/ports.h"
-#include "zelvo/wizard/command_line.h"
-#include "zelvo/wizard/language.h"
-#include "zelvo/wizard/mainwindow.h"
+#include "wizard/shell/command_line.h"
+#include "wizard/kit/language.h"
+#include "wizard/shell/mainwindow.h"
 
 #ifdef ZELVO_WITH_SIMULATED_GATEWAY
 #include "zelvo/sim/gateway.h"

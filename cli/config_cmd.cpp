@@ -1,8 +1,8 @@
 // The settings document of `config get` / `config apply`, and both sub-commands.
 #include "config_cmd.h"
 
-#include "zelvo/settings/restore.h"
-#include "zelvo/settings/settings_file.h"
+#include "settings/documents/restore.h"
+#include "settings/documents/settings_file.h"
 
 namespace zelvo::cli {
 

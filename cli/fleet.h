@@ -4,7 +4,7 @@
 #include "commands.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/timing.h"
-#include "zelvo/settings/report.h"
+#include "settings/sequences/report.h"
 
 #include <QString>
 #include <QUrl>

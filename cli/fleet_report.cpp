@@ -2,7 +2,7 @@
 #include "fleet_report.h"
 
 #include "zelvo/report/render.h"
-#include "zelvo/settings/settings_file.h"
+#include "settings/documents/settings_file.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 // zelvo-cli fleet report DIR TARGETS: each gateway's commissioning report as DIR/ADDRESS.pdf,
 // and DIR/fleet.csv with one row per gateway. The fleet's workers read the gateways; the reports
 // are laid out afterwards on the main thread, where text may be laid out.
-#include "zelvo/settings/report.h"
+#include "settings/sequences/report.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 // zelvo-cli fleet restore: each gateway restored from its own backup, and only onto the
 // gateway the backup was taken from.
 #include "fleet.h"
-#include "zelvo/settings/identity.h"
-#include "zelvo/settings/settings_file.h"
+#include "settings/documents/identity.h"
+#include "settings/documents/settings_file.h"
 
 #include <QDir>
 #include <QFileInfo>

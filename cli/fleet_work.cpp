@@ -5,9 +5,9 @@
 #include "fleet_report.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/gateway.h"
-#include "zelvo/settings/plant.h"
-#include "zelvo/settings/restore.h"
-#include "zelvo/settings/settings_file.h"
+#include "settings/groups/plant.h"
+#include "settings/documents/restore.h"
+#include "settings/documents/settings_file.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "zelvo/link/secrets.h"
 #include "zelvo/link/trace.h"
 #include "zelvo/link/wire.h"
-#include "zelvo/settings/values.h"
+#include "settings/groups/values.h"
 
 #include <cerrno>
 #include <cstring>

@@ -5,8 +5,8 @@
 
 #include "zelvo/link/controllers.h"
 #include "zelvo/profile/transfer.h"
-#include "zelvo/settings/profile_upload.h"
-#include "zelvo/settings/values.h"
+#include "settings/sequences/profile_upload.h"
+#include "settings/groups/values.h"
 
 #include <QRegularExpression>
 #include <string>

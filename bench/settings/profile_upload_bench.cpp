@@ -7,7 +7,7 @@
 //
 // The full run takes about a minute; a smaller --language-bytes gives a shorter one.
 #include "zelvo/link/link.h"
-#include "zelvo/settings/profile_upload.h"
+#include "settings/sequences/profile_upload.h"
 #include "zelvo/sim/gateway.h"
 
 #include <QCoreApplication>

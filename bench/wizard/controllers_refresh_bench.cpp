@@ -4,7 +4,7 @@
 // to the rows being up to date (posting, the hand-overs, replacing the list, the row
 // update with changed counters and statuses). Goal: under 5 ms.
 #include "page_bench.h"
-#include "zelvo/wizard/page3.h"
+#include "wizard/pages/controllers/page3.h"
 
 #include <QEventLoop>
 #include <QPushButton>

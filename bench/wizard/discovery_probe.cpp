@@ -4,8 +4,8 @@
 #include "no_dialogs.h"
 #include "zelvo/link/discovery.h"
 #include "zelvo/sim/mdns_responder.h"
-#include "zelvo/wizard/mainwindow.h"
-#include "zelvo/wizard/page_s.h"
+#include "wizard/shell/mainwindow.h"
+#include "wizard/pages/device_selection/page_s.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

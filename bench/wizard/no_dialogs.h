@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs that show nothing and answer "no": a benchmark measures the pages, not a person.
-#include "zelvo/wizard/dialogs.h"
+#include "wizard/kit/dialogs.h"
 
 #include <QString>
 

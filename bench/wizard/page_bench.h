@@ -4,7 +4,7 @@
 #include "no_dialogs.h"
 #include "zelvo/link/link.h"
 #include "zelvo/sim/gateway.h"
-#include "zelvo/wizard/page.h"
+#include "wizard/kit/page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // the epoch; then it leaves. startup.sh compares that with the moment it started the process.
 // `--lang CODE` picks the window's language as `zelvo --lang` does; without it the desktop's
 // languages (LANGUAGE=it) decide.
-#include "zelvo/wizard/language.h"
-#include "zelvo/wizard/mainwindow.h"
+#include "wizard/kit/language.h"
+#include "wizard/shell/mainwindow.h"
 
 #include <QApplication>
 #include <QEvent>

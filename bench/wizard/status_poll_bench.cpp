@@ -4,7 +4,7 @@
 // waking up for the reply, decoding it, setting the status line and scheduling the next
 // step. Goal: under 2 ms.
 #include "page_bench.h"
-#include "zelvo/wizard/page1.h"
+#include "wizard/pages/plant/page1.h"
 
 #include <QEvent>
 #include <QEventLoop>

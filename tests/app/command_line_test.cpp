@@ -1,6 +1,6 @@
 // The window program's command line: what each word does, and that --help, --version and a
 // word it does not know end the program before any window or network is touched.
-#include "zelvo/wizard/command_line.h"
+#include "wizard/shell/command_line.h"
 
 #include <QCoreApplication>
 #include <QProcess>

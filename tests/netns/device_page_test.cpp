@@ -2,9 +2,9 @@
 // responder, inside a private network namespace (see run-in-netns.sh).
 #include "zelvo/sim/gateway.h"
 #include "zelvo/sim/mdns_responder.h"
-#include "zelvo/wizard/mainwindow.h"
-#include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_s.h"
+#include "wizard/shell/mainwindow.h"
+#include "wizard/pages/login/page_login.h"
+#include "wizard/pages/device_selection/page_s.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The apply sequence against the simulated gateway on a pseudo-terminal: wire order, stop
 // rules, replies that confirm nothing, and the controller write values of each kind of row.
 #include "../gateway_suite.h"
-#include "zelvo/settings/apply.h"
+#include "settings/sequences/apply.h"
 
 #include <QRegularExpression>
 #include <chrono>

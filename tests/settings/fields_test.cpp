@@ -1,7 +1,7 @@
 // The setting groups' field tables: every group survives the settings file and its own record,
 // refusals name the member, and the review shows changes without secrets.
-#include "zelvo/settings/plant.h"
-#include "zelvo/settings/values.h"
+#include "settings/groups/plant.h"
+#include "settings/groups/values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The members of a settings document that are one gateway's or one plant's own, and the MAC
 // check that keeps a backup on the gateway it was taken from.
-#include "zelvo/settings/identity.h"
+#include "settings/documents/identity.h"
 
 #include <gtest/gtest.h>
 

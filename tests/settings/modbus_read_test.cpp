@@ -2,7 +2,7 @@
 // or a read that got no usable reply; and what a backup and a restore make of each.
 #include "../gateway_suite.h"
 #include "zelvo/link/address.h"
-#include "zelvo/settings/settings_file.h"
+#include "settings/documents/settings_file.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "../gateway_suite.h"
 #include "profile_support.h"
 #include "zelvo/link/wire.h"
-#include "zelvo/settings/profile_upload.h"
+#include "settings/sequences/profile_upload.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

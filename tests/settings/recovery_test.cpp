@@ -1,7 +1,7 @@
 // Edits not yet written as a settings file: only what differs, each change placed so that
 // `config apply` puts it back where it was made; and the private folder such files go to.
 #include "../gateway_suite.h"
-#include "zelvo/settings/recovery.h"
+#include "settings/documents/recovery.h"
 
 #include <QDir>
 #include <QFile>

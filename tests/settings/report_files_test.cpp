@@ -1,6 +1,6 @@
 // The report's file names and the fleet summary's cells: gateway text never shapes a path and
 // never runs as a spreadsheet formula.
-#include "zelvo/settings/report.h"
+#include "settings/sequences/report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The commissioning report's document, built from the simulated gateway's records: every
 // section with the gateway's values, and never a secret.
 #include "../gateway_suite.h"
-#include "zelvo/settings/report.h"
+#include "settings/sequences/report.h"
 
 #include <gtest/gtest.h>
 

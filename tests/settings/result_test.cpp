@@ -1,6 +1,6 @@
 // The settings layer's one failure: a link failure said by its exchange, a refusal by its
 // member and file, and the file reader and writer failing through it.
-#include "zelvo/settings/settings_file.h"
+#include "settings/documents/settings_file.h"
 
 #include <QDir>
 #include <QFile>

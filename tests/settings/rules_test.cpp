@@ -1,11 +1,11 @@
 // The rules the pages and the command-line client share: plant identity and cloud requests,
 // the custom device's port codec, Autoaddress, refresh counting, status texts, which
 // controllers take a profile, the words for an action that stopped.
-#include "zelvo/settings/action.h"
-#include "zelvo/settings/plant.h"
-#include "zelvo/settings/profile_upload.h"
-#include "zelvo/settings/settings_file.h"
-#include "zelvo/settings/values.h"
+#include "settings/sequences/action.h"
+#include "settings/groups/plant.h"
+#include "settings/sequences/profile_upload.h"
+#include "settings/documents/settings_file.h"
+#include "settings/groups/values.h"
 
 #include <gtest/gtest.h>
 

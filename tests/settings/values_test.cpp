@@ -1,6 +1,6 @@
 // The settings as plain values: address checks, rows filled from the controller list, and
 // the exact network, Modbus and clock requests.
-#include "zelvo/settings/values.h"
+#include "settings/groups/values.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // pop-up and the status tooltip open next to what opened them, and the upload windows and
 // message boxes belong to the main window, so the compositor puts them over it.
 #include "frame_fixture.h"
-#include "zelvo/wizard/controller_popups.h"
-#include "zelvo/wizard/page1.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/transfer_progress.h"
+#include "wizard/pages/controllers/controller_popups.h"
+#include "wizard/pages/plant/page1.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/controllers/transfer_progress.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,14 +1,14 @@
 // The apply page's "Save backup…" and "Restore from file…" against the simulated gateway, with
 // the real pages 1 to 5 taking a restore's values.
 #include "page12_fixture.h"
-#include "zelvo/settings/restore.h"
-#include "zelvo/wizard/apply_sources.h"
-#include "zelvo/wizard/page1.h"
-#include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page6.h"
+#include "settings/documents/restore.h"
+#include "wizard/pages/apply/apply_sources.h"
+#include "wizard/pages/plant/page1.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/apply/page6.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -2,7 +2,7 @@
 // when a fault or the question comes from a thread other than the window's.
 #include "frame_fixture.h"
 #include "zelvo/link/wire.h"
-#include "zelvo/wizard/page3.h"
+#include "wizard/pages/controllers/page3.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

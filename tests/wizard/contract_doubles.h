@@ -2,7 +2,7 @@
 // Pages that only keep the page contract, with answers the test sets and a shared call log:
 // the navigation is driven through every row with them, and window tests use the first two
 // as stand-ins for the plant and clock pages.
-#include "zelvo/wizard/navigation.h"
+#include "wizard/shell/navigation.h"
 
 #include <QPushButton>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // Where the real message boxes go: over the window and inside the screen, however wide.
-#include "zelvo/wizard/dialogs.h"
+#include "wizard/kit/dialogs.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 // Widgets bound through a field table: what each form shows, what reads back, what is refused.
-#include "zelvo/wizard/field_rows.h"
-#include "zelvo/wizard/looks.h"
+#include "wizard/kit/field_rows.h"
+#include "wizard/kit/looks.h"
 
 #include <QComboBox>
 #include <QLabel>

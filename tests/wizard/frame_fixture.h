@@ -3,8 +3,8 @@
 // gateway on a pseudo-terminal behind an injected port list, and bounded waits.
 #include "zelvo/link/ports.h"
 #include "zelvo/sim/gateway.h"
-#include "zelvo/wizard/dialogs.h"
-#include "zelvo/wizard/mainwindow.h"
+#include "wizard/kit/dialogs.h"
+#include "wizard/shell/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
 // The window icon bytes and the named looks as the installer sees them.
 #include "frame_fixture.h"
-#include "zelvo/wizard/icon.h"
-#include "zelvo/wizard/looks.h"
-#include "zelvo/wizard/controller_popups.h"
-#include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_s.h"
+#include "wizard/shell/icon.h"
+#include "wizard/kit/looks.h"
+#include "wizard/pages/controllers/controller_popups.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/login/page_login.h"
+#include "wizard/pages/device_selection/page_s.h"
 
 #include <QApplication>
 #include <QImage>
@@ -270,8 +270,8 @@ TEST_F(LooksTest, TheLoginPageSpansTheWindowWithItsTitleCentred) {
     EXPECT_LE(window->pageLogin()->plantname()->mapTo(window.data(), QPoint()).x(), 2 * colpadx);
 }
 
-#if __has_include("zelvo/wizard/page1.h")
-#include "zelvo/wizard/page1.h"
+#if __has_include("wizard/pages/plant/page1.h")
+#include "wizard/pages/plant/page1.h"
 
 TEST(Icon, ThePlantFileUploadPopUpCarriesTheSameIcon) {
     SerialGateway gateway;

@@ -1,7 +1,7 @@
 #pragma once
 // Poll timers that fire only when a test says so: a page poll then takes its steps when the
 // test ticks it, and a test counts steps per tick instead of against the clock.
-#include "zelvo/wizard/page_poll.h"
+#include "wizard/kit/page_poll.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 // contract with pages whose answers the test sets.
 #include "contract_doubles.h"
 #include "frame_fixture.h"
-#include "zelvo/wizard/navigation.h"
+#include "wizard/shell/navigation.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

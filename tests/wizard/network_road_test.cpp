@@ -3,14 +3,14 @@
 // tested in its own network namespace).
 #include "frame_fixture.h"
 #include "scripted_search.h"
-#include "zelvo/wizard/looks.h"
-#include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_s.h"
-#include "zelvo/wizard/wait_line.h"
+#include "wizard/kit/looks.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/login/page_login.h"
+#include "wizard/pages/device_selection/page_s.h"
+#include "wizard/shell/wait_line.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -4,8 +4,8 @@
 // share.
 #include "../gateway_suite.h"
 #include "manual_poll_timers.h"
-#include "zelvo/wizard/dialogs.h"
-#include "zelvo/wizard/page.h"
+#include "wizard/kit/dialogs.h"
+#include "wizard/kit/page.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The plant configuration page against the simulated gateway.
 #include "page12_fixture.h"
-#include "zelvo/wizard/looks.h"
-#include "zelvo/wizard/page1.h"
+#include "wizard/kit/looks.h"
+#include "wizard/pages/plant/page1.h"
 
 #include <QCheckBox>
 #include <QDir>

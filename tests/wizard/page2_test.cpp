@@ -1,6 +1,6 @@
 // The date and time page against the simulated gateway.
 #include "page12_fixture.h"
-#include "zelvo/wizard/page2.h"
+#include "wizard/pages/clock/page2.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The controllers page against the simulated gateway: menu, rows, refreshes, the poll,
 // automatic addressing and the two pop-ups.
 #include "page12_fixture.h"
-#include "zelvo/wizard/looks.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/transfer_progress.h"
+#include "wizard/kit/looks.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/controllers/transfer_progress.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The IP address page against the simulated gateway's network record.
 #include "page12_fixture.h"
-#include "zelvo/wizard/looks.h"
-#include "zelvo/wizard/page4.h"
+#include "wizard/kit/looks.h"
+#include "wizard/pages/network/page4.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The Modbus page against the simulated gateway's Modbus settings.
 #include "page12_fixture.h"
 #include "zelvo/sim/gateway.h"
-#include "zelvo/wizard/looks.h"
-#include "zelvo/wizard/page5.h"
+#include "wizard/kit/looks.h"
+#include "wizard/pages/modbus/page5.h"
 
 #include <QComboBox>
 #include <QLineEdit>

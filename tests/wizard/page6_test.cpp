@@ -1,12 +1,12 @@
 // The apply page against the simulated gateway, with the real date and time, IP address and
 // Modbus pages as its sources.
 #include "page12_fixture.h"
-#include "zelvo/settings/apply.h"
-#include "zelvo/wizard/apply_sources.h"
-#include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page6.h"
+#include "settings/sequences/apply.h"
+#include "wizard/pages/apply/apply_sources.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/apply/page6.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,9 +3,9 @@
 // exchange that failed, and the status line saying that the gateway does not answer.
 #include "page12_fixture.h"
 #include "zelvo/link/address.h"
-#include "zelvo/wizard/page1.h"
-#include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/page3.h"
+#include "wizard/pages/plant/page1.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/pages/controllers/page3.h"
 
 #include <QComboBox>
 #include <QLabel>

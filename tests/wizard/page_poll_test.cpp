@@ -1,9 +1,9 @@
 // The three page polls ticked by the test: one step per tick, none once the page is left,
 // and one poll only however often the page is left and shown again.
 #include "page12_fixture.h"
-#include "zelvo/wizard/page1.h"
-#include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/page3.h"
+#include "wizard/pages/plant/page1.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/pages/controllers/page3.h"
 
 #include <ostream>
 

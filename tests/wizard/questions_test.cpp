@@ -1,9 +1,9 @@
 // Every OK/Cancel question whose OK deletes or overwrites on the gateway, or throws away edits,
 // has Cancel as its default button; the others keep OK.
 #include "frame_fixture.h"
-#include "zelvo/wizard/controller_popups.h"
-#include "zelvo/wizard/page1.h"
-#include "zelvo/wizard/page3.h"
+#include "wizard/pages/controllers/controller_popups.h"
+#include "wizard/pages/plant/page1.h"
+#include "wizard/pages/controllers/page3.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

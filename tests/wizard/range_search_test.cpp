@@ -4,9 +4,9 @@
 #include "../probe_peers.h"
 #include "frame_fixture.h"
 #include "scripted_search.h"
-#include "zelvo/wizard/looks.h"
-#include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_s.h"
+#include "wizard/kit/looks.h"
+#include "wizard/pages/login/page_login.h"
+#include "wizard/pages/device_selection/page_s.h"
 
 #include <QLabel>
 #include <QLineEdit>

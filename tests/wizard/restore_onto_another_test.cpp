@@ -2,10 +2,10 @@
 // onto gateway B (same controllers, other names, DHCP) with "Restore from file…" and
 // "Configure"; afterwards B holds A's settings member by member.
 #include "frame_fixture.h"
-#include "zelvo/settings/settings_file.h"
-#include "zelvo/wizard/page1.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page6.h"
+#include "settings/documents/settings_file.h"
+#include "wizard/pages/plant/page1.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/apply/page6.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,13 +4,13 @@
 #include "../unprivileged.h"
 #include "frame_fixture.h"
 #include "zelvo/link/wire.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page6.h"
-#include "zelvo/wizard/page_login.h"
-#include "zelvo/wizard/page_s.h"
-#include "zelvo/wizard/startup_notice.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/apply/page6.h"
+#include "wizard/pages/login/page_login.h"
+#include "wizard/pages/device_selection/page_s.h"
+#include "wizard/shell/startup_notice.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The window's thread rules: an end asked for from any thread, also once the window is gone,
 // and a poll stopped from another thread than its own.
 #include "frame_fixture.h"
-#include "zelvo/wizard/page_poll.h"
+#include "wizard/kit/page_poll.h"
 
 #include <QCoreApplication>
 #include <atomic>

@@ -1,12 +1,12 @@
 // Edits the pages hold and the gateway does not: kept as a file when a fatal fault ends the tool,
 // named in the close question, and only while they are not written.
 #include "frame_fixture.h"
-#include "zelvo/settings/recovery.h"
-#include "zelvo/wizard/page1.h"
-#include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page6.h"
+#include "settings/documents/recovery.h"
+#include "wizard/pages/plant/page1.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/apply/page6.h"
 
 #include <QComboBox>
 #include <QDir>

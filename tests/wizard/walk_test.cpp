@@ -1,10 +1,10 @@
 // End to end: the window on the simulated gateway over a pseudo-terminal, Next through every
 // page with edits on the way, "Configure", and the gateway's log and state afterwards.
 #include "frame_fixture.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page6.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/apply/page6.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,14 +2,14 @@
 // whole text.
 #include "tour.h"
 #include "zelvo/link/gateway.h"
-#include "zelvo/settings/action.h"
-#include "zelvo/settings/modbus.h"
-#include "zelvo/settings/plant.h"
-#include "zelvo/settings/restore.h"
-#include "zelvo/settings/settings_file.h"
-#include "zelvo/wizard/language.h"
-#include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/unwritten_edits.h"
+#include "settings/sequences/action.h"
+#include "settings/groups/modbus.h"
+#include "settings/groups/plant.h"
+#include "settings/documents/restore.h"
+#include "settings/documents/settings_file.h"
+#include "wizard/kit/language.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/shell/unwritten_edits.h"
 
 #include <QAbstractButton>
 #include <QApplication>

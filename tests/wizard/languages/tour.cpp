@@ -4,15 +4,15 @@
 #include "../frame_fixture.h"
 
 #include "zelvo/link/ports.h"
-#include "zelvo/settings/profile_upload.h"
+#include "settings/sequences/profile_upload.h"
 #include "zelvo/sim/gateway.h"
-#include "zelvo/wizard/controller_popups.h"
-#include "zelvo/wizard/mainwindow.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page4.h"
-#include "zelvo/wizard/page5.h"
-#include "zelvo/wizard/page_s.h"
-#include "zelvo/wizard/transfer_progress.h"
+#include "wizard/pages/controllers/controller_popups.h"
+#include "wizard/shell/mainwindow.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/device_selection/page_s.h"
+#include "wizard/pages/controllers/transfer_progress.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // A tour of every view the window can show, against the simulated gateway: each page as first
 // shown and in each of its variants (menu choices, pop-ups, the transfer window).
-#include "zelvo/wizard/dialogs.h"
+#include "wizard/kit/dialogs.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // Every text the window shows goes through the translation, unless it is a value (from the
 // gateway, a number, a time) or a name that stays the same in every language.
 #include "tour.h"
-#include "zelvo/wizard/language.h"
-#include "zelvo/wizard/mainwindow.h"
+#include "wizard/kit/language.h"
+#include "wizard/shell/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

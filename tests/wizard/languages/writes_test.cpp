@@ -2,12 +2,12 @@
 // position and pages compare their entries' English texts, never the words on show. The report
 // is a document for the plant's files: English whatever the window shows, as the command line's.
 #include "tour.h"
-#include "zelvo/settings/report.h"
-#include "zelvo/wizard/language.h"
-#include "zelvo/wizard/mainwindow.h"
-#include "zelvo/wizard/page2.h"
-#include "zelvo/wizard/page3.h"
-#include "zelvo/wizard/page5.h"
+#include "settings/sequences/report.h"
+#include "wizard/kit/language.h"
+#include "wizard/shell/mainwindow.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/modbus/page5.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // the device, the time and "page N of M" and a footer with the tool on every page) or one
 // self-contained HTML file; and the sentences the window and the command line say about it.
 // PDF needs a QGuiApplication (the offscreen platform will do) and the GUI thread.
-#include "zelvo/settings/report.h"
+#include "settings/sequences/report.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,0 +1,114 @@
+#pragma once
+// The apply sequence: the rows copied into the controller list, one controller write per
+// controller, then the Modbus, clock and network writes and the restart, with its stop rules;
+// and the review list of what it is about to write.
+#include "zelvo/link/link.h"
+#include "settings/sequences/action.h"
+#include "settings/groups/plant.h"
+#include "settings/groups/values.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace zelvo::settings {
+
+// A plant file to restore (command 34), sent with the plant name and password it belongs to.
+struct PlantFileUpload {
+    QByteArray bytes;
+    QString plantName;
+    QString plantPassword;
+};
+
+// Everything the sequence writes.
+struct ApplyPlan {
+    std::optional<PlantFileUpload> plantFile; // restored first, when set
+    std::optional<PlantIdentity> plant;       // with `cloud`: commands 20, 27 and 19 re-read
+    std::optional<CloudSettings> cloud;
+    RowEdits rows;
+    std::optional<ModbusSettings> modbus; // set when the gateway's Modbus settings were read
+    ClockChoice clock;
+    NetworkSettings network;
+};
+
+enum class ApplyStep {
+    PlantFile,
+    Plant,
+    Cloud,
+    PlantRead,
+    Controller,
+    Modbus,
+    Clock,
+    Network,
+    Restart
+};
+// The command a step sends, and the step in the words of an action that stopped at it.
+int commandOf(ApplyStep step);
+QString toText(ApplyStep step);
+
+enum class StepOutcome {
+    Ok,          // a status reply other than -1
+    Refused,     // `response` -1
+    Unconfirmed, // no reply, or a reply that is not a status reply (or record, for a read)
+    AuthRefused, // the plant file upload's `auth_status` other than 0
+    NotRead,     // the clock write and the restart: their replies are not looked at
+};
+QString toText(StepOutcome outcome);
+
+struct StepReport {
+    ApplyStep step;
+    int index = -1; // Controller: the position in the controller list
+    QByteArray request;
+    Reply reply;
+    StepOutcome outcome = StepOutcome::Ok;
+    std::optional<long long> authStatus; // PlantFile: the gateway's `auth_status`
+};
+
+enum class ApplyEnd {
+    Done,      // every write confirmed, no restart (the gateway has no Modbus settings)
+    Restarted, // every write confirmed, restart requested
+    Stopped,   // a write was refused or could not be confirmed
+};
+
+struct ApplyResult {
+    ApplyEnd end = ApplyEnd::Done;
+    std::optional<StepReport> stoppedAt;
+    std::vector<int> invalidComPorts; // list indices whose custom port was refused
+    bool interrupted = false; // Stopped because `keepGoing` said no; `stoppedAt` is empty
+    // "Done!", "Application restart!", or the stopping step's warning.
+    QString message() const;
+    // One line: the message and, for a stop at a step, that step and why ("Error writing ...:
+    // Modbus write (command 37) refused by the gateway (response -1)").
+    QString line() const;
+};
+
+struct ApplyHooks {
+    // A custom device's port is neither an address nor a number (list index); called while
+    // the rows are copied, before anything is sent.
+    std::function<void(int index)> invalidComPort;
+    // After each exchange.
+    std::function<void(const StepReport&)> step;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Asked before each exchange; false ends the sequence there (the command line's Ctrl-C).
+    // Unset: the sequence always runs to its end.
+    std::function<bool()> keepGoing;
+};
+
+// Runs the sequence over `link`, editing the snapshot's controller entries in place and
+// setting its clock offset to 0 once the clock is written. With a plant file, it is uploaded
+// first; with plant and cloud values, they are written next, exactly as "Save Config." writes
+// them, and the plant record is read again; then the controllers and the rest.
+ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks = {});
+
+// What the sequence is about to write, one line each: every controller whose entry changes,
+// every Modbus member that differs from `modbusRecord`, the network settings and the clock
+// choices. Nothing is changed or sent.
+QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
+                   const ojson& modbusRecord);
+
+// The step's words for a message: its name, the controller's number, its outcome (with the
+// link's reason when no reply came).
+QString describe(const StepReport& report);
+
+} // namespace zelvo::settings

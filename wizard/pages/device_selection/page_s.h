@@ -1,0 +1,85 @@
+#pragma once
+// Device selection (page 0): the gateways found on the network, a link to a gateway's own
+// web page, and an address field for networks where the search finds nothing: one gateway's
+// address, or a range of addresses to search.
+#include "zelvo/link/address_range.h"
+#include "zelvo/link/discovery.h"
+#include "zelvo/link/range_probe.h"
+#include "wizard/pages/device_selection/device_list.h"
+#include "wizard/shell/navigation.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace zelvo::wizard {
+
+class PageS : public SelectionPage {
+    Q_OBJECT
+public:
+    PageS(WizardContext& ctx, QWidget* pageArea);
+    ~PageS() override;
+
+    // Disables Prev, empties the list, shows the page and starts a new search; returns 0.
+    int show() override;
+    // The selected line's address (or the typed one when no line is selected), after which
+    // the search stops and the page hides; empty text when there is none (the page stays,
+    // the search goes on). A typed range with no line selected starts the address search
+    // instead: its gateways join the list.
+    QString hideSelection() override;
+    // "Select a device!", or, for a typed address that is not HOST[:PORT], that it is not
+    // valid, or why a typed range is not searched. Empty right after `hideSelection` started
+    // an address search: the page shows its progress, and no box is needed.
+    QString whyNothingChosen() const override;
+    bool hide(Direction direction = Direction::Fort) override;
+    // Opens the selected gateway's web page, or warns why there is none.
+    void webcallback();
+
+    QListWidget* listbox() const { return m_listbox; }
+    QLineEdit* addressField() const { return m_address; }
+    QLabel* hintLabel() const { return m_hint; }
+    QLabel* webLink() const { return m_webLink; }
+    bool searching() const { return m_browser != nullptr; }
+    // The address search: its progress line and Stop button (hidden until one runs).
+    QLabel* progressLabel() const { return m_progress; }
+    QPushButton* stopButton() const { return m_stop; }
+    bool searchingRange() const { return m_prober && m_prober->running(); }
+    // The addresses of the listed lines (empty while no search ran).
+    QStringList addresses() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void stopSearch();
+    // The chosen gateway: its address and the name used in messages; nullopt when none.
+    std::optional<std::pair<GatewayAddress, QString>> chosen();
+    // Why nothing is chosen, whatever the last Next did.
+    QString nothingChosen() const;
+    // Searches the typed range (its former finds leave the list first).
+    void startRangeSearch(const QString& typed, const AddressRange& range);
+    void stopRangeSearch();
+    void showProgress();
+
+    QListWidget* m_listbox = nullptr;
+    QLabel* m_webLink = nullptr;
+    QLabel* m_hint = nullptr;
+    QLineEdit* m_address = nullptr;
+    QTimer* m_hintTimer = nullptr;
+    QLabel* m_progress = nullptr;
+    QPushButton* m_stop = nullptr;
+    std::unique_ptr<MyListenerList> m_listener;
+    std::unique_ptr<ServiceBrowser> m_browser;
+    std::unique_ptr<RangeProber> m_prober;
+    QString m_rangeText;         // the range the address search runs (or ran) on
+    bool m_rangeStarted = false; // the last hideSelection started (or kept) an address search
+};
+
+} // namespace zelvo::wizard
