@@ -2,9 +2,10 @@
 // What the page benchmarks share: the GUI thread's CPU clock and one wizard page on a window of its
 // own over a serial link to the simulated gateway.
 #include "no_dialogs.h"
+#include "wizard/kit/page.h"
+#include "wizard/shell/navigation.h"
 #include "zelvo/link/link.h"
 #include "zelvo/sim/gateway.h"
-#include "wizard/kit/page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,7 +69,8 @@ template <typename P> struct PageOnGateway {
     std::unique_ptr<Link> link;
     std::unique_ptr<QWidget> window;
     NoDialogs dialogs;
-    WizardContext ctx;
+    PageServices ctx;
+    std::unique_ptr<NavigationState> host; // the navigation's state, without a navigation
     std::unique_ptr<P> page;
 
     // Starts the gateway (with `state`, when given), opens the link as the window does and
@@ -102,8 +104,9 @@ template <typename P> struct PageOnGateway {
         auto* area = new QWidget(window.get());
         ctx.link = link.get();
         ctx.dialogs = &dialogs;
-        ctx.b1 = new QPushButton(window.get());
-        ctx.b2 = new QPushButton(window.get());
+        host = std::make_unique<NavigationState>(new QPushButton(window.get()),
+                                                 new QPushButton(window.get()));
+        ctx.host = host.get();
         page = std::make_unique<P>(ctx, area);
     }
 

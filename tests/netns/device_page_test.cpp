@@ -77,12 +77,12 @@ TEST(DevicePage, FoundGatewayLoginAndBackToANewSearch) {
 
     list->setCurrentRow(0);
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, -1) << dialogs.shown.join(' ').toStdString();
+    ASSERT_EQ(w->navigation()->visible(), -1) << dialogs.shown.join(' ').toStdString();
     EXPECT_FALSE(w->pageS()->searching());
 
     // Back: the list is emptied and a new search lists the gateway once again.
     w->prevButton()->click();
-    ASSERT_EQ(w->context().visible, 0);
+    ASSERT_EQ(w->navigation()->visible(), 0);
     EXPECT_TRUE(w->pageS()->searching());
     ASSERT_TRUE(waitUntil([&] { return list->count() == 1; }));
     EXPECT_EQ(list->item(0)->text(), "ZELVO-0042");
@@ -91,7 +91,7 @@ TEST(DevicePage, FoundGatewayLoginAndBackToANewSearch) {
     w->pageLogin()->plantname()->setText(QStringLiteral("Demo plant"));
     w->pageLogin()->password()->setText(QStringLiteral("demo1234"));
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, 1) << dialogs.shown.join(' ').toStdString();
+    EXPECT_EQ(w->navigation()->visible(), 1) << dialogs.shown.join(' ').toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     delete w.data();
 }

@@ -55,7 +55,7 @@ protected:
     void toControllers() {
         for (int page : {2, 3}) {
             m_window->nextButton()->click();
-            ASSERT_EQ(m_window->context().visible, page);
+            ASSERT_EQ(m_window->navigation()->visible(), page);
         }
     }
     // A row of the internal bus, shown on the controllers page as it opens.
@@ -82,7 +82,7 @@ TEST_F(AnchoredPopups, TheErasePopUpIsAPopUpOfItsRowBesideIt) {
     // 10 pixels right of the link's corner and 25 above it, as everywhere else.
     EXPECT_TRUE(near(offsetFrom(popup, first.labadd), QPoint(10, -25)))
         << text(offsetFrom(popup, first.labadd));
-    EXPECT_TRUE(m_window->context().mutex);
+    EXPECT_TRUE(m_window->navigation()->state().mutex());
 }
 
 // A pop-up goes by its Close button, or from outside (a click elsewhere, the compositor ending
@@ -102,7 +102,7 @@ TEST_F(AnchoredPopups, HoweverThePopUpGoesTheNextRowsOpens) {
         ASSERT_NE(row(0).winres->window(), nullptr);
         c.close(*row(0).winres);
         EXPECT_EQ(row(0).winres->window(), nullptr);
-        EXPECT_FALSE(m_window->context().mutex);
+        EXPECT_FALSE(m_window->navigation()->state().mutex());
         QTest::mouseClick(row(1).labadd, Qt::LeftButton);
         ASSERT_NE(row(1).winres->window(), nullptr);
         row(1).winres->hidetip();
@@ -127,7 +127,7 @@ TEST_F(AnchoredPopups, TheErasePopUpClosesBeforeItsQuestion) {
     EXPECT_FALSE(openUnderTheQuestion);
     const std::vector<int> sent = m_gateway.commands();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), 12), 1) << "one erase request";
-    EXPECT_FALSE(m_window->context().mutex);
+    EXPECT_FALSE(m_window->navigation()->state().mutex());
 }
 
 TEST_F(AnchoredPopups, AnOpenPopUpGoesWithItsRow) {
@@ -138,7 +138,7 @@ TEST_F(AnchoredPopups, AnOpenPopUpGoesWithItsRow) {
     Page3& page = *m_window->page3();
     page.hide(Direction::Back);
     page.Clean();
-    EXPECT_FALSE(m_window->context().mutex);
+    EXPECT_FALSE(m_window->navigation()->state().mutex());
     EXPECT_TRUE(waitUntil([&] { return popup.isNull(); }));
 }
 

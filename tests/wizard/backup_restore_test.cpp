@@ -2,13 +2,13 @@
 // the real pages 1 to 5 taking a restore's values.
 #include "page12_fixture.h"
 #include "settings/documents/restore.h"
-#include "wizard/pages/apply/apply_sources.h"
-#include "wizard/pages/plant/page1.h"
+#include "wizard/pages/apply/page6.h"
 #include "wizard/pages/clock/page2.h"
 #include "wizard/pages/controllers/page3.h"
-#include "wizard/pages/network/page4.h"
 #include "wizard/pages/modbus/page5.h"
-#include "wizard/pages/apply/page6.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/plant/page1.h"
+#include "wizard/shell/page_plan.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -44,9 +44,8 @@ protected:
         ASSERT_TRUE(p4->hide());
         ASSERT_EQ(p5->show(), 5);
         ASSERT_TRUE(p5->hide());
-        p6 = std::make_unique<Page6>(ctx, area,
-                                     applySources(ctx, p2.get(), p3.get(), p4.get(), p5.get()),
-                                     applySinks(p1.get(), p2.get(), p3.get(), p4.get(), p5.get()));
+        const PlanPages held{p1.get(), p2.get(), p3.get(), p4.get(), p5.get()};
+        p6 = std::make_unique<Page6>(ctx, area, applySources(held), applySinks(held));
         ASSERT_EQ(p6->show(), 6);
         s_gateway->clearRequests();
         dialogs.calls.clear();
@@ -58,7 +57,7 @@ protected:
         held.plant = p1->plantOnPage();
         held.cloud = p1->cloudOnPage();
         held.clock = p2->clockChoice();
-        held.rows = controllerRows(ctx, p3.get());
+        held.rows = p3->rowEdits();
         held.network = p4->networkSettings();
         held.modbus = p5->modbusSettings();
         return settings::settingsDocument(snapshot(), held, p5->gatewayRecord(), std::nullopt,
@@ -92,13 +91,13 @@ protected:
 
 TEST_F(BackupRestoreTest, SaveBackupWritesWhatConfigGetWritesAndAsksAboutTheSecrets) {
     build();
-    for (QPushButton* b : {p6->backupButton, p6->restoreButton}) {
+    for (QPushButton* b : {p6->widgets().backupButton, p6->widgets().restoreButton}) {
         ASSERT_TRUE(b);
-        EXPECT_EQ(b->focusPolicy(), p6->configureButton->focusPolicy());
-        EXPECT_EQ(b->styleSheet(), p6->reportButton->styleSheet());
+        EXPECT_EQ(b->focusPolicy(), p6->widgets().configureButton->focusPolicy());
+        EXPECT_EQ(b->styleSheet(), p6->widgets().reportButton->styleSheet());
     }
-    EXPECT_EQ(p6->backupButton->text(), QStringLiteral("Save backup…"));
-    EXPECT_EQ(p6->restoreButton->text(), QStringLiteral("Restore from file…"));
+    EXPECT_EQ(p6->widgets().backupButton->text(), QStringLiteral("Save backup…"));
+    EXPECT_EQ(p6->widgets().restoreButton->text(), QStringLiteral("Restore from file…"));
 
     const mode_t mask = ::umask(022);
     ::umask(mask);
@@ -121,7 +120,7 @@ TEST_F(BackupRestoreTest, SaveBackupWritesWhatConfigGetWritesAndAsksAboutTheSecr
         dialogs.fileAnswers = {c.chosen};
         dialogs.okAnswers = {c.include};
         s_gateway->clearRequests();
-        p6->backupButton->click();
+        p6->widgets().backupButton->click();
         ASSERT_EQ(dialogs.calls.size(), 3u);
         EXPECT_EQ(dialogs.calls[0].kind, "saveFile");
         EXPECT_EQ(dialogs.calls[0].title, "Save backup");
@@ -150,7 +149,7 @@ TEST_F(BackupRestoreTest, SaveBackupWritesWhatConfigGetWritesAndAsksAboutTheSecr
     // Cancelled: nothing asked of the gateway, no further box.
     dialogs.calls.clear();
     s_gateway->clearRequests();
-    p6->backupButton->click();
+    p6->widgets().backupButton->click();
     EXPECT_EQ(dialogs.calls.size(), 1u);
     EXPECT_TRUE(sentCommands(true).empty());
 }
@@ -179,7 +178,7 @@ TEST_F(BackupRestoreTest, ABackupThatCannotBeMadeIsSaidInOneErrorBoxAndNoFileIsL
         dialogs.calls.clear();
         dialogs.fileAnswers = {c.path};
         dialogs.okAnswers = {c.include};
-        p6->backupButton->click();
+        p6->widgets().backupButton->click();
         ASSERT_EQ(dialogs.calls.size(), 3u);
         EXPECT_EQ(dialogs.calls[2].kind, "error");
         EXPECT_EQ(dialogs.calls[2].title, "Error");
@@ -215,13 +214,13 @@ TEST_F(BackupRestoreTest, ARefusedFileChangesNoPageAndNamesWhatItRefuses) {
         dialogs.calls.clear();
         dialogs.fileAnswers = {path};
         s_gateway->clearRequests();
-        p6->restoreButton->click();
+        p6->widgets().restoreButton->click();
         ASSERT_EQ(dialogs.calls.size(), 2u);
         EXPECT_EQ(dialogs.calls[0].kind, "openFile");
         EXPECT_EQ(dialogs.calls[0].title, "Restore from file");
         EXPECT_EQ(dialogs.calls[1].kind, "warning");
         EXPECT_EQ(dialogs.calls[1].text, path + c.said) << dialogs.calls[1].text.toStdString();
-        EXPECT_EQ(ctx.restore, nullptr);
+        EXPECT_EQ(host->restore(), nullptr);
         EXPECT_EQ(pages(), before);
         EXPECT_EQ(p6->reviewLines(), review);
         EXPECT_TRUE(p1->saveButton->isEnabled());
@@ -241,16 +240,16 @@ TEST_F(BackupRestoreTest, APendingRestoreIsWhatThePagesShowAndConfigureWritesIt)
     })");
     const QString path = file(QStringLiteral("restore.json"), doc.dump());
     dialogs.fileAnswers = {path};
-    p6->restoreButton->click();
+    p6->widgets().restoreButton->click();
     ASSERT_TRUE(dialogs.calls.size() == 1u) << dialogs.calls.back().text.toStdString();
-    ASSERT_NE(ctx.restore, nullptr);
+    ASSERT_NE(host->restore(), nullptr);
     EXPECT_TRUE(writeCommands().empty()) << "nothing is written before Configure";
     const QStringList review = p6->reviewLines();
     EXPECT_TRUE(review.contains("Com 1 Addr. 2 \"Pump B\": name \"Pump B\" → \"Pump 2\""))
         << review.join('\n').toStdString();
     EXPECT_TRUE(review.contains("Modbus Delay after boot: 30 → 45"));
     EXPECT_FALSE(review.filter("Cellar").isEmpty());
-    EXPECT_TRUE(p6->reviewList->text().contains("Cellar"));
+    EXPECT_TRUE(p6->widgets().reviewList->text().contains("Cellar"));
 
     // Every page shows the file's values, also once shown again.
     EXPECT_FALSE(p1->saveButton->isEnabled());
@@ -283,13 +282,13 @@ TEST_F(BackupRestoreTest, APendingRestoreIsWhatThePagesShowAndConfigureWritesIt)
     // Configure writes plant and cloud first, then the usual sequence, and the restore ends.
     p6->show();
     s_gateway->clearRequests();
-    p6->configureButton->click();
+    p6->widgets().configureButton->click();
     EXPECT_EQ(closedFor, std::vector<QString>{"Application restart!"});
     std::vector<int> expected = {20, 27};
     expected.insert(expected.end(), 14, 12);
     expected.insert(expected.end(), {37, 14, 22, 31});
     EXPECT_EQ(writeCommands(), expected);
-    EXPECT_EQ(ctx.restore, nullptr);
+    EXPECT_EQ(host->restore(), nullptr);
     const ojson state = s_gateway->state();
     EXPECT_EQ(state["plant"]["plant_cat"], "Cheese");
     EXPECT_EQ(state["plant"]["unit_name"], "Cellar");

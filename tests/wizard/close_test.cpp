@@ -165,7 +165,7 @@ protected:
         ASSERT_TRUE(gateway.started()) << gateway.error().toStdString();
         window = new MainWindow(testOptions(ports, dialogs, end, &console));
         ASSERT_TRUE(window->started());
-        ASSERT_EQ(window->context().visible, 1);
+        ASSERT_EQ(window->navigation()->visible(), 1);
         window->show();
     }
     void TearDown() override {

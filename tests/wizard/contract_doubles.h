@@ -2,7 +2,7 @@
 // Pages that only keep the page contract, with answers the test sets and a shared call log:
 // the navigation is driven through every row with them, and window tests use the first two
 // as stand-ins for the plant and clock pages.
-#include "wizard/shell/navigation.h"
+#include "wizard/kit/contracts.h"
 
 #include <QPushButton>
 #include <QStringList>
@@ -15,7 +15,7 @@ namespace zelvo::wizard {
 // Appends "<name>.<call>" to `callLog` for every contract call.
 template <class Base> class Logged : public Base {
 public:
-    Logged(WizardContext& ctx, QWidget* pageArea, const QString& name)
+    Logged(PageServices& ctx, QWidget* pageArea, const QString& name)
         : Base(ctx, pageArea), m_name(name) {}
     QStringList* callLog = nullptr;
 
@@ -27,11 +27,6 @@ protected:
     }
     void showFrame() { this->m_frame->show(); }
     void hideFrame() { this->m_frame->hide(); }
-    void enable(QPushButton* button, bool on) {
-        if (button) {
-            button->setEnabled(on);
-        }
-    }
 
 private:
     QString m_name;
@@ -40,11 +35,11 @@ private:
 // Device selection: the address a user would pick is set by the test.
 class SelectionDouble : public Logged<SelectionPage> {
 public:
-    SelectionDouble(WizardContext& ctx, QWidget* pageArea)
+    SelectionDouble(PageServices& ctx, QWidget* pageArea)
         : Logged(ctx, pageArea, QStringLiteral("S")) {}
     int show() override {
         log(QStringLiteral("show"));
-        enable(m_ctx.b2, false);
+        this->host().setPrevEnabled(false);
         m_searching = true;
         showFrame();
         return 0;
@@ -72,11 +67,11 @@ private:
 class LoginDouble : public Logged<LoginPage> {
 public:
     enum class Outcome { Accepted, Refused, Unreachable };
-    LoginDouble(WizardContext& ctx, QWidget* pageArea)
+    LoginDouble(PageServices& ctx, QWidget* pageArea)
         : Logged(ctx, pageArea, QStringLiteral("Login")) {}
     int show() override {
         log(QStringLiteral("show"));
-        enable(m_ctx.b2, true);
+        this->host().setPrevEnabled(true);
         ++m_attempts;
         if (m_outcome == Outcome::Accepted) {
             return 1;
@@ -115,11 +110,11 @@ private:
 // Plant configuration: "back" always leaves, "fort" unless changes are unsaved.
 class Page1Placeholder : public Logged<Page> {
 public:
-    Page1Placeholder(WizardContext& ctx, QWidget* pageArea)
+    Page1Placeholder(PageServices& ctx, QWidget* pageArea)
         : Logged(ctx, pageArea, QStringLiteral("1")) {}
     int show() override {
         log(QStringLiteral("show"));
-        enable(m_ctx.b2, true);
+        this->host().setPrevEnabled(true);
         stop_threads = false;
         showFrame();
         return 1;
@@ -144,7 +139,7 @@ private:
 // Date and time: always leaves.
 class Page2Placeholder : public Logged<Page> {
 public:
-    Page2Placeholder(WizardContext& ctx, QWidget* pageArea)
+    Page2Placeholder(PageServices& ctx, QWidget* pageArea)
         : Logged(ctx, pageArea, QStringLiteral("2")) {}
     int show() override {
         log(QStringLiteral("show"));
@@ -164,17 +159,17 @@ public:
 
 // Pages 3 to 6: page `number`, whose fields may be invalid (hide refuses in both directions)
 // and whose settings may be unreadable (show returns 0 without showing); `onShow` stands for
-// what the page does to the buttons.
+// what the page does to the buttons through its host.
 class ContractDouble : public Logged<Page> {
 public:
-    ContractDouble(WizardContext& ctx, QWidget* pageArea, int number,
-                   std::function<void(WizardContext&)> onShow = {})
+    ContractDouble(PageServices& ctx, QWidget* pageArea, int number,
+                   std::function<void(PageHost&)> onShow = {})
         : Logged(ctx, pageArea, QString::number(number)), m_number(number),
           m_onShow(std::move(onShow)) {}
     int show() override {
         log(QStringLiteral("show"));
         if (m_onShow) {
-            m_onShow(m_ctx);
+            m_onShow(host());
         }
         if (!m_readable) {
             return 0;
@@ -201,7 +196,7 @@ public:
 private:
     int m_number;
     int m_cleans = 0;
-    std::function<void(WizardContext&)> m_onShow;
+    std::function<void(PageHost&)> m_onShow;
     bool m_valid = true;
     bool m_readable = true;
 };

@@ -13,7 +13,7 @@ namespace zelvo::wizard::testing {
 
 class ManualPollTimers {
 public:
-    // For WizardContext::pollTimers.
+    // For PageServices::pollTimers.
     PollTimerFactory factory() const {
         return [state = m_state](std::function<void()> timeout) -> std::unique_ptr<PollTimer> {
             return std::make_unique<Timer>(state, std::move(timeout));

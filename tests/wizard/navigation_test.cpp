@@ -2,6 +2,7 @@
 // contract with pages whose answers the test sets.
 #include "contract_doubles.h"
 #include "frame_fixture.h"
+#include "settings/documents/restore.h"
 #include "wizard/shell/navigation.h"
 
 #include <QCoreApplication>
@@ -23,8 +24,7 @@ namespace {
 struct Rig {
     Rig() {
         ctx.dialogs = &dialogs;
-        ctx.b1 = &next;
-        ctx.b2 = &prev;
+        ctx.host = &nav.state();
         s.callLog = &log;
         login.callLog = &log;
         p1.callLog = &log;
@@ -57,7 +57,7 @@ struct Rig {
     // Puts the wizard on page `number` as if it had been reached there.
     void arriveOn(int number) {
         byNumber(number)->show();
-        ctx.visible = number;
+        nav.state().setVisible(number);
         log.clear();
     }
     std::vector<int> shownPages() {
@@ -72,7 +72,7 @@ struct Rig {
 
     QWidget area;
     AnsweringDialogs dialogs;
-    WizardContext ctx;
+    PageServices ctx;
     QPushButton next{QStringLiteral("Next")};
     QPushButton prev{QStringLiteral("Prev")};
     SelectionDouble s{ctx, &area};
@@ -84,16 +84,17 @@ struct Rig {
     // Runs inside the Modbus page's show, where the real page waits for the gateway.
     std::function<void()> whileModbusShows;
     // The Modbus page enables Next as its first step; the apply page disables it.
-    ContractDouble p5{ctx, &area, 5, [this](WizardContext& c) {
-                          c.b1->setEnabled(true);
+    ContractDouble p5{ctx, &area, 5, [this](PageHost& host) {
+                          host.setNextEnabled(true);
                           if (whileModbusShows) {
                               whileModbusShows();
                           }
                       }};
-    ContractDouble p6{ctx, &area, 6, [](WizardContext& c) { c.b1->setEnabled(false); }};
+    ContractDouble p6{ctx, &area, 6, [](PageHost& host) { host.setNextEnabled(false); }};
     QStringList log;
     bool serial = false;
-    Navigation nav{ctx, PageSet{&s, &login, &p1, &p2, &p3, &p4, &p5, &p6},
+    // Made, as the window makes it, once the buttons exist.
+    Navigation nav{ctx, &next, &prev, PageSet{&s, &login, &p1, &p2, &p3, &p4, &p5, &p6},
                    [this] { return serial; }};
 };
 
@@ -184,7 +185,7 @@ TEST(Navigation, EveryRowOfTheNextAndPrevTables) {
         row.setUp(rig);
         (row.press == Press::Next ? rig.nav.nextb() : rig.nav.prevb());
 
-        EXPECT_EQ(rig.ctx.visible, row.visibleAfter);
+        EXPECT_EQ(rig.nav.visible(), row.visibleAfter);
         EXPECT_EQ(rig.log, row.calls);
         EXPECT_EQ(rig.shownPages(), std::vector<int>{row.visibleAfter}) << "exactly one page shows";
         if (row.nextEnabled) {
@@ -202,6 +203,20 @@ TEST(Navigation, EveryRowOfTheNextAndPrevTables) {
         } else {
             EXPECT_TRUE(shown.empty());
         }
+    }
+}
+
+// A restore read from a file is laid over the gateway it was read for. Every way back to the
+// device list drops it, so that no other gateway is written with it; no other page change does.
+TEST(Navigation, APendingRestoreIsDroppedExactlyWhenTheDeviceListShowsAgain) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.arriveOn(row.from);
+        row.setUp(rig);
+        rig.nav.state().setRestore(std::make_shared<const settings::RestorePlan>());
+        (row.press == Press::Next ? rig.nav.nextb() : rig.nav.prevb());
+        EXPECT_EQ(rig.nav.state().restore() == nullptr, row.calls.contains("S.show"));
     }
 }
 
@@ -225,7 +240,7 @@ TEST(Navigation, TypingAfterAPageChangeReachesOnlyThePageShown) {
         (row.press == Press::Next ? rig.nav.nextb() : rig.nav.prevb());
         QTest::keyClick(rig.area.windowHandle(), '9');
 
-        const bool stayed = rig.ctx.visible == row.from;
+        const bool stayed = rig.nav.visible() == row.from;
         for (const auto& [number, field] : fields) {
             EXPECT_EQ(field->text(), stayed && number == row.from ? "5029" : "502")
                 << "page " << number;
@@ -240,12 +255,12 @@ TEST(Navigation, ChosenAddressAndTheSearch) {
     rig.arriveOn(0);
     rig.nav.nextb();
     EXPECT_TRUE(rig.s.searching()) << "the search goes on without a selection";
-    EXPECT_TRUE(rig.ctx.IPselected.isEmpty());
+    EXPECT_TRUE(rig.nav.state().IPselected().isEmpty());
 
     rig.s.setSelectedAddress(QStringLiteral("127.0.0.7"));
     rig.nav.nextb();
     EXPECT_FALSE(rig.s.searching());
-    EXPECT_EQ(rig.ctx.IPselected, "127.0.0.7");
+    EXPECT_EQ(rig.nav.state().IPselected(), "127.0.0.7");
     EXPECT_EQ(rig.login.loginAttempts(), 1);
 
     // Back to the device list and forward again: the login is tried at once with the entries.
@@ -253,7 +268,7 @@ TEST(Navigation, ChosenAddressAndTheSearch) {
     EXPECT_TRUE(rig.s.searching());
     rig.login.setLoginAccepted(true);
     rig.nav.nextb();
-    EXPECT_EQ(rig.ctx.visible, 1);
+    EXPECT_EQ(rig.nav.visible(), 1);
     EXPECT_EQ(rig.login.loginAttempts(), 2);
 }
 
@@ -262,22 +277,22 @@ TEST(Navigation, NextIsDisabledExactlyWhileTheApplyPageShows) {
     rig.p5.setModbusReadable(false);
     rig.arriveOn(4);
     rig.nav.nextb();
-    ASSERT_EQ(rig.ctx.visible, 6);
+    ASSERT_EQ(rig.nav.visible(), 6);
     EXPECT_FALSE(rig.next.isEnabled());
     rig.nav.prevb(); // the Modbus page is skipped again, its show enables Next
-    ASSERT_EQ(rig.ctx.visible, 4);
+    ASSERT_EQ(rig.nav.visible(), 4);
     EXPECT_TRUE(rig.next.isEnabled());
     // A full walk back and forth on the network road.
     rig.p5.setModbusReadable(true);
     const std::vector<int> forward = {5, 6};
     for (int expected : forward) {
         rig.nav.nextb();
-        EXPECT_EQ(rig.ctx.visible, expected);
+        EXPECT_EQ(rig.nav.visible(), expected);
         EXPECT_EQ(rig.next.isEnabled(), expected != 6);
     }
     for (int expected : {5, 4, 3, 2, 1, 0}) {
         rig.nav.prevb();
-        EXPECT_EQ(rig.ctx.visible, expected);
+        EXPECT_EQ(rig.nav.visible(), expected);
         EXPECT_TRUE(rig.next.isEnabled());
         EXPECT_EQ(rig.prev.isEnabled(), expected != 0);
     }
@@ -303,18 +318,15 @@ void doubleClick(QPushButton& button) {
 
 TEST(Navigation, ADoubleClickOnNextOrPrevChangesOnePage) {
     Rig rig;
-    // A navigation made, as the window makes it, once the buttons exist.
-    Navigation nav(rig.ctx, rig.nav.pages(), [] { return false; });
-    QObject::connect(&rig.next, &QPushButton::clicked, [&nav] { nav.nextb(); });
-    QObject::connect(&rig.prev, &QPushButton::clicked, [&nav] { nav.prevb(); });
+    wire(rig);
     rig.arriveOn(1);
     doubleClick(rig.next);
-    EXPECT_EQ(rig.ctx.visible, 2) << "plant page to the date and time page, not beyond";
+    EXPECT_EQ(rig.nav.visible(), 2) << "plant page to the date and time page, not beyond";
     doubleClick(rig.prev);
-    EXPECT_EQ(rig.ctx.visible, 1);
+    EXPECT_EQ(rig.nav.visible(), 1);
     EXPECT_EQ(rig.log, (QStringList{"1.hide(fort)", "2.show", "2.hide", "1.show"}));
     QTest::mouseClick(&rig.next, Qt::LeftButton);
-    EXPECT_EQ(rig.ctx.visible, 2) << "a single click still counts";
+    EXPECT_EQ(rig.nav.visible(), 2) << "a single click still counts";
 }
 
 TEST(Navigation, AClickMadeWhileThePageChangesDoesNothing) {
@@ -342,7 +354,7 @@ TEST(Navigation, AClickMadeWhileThePageChangesDoesNothing) {
         };
         QTest::mouseClick(&rig.next, Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(rig.ctx.visible, 5) << "the Modbus page, not the apply page after it";
+        EXPECT_EQ(rig.nav.visible(), 5) << "the Modbus page, not the apply page after it";
         EXPECT_EQ(rig.log, (QStringList{"4.hide", "5.show"}));
     }
 }

@@ -84,8 +84,8 @@ TEST_F(NetworkRoad, LoginThenEveryPageAndBackToANewSearch) {
     // The first login tries the empty entries: refused, the login page shows, no message.
     w->pageS()->listbox()->setCurrentRow(0);
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, -1);
-    EXPECT_EQ(w->context().IPselected, net.address());
+    EXPECT_EQ(w->navigation()->visible(), -1);
+    EXPECT_EQ(w->navigation()->state().IPselected(), net.address());
     EXPECT_EQ(w->visiblePage(), static_cast<Page*>(w->pageLogin()));
     EXPECT_TRUE(w->prevButton()->isEnabled());
     EXPECT_FALSE(w->pageS()->searching()) << "leaving the page stops the search";
@@ -94,21 +94,21 @@ TEST_F(NetworkRoad, LoginThenEveryPageAndBackToANewSearch) {
     w->pageLogin()->plantname()->setText(QStringLiteral("Demo plant"));
     w->pageLogin()->password()->setText(QStringLiteral("wrong"));
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, -1);
+    EXPECT_EQ(w->navigation()->visible(), -1);
     EXPECT_TRUE(dialogs.shown().empty());
 
     logIn(*w);
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, 1);
+    ASSERT_EQ(w->navigation()->visible(), 1);
     EXPECT_EQ(w->link().snapshot().Jcmd19["plant_name"], "Demo plant");
     for (int expected : {2, 3, 4}) {
         w->nextButton()->click();
-        ASSERT_EQ(w->context().visible, expected);
+        ASSERT_EQ(w->navigation()->visible(), expected);
         EXPECT_EQ(w->visiblePage()->frame()->isHidden(), false);
     }
     for (int expected : {3, 2, 1, 0}) {
         w->prevButton()->click();
-        ASSERT_EQ(w->context().visible, expected);
+        ASSERT_EQ(w->navigation()->visible(), expected);
     }
     // Back on the device list: emptied, searched anew, Prev gone, page 3 cleaned.
     EXPECT_TRUE(w->pageS()->searching());
@@ -121,7 +121,7 @@ TEST_F(NetworkRoad, LoginThenEveryPageAndBackToANewSearch) {
     // Forward again: the login page tries the kept entries at once and is skipped.
     w->pageS()->listbox()->setCurrentRow(0);
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_EQ(w->navigation()->visible(), 1);
     EXPECT_EQ(w->pageLogin()->plantname()->text(), "Demo plant");
     EXPECT_TRUE(dialogs.shown().empty());
     delete w.data();
@@ -134,7 +134,7 @@ TEST_F(NetworkRoad, ARefusedTypedLoginMarksBothEntriesUntilEachIsEdited) {
     ASSERT_TRUE(listedCount(*w, 1));
     w->pageS()->listbox()->setCurrentRow(0);
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, -1);
+    ASSERT_EQ(w->navigation()->visible(), -1);
     QLineEdit* name = w->pageLogin()->plantname();
     QLineEdit* password = w->pageLogin()->password();
     EXPECT_EQ(lookOf(name), Look::Standard) << "the automatic try with empty entries";
@@ -143,7 +143,7 @@ TEST_F(NetworkRoad, ARefusedTypedLoginMarksBothEntriesUntilEachIsEdited) {
     name->setText(QStringLiteral("Demo plant"));
     password->setText(QStringLiteral("wrong"));
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, -1);
+    EXPECT_EQ(w->navigation()->visible(), -1);
     EXPECT_EQ(lookOf(name), Look::Invalid);
     EXPECT_EQ(lookOf(password), Look::Invalid);
     EXPECT_TRUE(dialogs.shown().empty());
@@ -153,7 +153,7 @@ TEST_F(NetworkRoad, ARefusedTypedLoginMarksBothEntriesUntilEachIsEdited) {
     EXPECT_EQ(lookOf(name), Look::Invalid) << "not edited yet";
     password->setText(QStringLiteral("demo1234"));
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_EQ(w->navigation()->visible(), 1);
     delete w.data();
 }
 
@@ -166,7 +166,7 @@ TEST_F(NetworkRoad, TheWaitingLineSaysWhatALongExchangeWaitsFor) {
     w->pageS()->listbox()->setCurrentRow(0);
     w->nextButton()->click();
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, 2);
+    ASSERT_EQ(w->navigation()->visible(), 2);
     QLabel* line = w->waitLine();
     EXPECT_TRUE(line->isHidden());
 
@@ -186,7 +186,7 @@ TEST_F(NetworkRoad, TheWaitingLineSaysWhatALongExchangeWaitsFor) {
     w->nextButton()->click();
     look.stop();
     net.gateway().clearScenario();
-    ASSERT_EQ(w->context().visible, 3);
+    ASSERT_EQ(w->navigation()->visible(), 3);
     ASSERT_FALSE(seen.isEmpty());
     seen.removeDuplicates();
     // Connection and list time-outs shrunk twenty times: 0.25 s + 1.5 s.
@@ -204,7 +204,7 @@ TEST_F(NetworkRoad, UnreachableGatewayIsNamedAndTheSearchGoesOn) {
     ASSERT_TRUE(listedCount(*w, 1));
     w->pageS()->listbox()->setCurrentRow(0);
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, 0) << "back on a usable page";
+    EXPECT_EQ(w->navigation()->visible(), 0) << "back on a usable page";
     EXPECT_EQ(w->visiblePage(), static_cast<Page*>(w->pageS()));
     EXPECT_TRUE(w->pageS()->searching());
     EXPECT_FALSE(w->prevButton()->isEnabled());
@@ -222,11 +222,11 @@ TEST_F(NetworkRoad, GatewayLostWhileOnTheLoginPageKeepsThatPage) {
     ASSERT_TRUE(listedCount(*w, 1));
     w->pageS()->listbox()->setCurrentRow(0);
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, -1);
+    ASSERT_EQ(w->navigation()->visible(), -1);
     net.gateway().stop();
     logIn(*w);
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, -1);
+    EXPECT_EQ(w->navigation()->visible(), -1);
     EXPECT_EQ(w->visiblePage(), static_cast<Page*>(w->pageLogin()));
     const auto shown = dialogs.shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -263,7 +263,7 @@ TEST_F(NetworkRoad, TypedAddressIsUsedWhenNoLineIsSelected) {
         };
         w->nextButton()->click();
         dialogs.whenShown = {};
-        EXPECT_EQ(w->context().visible, c.visible);
+        EXPECT_EQ(w->navigation()->visible(), c.visible);
         EXPECT_EQ(lookOf(w->pageS()->addressField()), c.field);
         const auto shown = dialogs.shown();
         ASSERT_EQ(shown.size(), before + (c.says.isEmpty() ? 0 : 1));
@@ -279,10 +279,10 @@ TEST_F(NetworkRoad, TypedAddressIsUsedWhenNoLineIsSelected) {
         }
     }
 
-    EXPECT_EQ(w->context().IPselected, net.address());
+    EXPECT_EQ(w->navigation()->state().IPselected(), net.address());
     logIn(*w);
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_EQ(w->navigation()->visible(), 1);
     delete w.data();
 }
 
@@ -295,7 +295,7 @@ TEST_F(NetworkRoad, WebPageLinkOpensTheSelectedGateway) {
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text, "Select a device!");
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(w->context().visible, 0);
+    EXPECT_EQ(w->navigation()->visible(), 0);
 
     // In natural name order ZELVO-80 comes before ZELVO-SIM.
     w->pageS()->listbox()->setCurrentRow(0);
@@ -400,7 +400,7 @@ TEST(DeviceList, SearchThatCannotStartLeavesTheAddressField) {
     EXPECT_FALSE(w->pageS()->hintLabel()->isHidden());
     EXPECT_TRUE(w->pageS()->hintLabel()->text().contains("cannot join the mDNS group"));
     EXPECT_TRUE(dialogs.shown().empty());
-    EXPECT_EQ(w->context().visible, 0);
+    EXPECT_EQ(w->navigation()->visible(), 0);
     delete w.data();
 }
 
@@ -426,22 +426,22 @@ TEST_F(NetworkRoad, AnotherGatewayShowsItsOwnValuesOnEveryPage) {
     w->nextButton()->click();
     logIn(*w);
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, 1);
+    ASSERT_EQ(w->navigation()->visible(), 1);
     for (int page = 2; page <= 5; ++page) {
         w->nextButton()->click();
-        ASSERT_EQ(w->context().visible, page);
+        ASSERT_EQ(w->navigation()->visible(), page);
     }
     ASSERT_EQ(w->page4()->ipaddress->text(), "192.168.1.50");
     w->page4()->ipaddress->setText(QStringLiteral("192.168.1.77")); // typed for A, not written
     for (int page = 4; page >= 1; --page) {
         w->prevButton()->click();
-        ASSERT_EQ(w->context().visible, page);
+        ASSERT_EQ(w->navigation()->visible(), page);
     }
     // Going back drops that edit: asked first, with Cancel as the default, and Cancel stays.
     ASSERT_TRUE(dialogs.shown().empty());
     dialogs.okAnswers = {false, true};
     w->prevButton()->click();
-    ASSERT_EQ(w->context().visible, 1);
+    ASSERT_EQ(w->navigation()->visible(), 1);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown().back().kind, "okCancel");
     EXPECT_EQ(dialogs.shown().back().defaultButton, QMessageBox::Cancel);
@@ -449,15 +449,15 @@ TEST_F(NetworkRoad, AnotherGatewayShowsItsOwnValuesOnEveryPage) {
         << dialogs.shown().back().text.toStdString();
     EXPECT_EQ(w->page4()->ipaddress->text(), "192.168.1.77");
     w->prevButton()->click();
-    ASSERT_EQ(w->context().visible, 0);
+    ASSERT_EQ(w->navigation()->visible(), 0);
     ASSERT_TRUE(listedCount(*w, 2));
     w->pageS()->listbox()->setCurrentRow(1);
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, 1);
-    ASSERT_EQ(w->context().IPselected, other.address());
+    ASSERT_EQ(w->navigation()->visible(), 1);
+    ASSERT_EQ(w->navigation()->state().IPselected(), other.address());
     for (int page = 2; page <= 5; ++page) {
         w->nextButton()->click();
-        ASSERT_EQ(w->context().visible, page);
+        ASSERT_EQ(w->navigation()->visible(), page);
     }
     EXPECT_EQ(w->page4()->ipaddress->text(), "192.168.9.9");
     EXPECT_EQ(w->page5()->boot_delay->text(), "77");

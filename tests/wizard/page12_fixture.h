@@ -6,6 +6,7 @@
 #include "manual_poll_timers.h"
 #include "wizard/kit/dialogs.h"
 #include "wizard/kit/page.h"
+#include "wizard/shell/navigation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -124,8 +125,8 @@ protected:
         ctx.dialogs = &dialogs;
         // A poll takes a step only when the test fires its timer (or calls the step itself).
         ctx.pollTimers = pollTimers.factory();
-        ctx.b1 = b1;
-        ctx.b2 = b2;
+        host = std::make_unique<NavigationState>(b1, b2);
+        ctx.host = host.get();
         ctx.CloseForError = [this](const QString& text) { closedFor.push_back(text); };
         ctx.CloseForAction = [this](const QString& text) { closedFor.push_back(text); };
         ctx.CloseForFatal = [this](FatalFault fault) { closedFor.push_back(toText(fault)); };
@@ -212,10 +213,11 @@ protected:
 
     ScriptedDialogs dialogs;
     ManualPollTimers pollTimers;
-    WizardContext ctx;
+    PageServices ctx;
     std::unique_ptr<QWidget> window;
     QPushButton* b1 = nullptr;
     QPushButton* b2 = nullptr;
+    std::unique_ptr<NavigationState> host; // the navigation's state, without a navigation
     QWidget* area = nullptr;
     std::vector<QString> closedFor;
 };

@@ -768,7 +768,7 @@ TEST_F(Page3Test, ErasePopupPaths) {
         ControllerRow& row = *page.statusdev[1][1];
         QTest::mouseClick(row.labadd, Qt::LeftButton);
         ASSERT_NE(row.winres->window(), nullptr);
-        EXPECT_TRUE(ctx.mutex);
+        EXPECT_TRUE(host->mutex());
         if (c.section != 0)
             QTest::mouseClick(static_cast<QAbstractButton*>(row.winres->sectionButton(c.section)),
                               Qt::LeftButton);
@@ -795,10 +795,10 @@ TEST_F(Page3Test, ErasePopupPaths) {
             EXPECT_EQ(row.name->text(), "B");
         }
         EXPECT_EQ(row.winres->window() != nullptr, c.staysOpen);
-        EXPECT_EQ(ctx.mutex.load(), c.staysOpen);
+        EXPECT_EQ(host->mutex(), c.staysOpen);
         if (row.winres->window())
             row.winres->closeButton()->click();
-        EXPECT_FALSE(ctx.mutex);
+        EXPECT_FALSE(host->mutex());
     }
 }
 
@@ -818,7 +818,7 @@ TEST_F(Page3Test, OneErasePopupAtATimeAndNoneOutlivesItsRow) {
     s_gateway->clearRequests();
     page.hide(Direction::Back);
     page.Clean();
-    EXPECT_FALSE(ctx.mutex);
+    EXPECT_FALSE(host->mutex());
     ASSERT_TRUE(waitUntil([&] { return popup.isNull(); }));
     EXPECT_TRUE(writes().empty());
 }
@@ -835,7 +835,7 @@ TEST_F(Page3Test, AnErasePopupClosedFromOutsideLetsTheNextOpen) {
     ASSERT_NE(first.winres->window(), nullptr);
     first.winres->window()->close();
     EXPECT_EQ(first.winres->window(), nullptr);
-    EXPECT_FALSE(ctx.mutex);
+    EXPECT_FALSE(host->mutex());
     QTest::mouseClick(second.labadd, Qt::LeftButton);
     EXPECT_NE(second.winres->window(), nullptr);
     second.winres->hidetip();

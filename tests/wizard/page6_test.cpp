@@ -2,11 +2,11 @@
 // Modbus pages as its sources.
 #include "page12_fixture.h"
 #include "settings/sequences/apply.h"
-#include "wizard/pages/apply/apply_sources.h"
-#include "wizard/pages/clock/page2.h"
-#include "wizard/pages/network/page4.h"
-#include "wizard/pages/modbus/page5.h"
 #include "wizard/pages/apply/page6.h"
+#include "wizard/pages/clock/page2.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/shell/page_plan.h"
 
 #include <QFile>
 #include <QLabel>
@@ -21,7 +21,8 @@ const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 9));
 class Page6Test : public Page12Fixture {
 protected:
     // The pages built and walked as the navigation would, then the apply page shown.
-    void build(ApplySources sources = {}) {
+    // `rows`, when given, stands for the controllers page's row edits.
+    void build(std::function<settings::RowEdits()> rows = {}) {
         ctx.now = [] { return kNow; };
         p2 = std::make_unique<Page2>(ctx, area);
         p4 = std::make_unique<Page4>(ctx, area);
@@ -34,9 +35,14 @@ protected:
         if (modbusShown) {
             ASSERT_TRUE(p5->hide());
         }
-        ApplySources wired = applySources(ctx, p2.get(), nullptr, p4.get(), p5.get());
-        if (sources.rows)
-            wired.rows = sources.rows;
+        ApplySources wired =
+            applySources(PlanPages{nullptr, p2.get(), nullptr, p4.get(), p5.get()});
+        if (rows)
+            wired.pages = [pages = wired.pages, rows](settings::ApplyPlan gateway) {
+                settings::ApplyPlan plan = pages(std::move(gateway));
+                plan.rows = rows();
+                return plan;
+            };
         p6 = std::make_unique<Page6>(ctx, area, wired);
         s_gateway->clearRequests();
         ASSERT_EQ(p6->show(), 6);
@@ -66,8 +72,8 @@ TEST_F(Page6Test, ConfigureWritesEverythingInOrderAndRestarts) {
     EXPECT_FALSE(b1->isEnabled());
     EXPECT_TRUE(sent(true).empty()) << "nothing is written before Configure";
     EXPECT_TRUE(p6->reviewLines().contains("Controllers: no change"));
-    EXPECT_TRUE(p6->reviewList->text().contains("• Then the gateway restarts."));
-    p6->configureButton->click();
+    EXPECT_TRUE(p6->widgets().reviewList->text().contains("• Then the gateway restarts."));
+    p6->widgets().configureButton->click();
     EXPECT_EQ(writes(), order({37, 14, 22, 31}));
     EXPECT_EQ(closedFor, std::vector<QString>{"Application restart!"});
     EXPECT_TRUE(dialogs.calls.empty());
@@ -119,13 +125,12 @@ TEST_F(Page6Test, AStopOrAnUnconfirmedWriteWarnsAndNeverRestarts) {
 }
 
 TEST_F(Page6Test, AnInvalidCustomPortWarnsAndTheSequenceGoesOn) {
-    ApplySources sources;
-    sources.rows = [this] {
+    const auto edited = [this] {
         settings::RowEdits rows = settings::rowsFromList(snapshot().Jcmd11Full);
         rows[4][2].port = QStringLiteral("0.0.0.0"); // Custom TCP
         return rows;
     };
-    build(sources);
+    build(edited);
     p6->configure();
     ASSERT_GE(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].kind, "warning");
@@ -139,13 +144,12 @@ TEST_F(Page6Test, AnInvalidCustomPortWarnsAndTheSequenceGoesOn) {
 }
 
 TEST_F(Page6Test, WarningsNameTheDeviceOrTheStepBeneathTheirText) {
-    ApplySources sources;
-    sources.rows = [this] {
+    const auto edited = [this] {
         settings::RowEdits rows = settings::rowsFromList(snapshot().Jcmd11Full);
         rows[4][2].port = QStringLiteral("bus9"); // Custom TCP
         return rows;
     };
-    build(sources);
+    build(edited);
     s_gateway->setScenario({sim::Fault::NotJson, 22});
     p6->configure();
     s_gateway->clearScenario();
@@ -186,9 +190,10 @@ TEST_F(Page6Test, UntouchedConfigureSendsWhatTheSettingsLayerSends) {
 
 TEST_F(Page6Test, SaveReportWritesTheChosenFormatAndWritesNothingToTheGateway) {
     build();
-    ASSERT_TRUE(p6->reportButton);
-    EXPECT_EQ(p6->reportButton->text(), QStringLiteral("Save report…"));
-    EXPECT_EQ(p6->reportButton->focusPolicy(), p6->configureButton->focusPolicy());
+    ASSERT_TRUE(p6->widgets().reportButton);
+    EXPECT_EQ(p6->widgets().reportButton->text(), QStringLiteral("Save report…"));
+    EXPECT_EQ(p6->widgets().reportButton->focusPolicy(),
+              p6->widgets().configureButton->focusPolicy());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const struct {
@@ -204,7 +209,7 @@ TEST_F(Page6Test, SaveReportWritesTheChosenFormatAndWritesNothingToTheGateway) {
         dialogs.calls.clear();
         dialogs.fileAnswers = {c.chosen};
         s_gateway->clearRequests();
-        p6->reportButton->click();
+        p6->widgets().reportButton->click();
         ASSERT_EQ(dialogs.calls.size(), 2u) << c.chosen.toStdString();
         EXPECT_EQ(dialogs.calls[0].kind, "saveFile");
         EXPECT_EQ(dialogs.calls[0].title, "Save report");
@@ -220,14 +225,14 @@ TEST_F(Page6Test, SaveReportWritesTheChosenFormatAndWritesNothingToTheGateway) {
     // Cancelled: nothing asked of the gateway, no box.
     dialogs.calls.clear();
     s_gateway->clearRequests();
-    p6->reportButton->click();
+    p6->widgets().reportButton->click();
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_TRUE(sentCommands(true).empty());
 
     // A folder that is not there: one warning naming the file.
     dialogs.calls.clear();
     dialogs.fileAnswers = {dir.filePath("missing/site.pdf")};
-    p6->reportButton->click();
+    p6->widgets().reportButton->click();
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[1].kind, "warning");
     EXPECT_TRUE(

@@ -36,6 +36,7 @@ protected:
         ctx.dialogs = &dialogs;
         ctx.pollTimers = pollTimers.factory();
         ctx.CloseForFatal = [this](FatalFault fault) { closedFor.push_back(toText(fault)); };
+        ctx.host = &host;
     }
     void TearDown() override {
         s_gateway->clearScenario();
@@ -84,7 +85,8 @@ public: // (the cases' presses reach the page's surroundings)
 
     ScriptedDialogs dialogs;
     ManualPollTimers pollTimers;
-    WizardContext ctx;
+    PageServices ctx;
+    NavigationState host; // the navigation's state, without a navigation
     std::unique_ptr<QWidget> window;
     QWidget* area = nullptr;
     std::vector<QString> closedFor;

@@ -12,7 +12,7 @@ namespace {
 
 struct PollCase {
     const char* name;
-    std::function<std::unique_ptr<Page>(WizardContext&, QWidget*)> make;
+    std::function<std::unique_ptr<Page>(PageServices&, QWidget*)> make;
     std::chrono::milliseconds Timing::*period;
     int command; // what each step asks the gateway; 0: a step only redraws the page
     // How the poll stops and starts again: the page's leave and return, or a pause.
@@ -24,7 +24,7 @@ void PrintTo(const PollCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-template <class P> std::unique_ptr<Page> make(WizardContext& ctx, QWidget* area) {
+template <class P> std::unique_ptr<Page> make(PageServices& ctx, QWidget* area) {
     return std::make_unique<P>(ctx, area);
 }
 void hideBack(Page& page) {

@@ -82,7 +82,7 @@ TEST_F(RangeSearch, FoundGatewaysFollowTheNamedOnesAndTheSelectionStays) {
 
     page->addressField()->setText(QStringLiteral("127.0.0.2-127.0.0.6:%1").arg(peers.port()));
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, 0);
+    EXPECT_EQ(w->navigation()->visible(), 0);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_FALSE(page->progressLabel()->isHidden());
     EXPECT_EQ(lookOf(page->addressField()), Look::Standard);
@@ -113,8 +113,8 @@ TEST_F(RangeSearch, FoundGatewaysFollowTheNamedOnesAndTheSelectionStays) {
 
     // Next logs in to the chosen gateway, named under the login page's title.
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, -1);
-    EXPECT_EQ(w->context().IPselected, at5);
+    EXPECT_EQ(w->navigation()->visible(), -1);
+    EXPECT_EQ(w->navigation()->state().IPselected(), at5);
     EXPECT_EQ(w->pageLogin()->gatewayLabel()->text(), "ZELVO-GW-5 (" + at5 + ")");
     EXPECT_TRUE(dialogs.shown().empty());
     delete w.data();
@@ -173,7 +173,7 @@ TEST_F(RangeSearch, RangesBeyondTheWindowsLimitsAreRefused) {
         SCOPED_TRACE(c.typed.toStdString());
         page->addressField()->setText(c.typed);
         w->nextButton()->click();
-        EXPECT_EQ(w->context().visible, 0);
+        EXPECT_EQ(w->navigation()->visible(), 0);
         ASSERT_FALSE(dialogs.shown().empty());
         EXPECT_EQ(dialogs.shown().back().title, "Warning");
         EXPECT_EQ(dialogs.shown().back().text, c.says);
@@ -206,8 +206,7 @@ TEST_F(RangeSearch, LoginPageNamesTheGatewayUnderItsTitle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        w->context().IPselected = address;
-        w->context().gatewayName = c.name;
+        w->navigation()->state().choose(address, c.name);
         w->pageLogin()->show();
         EXPECT_EQ(w->pageLogin()->gatewayLabel()->text(), c.shown);
     }

@@ -24,7 +24,7 @@ QPointer<MainWindow> windowAtApply(const FixedPortEnumerator& ports, AnsweringDi
                                    EndRecorder& end) {
     QPointer<MainWindow> w = new MainWindow(testOptions(ports, dialogs, end));
     w->show();
-    for (int page = 2; page <= 6 && w->context().visible == page - 1; ++page)
+    for (int page = 2; page <= 6 && w->navigation()->visible() == page - 1; ++page)
         w->nextButton()->click();
     return w;
 }
@@ -99,10 +99,10 @@ TEST(RestoreOntoAnother, BackupOfAThroughTheWindowMakesBEqualToAMemberByMember) 
         AnsweringDialogs dialogs;
         EndRecorder end;
         QPointer<MainWindow> w = windowAtApply(ports, dialogs, end);
-        ASSERT_EQ(w->context().visible, 6);
+        ASSERT_EQ(w->navigation()->visible(), 6);
         dialogs.fileAnswers = {backup};
         dialogs.okAnswers = {true}; // with the plant password and the plant file
-        w->page6()->backupButton->click();
+        w->page6()->widgets().backupButton->click();
         ASSERT_EQ(dialogs.shown().back().kind, "information")
             << dialogs.shown().back().text.toStdString();
         delete w.data();
@@ -112,9 +112,9 @@ TEST(RestoreOntoAnother, BackupOfAThroughTheWindowMakesBEqualToAMemberByMember) 
     AnsweringDialogs dialogs;
     EndRecorder end;
     QPointer<MainWindow> w = windowAtApply(ports, dialogs, end);
-    ASSERT_EQ(w->context().visible, 6);
+    ASSERT_EQ(w->navigation()->visible(), 6);
     dialogs.fileAnswers = {backup};
-    w->page6()->restoreButton->click();
+    w->page6()->widgets().restoreButton->click();
     ASSERT_EQ(dialogs.shown().back().kind, "openFile") << dialogs.shown().back().text.toStdString();
     const QStringList review = w->page6()->reviewLines();
     EXPECT_FALSE(review.filter("Plant file: upload 15 bytes").isEmpty())
@@ -123,7 +123,7 @@ TEST(RestoreOntoAnother, BackupOfAThroughTheWindowMakesBEqualToAMemberByMember) 
     // The installer looks through the pages: each shows A's values, page 1 lets itself be left.
     for (int page = 5; page >= 1; --page) {
         w->prevButton()->click();
-        ASSERT_EQ(w->context().visible, page);
+        ASSERT_EQ(w->navigation()->visible(), page);
     }
     auto* plant = dynamic_cast<Page1*>(w->page1());
     ASSERT_TRUE(plant);
@@ -131,11 +131,11 @@ TEST(RestoreOntoAnother, BackupOfAThroughTheWindowMakesBEqualToAMemberByMember) 
     EXPECT_FALSE(plant->saveButton->isEnabled());
     for (int page = 2; page <= 6; ++page) {
         w->nextButton()->click();
-        ASSERT_EQ(w->context().visible, page) << dialogs.shown().back().text.toStdString();
+        ASSERT_EQ(w->navigation()->visible(), page) << dialogs.shown().back().text.toStdString();
     }
     EXPECT_EQ(w->page4()->ipaddress->text(), "192.168.7.20");
 
-    w->page6()->configureButton->click();
+    w->page6()->widgets().configureButton->click();
     ASSERT_TRUE(waitUntil([&] { return end.calls > 0; }));
     EXPECT_EQ(dialogs.shown().back().text, "Application restart!");
     delete w.data();

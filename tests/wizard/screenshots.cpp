@@ -83,7 +83,7 @@ bool shoot(MainWindow& window, const QDir& folder, const QString& name) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
-    std::printf("%s (page %d)\n", qPrintable(path), window.context().visible);
+    std::printf("%s (page %d)\n", qPrintable(path), window.navigation()->visible());
     return true;
 }
 
@@ -149,7 +149,7 @@ bool shootLanguages(const QDir& folder, Dialogs& dialogs) {
         o.timing = Timing::shrunk(10);
         QPointer<MainWindow> window = new MainWindow(o);
         window->show();
-        ok &= window->started() && window->context().visible == 1 &&
+        ok &= window->started() && window->navigation()->visible() == 1 &&
               shoot(*window, folder, QStringLiteral("plant-page-") + code);
         delete window.data();
     }
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         ok &= window->started() && shoot(*window, folder, QStringLiteral("device-selection"));
         window->pageS()->listbox()->setCurrentRow(0);
         window->nextButton()->click();
-        ok &= window->context().visible == -1 &&
+        ok &= window->navigation()->visible() == -1 &&
               shoot(*window, folder, QStringLiteral("plant-login"));
         delete window.data();
     }
@@ -251,14 +251,15 @@ int main(int argc, char** argv) {
         const FixedPortEnumerator ports = usbPorts(*gateway);
         QPointer<MainWindow> window = new MainWindow(options(ports, dialogs));
         window->show();
-        ok &= window->started() && window->context().visible == 1;
+        ok &= window->started() && window->navigation()->visible() == 1;
         const QString names[] = {"plant-page", "date-and-time", "controllers",
                                  "ip-address", "modbus",        "apply"};
         for (int page = 1; ok && page <= 6; ++page) {
             if (page > 1) {
                 window->nextButton()->click();
             }
-            ok &= window->context().visible == page && shoot(*window, folder, names[page - 1]);
+            ok &=
+                window->navigation()->visible() == page && shoot(*window, folder, names[page - 1]);
             if (ok && page == 4) {
                 // The dynamic view, then back to static with a refused address marked.
                 window->page4()->modeMenu->setCurrentIndex(1);
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
                 window->page4()->modeMenu->setCurrentIndex(0);
                 window->page4()->dns2->setText(QStringLiteral("9.9.9"));
                 window->nextButton()->click();
-                ok &= window->context().visible == 4 &&
+                ok &= window->navigation()->visible() == 4 &&
                       shoot(*window, folder, QStringLiteral("ip-address-refused"));
                 window->page4()->dns2->setText(QStringLiteral("9.9.9.9"));
             }

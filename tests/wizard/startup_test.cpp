@@ -90,13 +90,13 @@ TEST(StartUp, WithoutAGatewayOnUsbTheDeviceSelectionComesFirst) {
         QPointer<MainWindow> w = new MainWindow(testOptions(ports, dialogs, end));
         ASSERT_TRUE(w->started());
         EXPECT_FALSE(w->link().serialOpen());
-        EXPECT_EQ(w->context().visible, 0);
+        EXPECT_EQ(w->navigation()->visible(), 0);
         EXPECT_EQ(w->visiblePage(), w->pageS());
         EXPECT_EQ(shownFrames(*w), 1);
         EXPECT_TRUE(w->pageS()->searching());
         EXPECT_TRUE(w->nextButton()->isEnabled());
         EXPECT_FALSE(w->prevButton()->isEnabled());
-        EXPECT_FALSE(w->context().mutex.load());
+        EXPECT_FALSE(w->navigation()->state().mutex());
         EXPECT_TRUE(dialogs.shown().empty());
 
         // Next with nothing chosen warns and stays.
@@ -104,7 +104,7 @@ TEST(StartUp, WithoutAGatewayOnUsbTheDeviceSelectionComesFirst) {
         w->nextButton()->click();
         ASSERT_EQ(dialogs.shown().size(), 1u);
         EXPECT_EQ(dialogs.shown()[0].text, "Select a device!");
-        EXPECT_EQ(w->context().visible, 0);
+        EXPECT_EQ(w->navigation()->visible(), 0);
         EXPECT_EQ(end.calls, 0);
         delete w.data();
     }
@@ -124,7 +124,7 @@ TEST_F(UsbStartUp, TheGatewaysSnapshotIsReadAndThePlantPageComesFirst) {
     QPointer<MainWindow> w = new MainWindow(testOptions(ports, dialogs, end, &console));
     ASSERT_TRUE(w->started());
     EXPECT_TRUE(w->link().serialOpen());
-    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_EQ(w->navigation()->visible(), 1);
     EXPECT_EQ(w->visiblePage(), w->page1());
     EXPECT_EQ(shownFrames(*w), 1);
     EXPECT_TRUE(w->nextButton()->isEnabled());
@@ -140,7 +140,7 @@ TEST_F(UsbStartUp, TheGatewaysSnapshotIsReadAndThePlantPageComesFirst) {
     // Over USB Prev on the plant page does nothing.
     w->show();
     w->prevButton()->click();
-    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_EQ(w->navigation()->visible(), 1);
     EXPECT_EQ(w->visiblePage(), w->page1());
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(console.isEmpty());
@@ -153,16 +153,16 @@ TEST_F(UsbStartUp, WalkEveryPageForwardAndBackWithTheButtons) {
     w->show();
     for (int expected : {2, 3, 4, 5, 6}) {
         w->nextButton()->click();
-        ASSERT_EQ(w->context().visible, expected);
+        ASSERT_EQ(w->navigation()->visible(), expected);
         EXPECT_EQ(shownFrames(*w), 1);
         EXPECT_EQ(w->nextButton()->isEnabled(), expected != 6);
         EXPECT_TRUE(w->prevButton()->isEnabled());
     }
     w->nextButton()->click(); // disabled there: nothing happens
-    EXPECT_EQ(w->context().visible, 6);
+    EXPECT_EQ(w->navigation()->visible(), 6);
     for (int expected : {5, 4, 3, 2, 1}) {
         w->prevButton()->click();
-        ASSERT_EQ(w->context().visible, expected);
+        ASSERT_EQ(w->navigation()->visible(), expected);
         EXPECT_EQ(shownFrames(*w), 1);
         EXPECT_TRUE(w->nextButton()->isEnabled());
     }
@@ -206,7 +206,7 @@ TEST_F(UsbStartUp, DuringAPageChangesExchangeThePageKeepsItsContentAndThePointer
     ASSERT_TRUE(w->started());
     w->show();
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, 2);
+    ASSERT_EQ(w->navigation()->visible(), 2);
     // Back to the plant page: its show reads the internet status before the page is shown.
     gateway.gateway().setScenario(*sim::parseScenario(QStringLiteral("slow:40@30")));
     int blank = 0;
@@ -223,13 +223,13 @@ TEST_F(UsbStartUp, DuringAPageChangesExchangeThePageKeepsItsContentAndThePointer
             blank += oneColour ? 1 : 0;
             // Once the plant page is the visible one, the change is over and the pointer
             // is rightly back (the held-back input is delivered last).
-            const bool underWay = w->context().visible != 1;
+            const bool underWay = w->navigation()->visible() != 1;
             withoutWaitCursor += underWay && !waitCursorOn() ? 1 : 0;
         });
         w->prevButton()->click();
         ASSERT_GT(spy.calls(), 0);
     }
-    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_EQ(w->navigation()->visible(), 1);
     EXPECT_EQ(blank, 0);
     EXPECT_EQ(withoutWaitCursor, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is back once it is over";
@@ -289,7 +289,7 @@ TEST(StartUp, AGatewaysPortThatCannotOpenIsExplainedBeforeTheNetworkRoad) {
         }
         ASSERT_TRUE(w->started());
         EXPECT_FALSE(w->link().serialOpen());
-        EXPECT_EQ(w->context().visible, 0);
+        EXPECT_EQ(w->navigation()->visible(), 0);
         EXPECT_EQ(w->visiblePage(), w->pageS());
         const auto shown = dialogs.shown();
         ASSERT_EQ(shown.size(), 1u);
@@ -342,7 +342,7 @@ TEST_F(UsbStartUp, AGivenSerialPortIsOpenedWithoutLookingForTheGatewaysPort) {
     QPointer<MainWindow> w = new MainWindow(options);
     ASSERT_TRUE(w->started());
     EXPECT_TRUE(w->link().serialOpen());
-    EXPECT_EQ(w->context().visible, 1);
+    EXPECT_EQ(w->navigation()->visible(), 1);
     EXPECT_TRUE(dialogs.shown().empty());
     delete w.data();
 
@@ -366,7 +366,7 @@ TEST(StartUp, AGivenSerialPortThatCannotOpenIsNamedAndTheNetworkRoadFollows) {
     QPointer<MainWindow> w = new MainWindow(options);
     ASSERT_TRUE(w->started());
     EXPECT_FALSE(w->link().serialOpen());
-    EXPECT_EQ(w->context().visible, 0);
+    EXPECT_EQ(w->navigation()->visible(), 0);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].title, "Error");
     EXPECT_EQ(dialogs.shown()[0].text,

@@ -48,7 +48,7 @@ protected:
         delete window.data();
         window = new MainWindow(testOptions(ports, dialogs, end, &console));
         ASSERT_TRUE(window->started());
-        ASSERT_EQ(window->context().visible, 1);
+        ASSERT_EQ(window->navigation()->visible(), 1);
         window->show();
     }
     Page1& page1() { return *static_cast<Page1*>(window->page1()); }

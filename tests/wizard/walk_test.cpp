@@ -27,7 +27,7 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
     w->show();
     for (int page : {2, 3}) {
         w->nextButton()->click();
-        ASSERT_EQ(w->context().visible, page);
+        ASSERT_EQ(w->navigation()->visible(), page);
     }
     // A name on Com 1 and the custom device moved to an address on the network.
     Page3* controllers = w->page3();
@@ -37,15 +37,15 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
     controllers->statusdev[4][1]->Add->setText(QStringLiteral("20"));
     controllers->statusdev[4][1]->com_port->setText(QStringLiteral("192.168.1.10"));
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, 4);
+    ASSERT_EQ(w->navigation()->visible(), 4);
     Page4* ip = w->page4();
     ip->ipaddress->setText(QStringLiteral("192.168.1.300"));
     w->nextButton()->click();
-    EXPECT_EQ(w->context().visible, 4) << "a refused address keeps the page";
+    EXPECT_EQ(w->navigation()->visible(), 4) << "a refused address keeps the page";
     ip->ipaddress->setText(QStringLiteral("192.168.1.60"));
     ip->dns2->setText(QStringLiteral("1.1.1.1"));
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, 5);
+    ASSERT_EQ(w->navigation()->visible(), 5);
 
     Page5* modbus = w->page5();
     modbus->boot_delay->setText(QStringLiteral("45"));
@@ -53,7 +53,7 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
     modbus->choose(modbus->rtu_port, QStringLiteral("com2"));
     modbus->choose(modbus->rtu_baud, QStringLiteral("4800"));
     w->nextButton()->click();
-    ASSERT_EQ(w->context().visible, 6);
+    ASSERT_EQ(w->navigation()->visible(), 6);
     const QStringList review = w->page6()->reviewLines();
     EXPECT_TRUE(review.contains("Modbus Delay after boot: 30 → 45"))
         << review.join('\n').toStdString();
@@ -64,7 +64,7 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
         R"(Devices Addr. 2 "Custom RTU": address 17 → 20, port bus 1 → 192.168.1.10)"));
 
     gateway.gateway().clearRequests();
-    w->page6()->configureButton->click();
+    w->page6()->widgets().configureButton->click();
     ASSERT_TRUE(waitUntil([&] { return end.calls > 0; }));
     EXPECT_EQ(end.status, 0);
     const auto shown = dialogs.shown();

@@ -3,25 +3,10 @@
 
 #include <QFrame>
 #include <QGridLayout>
-#include <algorithm>
 
 namespace zelvo::wizard {
 
-WizardTiming WizardTiming::shrunk(int factor) {
-    using std::chrono::milliseconds;
-    const auto cut = [factor](milliseconds value) {
-        return std::max(milliseconds(1), value / std::max(factor, 1));
-    };
-    WizardTiming t;
-    t.quitPollWait = cut(t.quitPollWait);
-    t.quitWait = cut(t.quitWait);
-    t.actionWait = cut(t.actionWait);
-    t.errorWait = cut(t.errorWait);
-    t.tooltipDelay = cut(t.tooltipDelay);
-    return t;
-}
-
-Page::Page(WizardContext& ctx, QWidget* pageArea) : m_ctx(ctx) {
+Page::Page(PageServices& ctx, QWidget* pageArea) : m_ctx(ctx) {
     auto* frame = new QFrame(pageArea);
     frame->setObjectName(QStringLiteral("page"));
     frame->hide();
@@ -40,5 +25,10 @@ Page::Page(WizardContext& ctx, QWidget* pageArea) : m_ctx(ctx) {
 }
 
 Page::~Page() = default;
+
+PageHost& Page::host() const {
+    Q_ASSERT_X(m_ctx.host, "Page::host", "a page shows in a host");
+    return *m_ctx.host;
+}
 
 } // namespace zelvo::wizard

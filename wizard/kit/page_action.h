@@ -14,7 +14,7 @@ namespace zelvo::wizard {
 class PageAction {
 public:
     // `name` is the action as the installer knows it, usually its button's text.
-    PageAction(WizardContext& ctx, QString name)
+    PageAction(PageServices& ctx, QString name)
         : m_ctx(ctx), m_name(std::move(name)), m_run(*ctx.link) {}
     PageAction(const PageAction&) = delete;
     PageAction& operator=(const PageAction&) = delete;
@@ -28,7 +28,7 @@ public:
     void finish() { report(); }
 
 private:
-    WizardContext& m_ctx;
+    PageServices& m_ctx;
     QString m_name;
     settings::ActionRun m_run;
     bool m_reported = false;
@@ -36,7 +36,7 @@ private:
 
 // Runs `body` as the action `name` and then finishes it: a box, if one is due, opens after the
 // body, never from a destructor. Gives what `body` gives.
-template <class Body> auto runPageAction(WizardContext& ctx, QString name, Body&& body) {
+template <class Body> auto runPageAction(PageServices& ctx, QString name, Body&& body) {
     PageAction action(ctx, std::move(name));
     if constexpr (std::is_void_v<std::invoke_result_t<Body&, PageAction&>>) {
         body(action);

@@ -3,28 +3,27 @@
 
 #include "zelvo/link/hand_off.h"
 
-#include "zelvo/link/gateway.h"
 #include "settings/sequences/profile_upload.h"
+#include "zelvo/link/gateway.h"
 
-#include "wizard/pages/apply/apply_sources.h"
-#include "wizard/shell/icon.h"
 #include "wizard/kit/looks.h"
-#include "wizard/pages/controllers/page3.h"
-#include "wizard/pages/network/page4.h"
-#include "wizard/pages/modbus/page5.h"
 #include "wizard/pages/apply/page6.h"
-#include "wizard/pages/login/page_login.h"
-#include "wizard/pages/device_selection/page_s.h"
-#include "wizard/shell/startup_notice.h"
-#include "wizard/shell/wait_line.h"
-#include "wizard/shell/unwritten_edits.h"
-
-#include "wizard/pages/plant/page1.h"
 #include "wizard/pages/clock/page2.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/device_selection/page_s.h"
+#include "wizard/pages/login/page_login.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/plant/page1.h"
+#include "wizard/shell/icon.h"
+#include "wizard/shell/page_plan.h"
+#include "wizard/shell/startup_notice.h"
+#include "wizard/shell/unwritten_edits.h"
+#include "wizard/shell/wait_line.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QPushButton>
@@ -95,9 +94,9 @@ MainWindow::~MainWindow() {
         m_link->setFatalHandler({});
     }
     stopAllPolls();
-    // Pages go before the link they talk through.
+    // Pages go before the link they talk through and the navigation they ask (a pop-up that
+    // closes with its page clears the navigation's `mutex`).
     m_edits.reset();
-    m_nav.reset();
     m_page6.reset();
     m_page5.reset();
     m_page4.reset();
@@ -106,6 +105,8 @@ MainWindow::~MainWindow() {
     m_page1 = {};
     m_pageLogin.reset();
     m_pageS.reset();
+    m_ctx.host = nullptr;
+    m_nav.reset();
 }
 
 void MainWindow::start() {
@@ -133,10 +134,10 @@ void MainWindow::start() {
     // Each button has colpadx on both sides.
     barGrid->setContentsMargins(colpadx, 0, colpadx, 0);
     barGrid->setHorizontalSpacing(2 * colpadx);
-    m_ctx.b2 = navButton(QCoreApplication::translate("mainwindow", "Prev"), bar);
-    m_ctx.b1 = navButton(QCoreApplication::translate("mainwindow", "Next"), bar);
-    barGrid->addWidget(m_ctx.b2, 0, 0);
-    barGrid->addWidget(m_ctx.b1, 0, 1);
+    m_prev = navButton(QCoreApplication::translate("mainwindow", "Prev"), bar);
+    m_next = navButton(QCoreApplication::translate("mainwindow", "Next"), bar);
+    barGrid->addWidget(m_prev, 0, 0);
+    barGrid->addWidget(m_next, 0, 1);
     mainGrid->addWidget(bar, 0, 0, Qt::AlignHCenter);
     m_pageArea = new QFrame(m_mainFrame);
     m_pageArea->setObjectName(QStringLiteral("pageArea"));
@@ -146,8 +147,6 @@ void MainWindow::start() {
     mainGrid->setRowStretch(1, 1);
     m_waitLine = new WaitLine(m_options.timing.waitNotice, m_mainFrame);
     mainGrid->addWidget(m_waitLine, 2, 0);
-
-    m_ctx.mutex = false;
 
     // The gateway on USB, if one is plugged in.
     m_link = std::make_unique<Link>(m_options.timing);
@@ -179,7 +178,7 @@ void MainWindow::start() {
     progress.opening = [this](const QString& path) { say(StartupNotice::opening(path)); };
     progress.reading = [this] {
         // The snapshot read over USB leaves Prev disabled until a page enables it.
-        m_ctx.b2->setEnabled(false);
+        m_prev->setEnabled(false);
         say(StartupNotice::reading());
     };
     const GatewayFault fault = openGateway(*m_link, road, progress);
@@ -203,11 +202,7 @@ void MainWindow::start() {
     }
 
     buildPages();
-    if (serial) {
-        m_ctx.visible = m_page1.page->show();
-    } else {
-        m_ctx.visible = m_pageS->show();
-    }
+    m_nav->showFirstPage(serial);
 
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
@@ -215,8 +210,8 @@ void MainWindow::start() {
     windowLayout->setSizeConstraint(QLayout::SetNoConstraint);
     windowLayout->addWidget(m_mainFrame);
 
-    connect(m_ctx.b1, &QPushButton::clicked, this, [this] { m_nav->nextb(); });
-    connect(m_ctx.b2, &QPushButton::clicked, this, [this] { m_nav->prevb(); });
+    connect(m_next, &QPushButton::clicked, this, [this] { m_nav->nextb(); });
+    connect(m_prev, &QPushButton::clicked, this, [this] { m_nav->prevb(); });
     m_started = true;
 }
 
@@ -228,6 +223,9 @@ void MainWindow::say(const QString& text) {
 }
 
 void MainWindow::buildPages() {
+    // The pages ask the navigation's state from their first show on.
+    m_nav = std::make_unique<Navigation>(m_ctx, m_next, m_prev);
+    m_ctx.host = &m_nav->state();
     m_pageS = std::make_unique<PageS>(m_ctx, m_pageArea);
     m_pageLogin = std::make_unique<PageLogin>(m_ctx, m_pageArea);
     m_page1 = (m_options.makePage1 ? m_options.makePage1 : defaultPage1Maker())(m_ctx, m_pageArea);
@@ -235,23 +233,24 @@ void MainWindow::buildPages() {
     m_page3 = std::make_unique<Page3>(m_ctx, m_pageArea);
     m_page4 = std::make_unique<Page4>(m_ctx, m_pageArea);
     m_page5 = std::make_unique<Page5>(m_ctx, m_pageArea);
-    ApplySources sources =
-        applySources(m_ctx, m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get());
+    const PlanPages held{m_page1.plant, m_page2.clock, m_page3.get(), m_page4.get(), m_page5.get()};
+    ApplySources sources = applySources(held);
     sources.written = [this](const settings::ApplyPlan& plan) { m_edits->noteWritten(plan); };
-    ApplySinks sinks = applySinks(m_page1.page.get(), m_page2.page.get(), m_page3.get(),
-                                  m_page4.get(), m_page5.get());
+    ApplySinks sinks = applySinks(held);
     // What the pages took from a restore is theirs until written, as an edit is.
     sinks.taken = [this] { m_edits->noteTaken(); };
     m_page6 = std::make_unique<Page6>(m_ctx, m_pageArea, std::move(sources), std::move(sinks));
-    m_edits = std::make_unique<UnwrittenEdits>(m_ctx,
-                                               EditedPages{m_pageS.get(), m_page1.page.get(),
-                                                           m_page2.page.get(), m_page3.get(),
-                                                           m_page4.get(), m_page5.get()},
-                                               m_options.serialPath);
+    m_edits = std::make_unique<UnwrittenEdits>(
+        m_ctx,
+        EditedPages{m_pageS.get(),
+                    {nullptr, m_page1.page.get(), m_page2.page.get(), m_page3.get(), m_page4.get(),
+                     m_page5.get()},
+                    held},
+        m_options.serialPath);
     m_pagesBuilt = true;
-    m_nav = std::make_unique<Navigation>(
-        m_ctx, PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(), m_page2.page.get(),
-                       m_page3.get(), m_page4.get(), m_page5.get(), m_page6.get()});
+    m_nav->setPages(PageSet{m_pageS.get(), m_pageLogin.get(), m_page1.page.get(),
+                            m_page2.page.get(), m_page3.get(), m_page4.get(), m_page5.get(),
+                            m_page6.get()});
     // Another gateway starts from its own values: edits not yet written are dropped, and Enter
     // must not do that.
     m_nav->askBeforeLeavingGateway([this] {
@@ -396,7 +395,8 @@ void MainWindow::closeWith(Ending ending, const QString& text, const QString& de
     } else if (beneath.isEmpty()) {
         m_ctx.dialogs->error(QCoreApplication::translate("mainwindow", "Error"), text);
     } else {
-        m_ctx.dialogs->detailedError(QCoreApplication::translate("mainwindow", "Error"), text, beneath);
+        m_ctx.dialogs->detailedError(QCoreApplication::translate("mainwindow", "Error"), text,
+                                     beneath);
     }
     if (m_pagesBuilt) {
         stopAllPolls();

@@ -1,11 +1,11 @@
 #pragma once
 // The main window: start-up in its fixed order, the Next/Prev bar, the eight pages and the
 // three ways the tool ends.
+#include "wizard/kit/dialogs.h"
+#include "wizard/kit/page.h"
+#include "wizard/shell/navigation.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/ports.h"
-#include "wizard/kit/dialogs.h"
-#include "wizard/shell/navigation.h"
-#include "wizard/kit/page.h"
 
 #include <QThread>
 #include <QWidget>
@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 class QPushButton;
@@ -23,6 +24,8 @@ namespace zelvo::wizard {
 class PageS;
 class PageLogin;
 class StartupNotice;
+class Page1;
+class Page2;
 class Page3;
 class Page4;
 class Page5;
@@ -36,14 +39,24 @@ class UnwrittenEdits;
 enum class EndMode { LeaveEventLoop, Immediately };
 using EndProcess = std::function<void(int status, EndMode mode)>;
 
-// A page object built by a replaceable maker.
+// A page object built by a replaceable maker. A stand-in for the plant or clock page holds
+// nothing and takes nothing: only the real page is named as such.
 struct BuiltPage {
     std::unique_ptr<Page> page;
+    Page1* plant = nullptr;
+    Page2* clock = nullptr;
 };
-using PageMaker = std::function<BuiltPage(WizardContext&, QWidget* pageArea)>;
+using PageMaker = std::function<BuiltPage(PageServices&, QWidget* pageArea)>;
 
-template <class P> BuiltPage makePage(WizardContext& ctx, QWidget* pageArea) {
-    return {std::make_unique<P>(ctx, pageArea)};
+template <class P> BuiltPage makePage(PageServices& ctx, QWidget* pageArea) {
+    auto page = std::make_unique<P>(ctx, pageArea);
+    BuiltPage built;
+    if constexpr (std::is_base_of_v<Page1, P>)
+        built.plant = page.get();
+    if constexpr (std::is_base_of_v<Page2, P>)
+        built.clock = page.get();
+    built.page = std::move(page);
+    return built;
 }
 
 struct StartupOptions {
@@ -80,11 +93,12 @@ public:
     // The same for a fatal fault: its text, with the line that says what to check beneath.
     void CloseForFatal(FatalFault fault);
 
-    WizardContext& context() { return m_ctx; }
+    PageServices& context() { return m_ctx; }
     Link& link() { return *m_link; }
+    // Next and Prev and the state the pages ask for; null until the pages are built.
     Navigation* navigation() const { return m_nav.get(); }
-    QPushButton* nextButton() const { return m_ctx.b1; }
-    QPushButton* prevButton() const { return m_ctx.b2; }
+    QPushButton* nextButton() const { return m_next; }
+    QPushButton* prevButton() const { return m_prev; }
     QWidget* pageArea() const { return m_pageArea; }
     // The line that says what a long wait for the gateway is for (hidden otherwise).
     WaitLine* waitLine() const { return m_waitLine; }
@@ -135,10 +149,12 @@ private:
     StartupOptions m_options;
     std::shared_ptr<CloseRelay> m_relay = std::make_shared<CloseRelay>();
     std::unique_ptr<Dialogs> m_ownDialogs;
-    WizardContext m_ctx;
+    PageServices m_ctx;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<StartupNotice> m_notice; // only while start-up waits for the gateway
     QWidget* m_mainFrame = nullptr;
+    QPushButton* m_next = nullptr; // b1
+    QPushButton* m_prev = nullptr; // b2
     QWidget* m_pageArea = nullptr;
     WaitLine* m_waitLine = nullptr;
 

@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 namespace zelvo::wizard {
@@ -107,10 +107,32 @@ protected:
     }
 };
 
-Navigation::Navigation(WizardContext& ctx, PageSet pages, std::function<bool()> serialOpen)
-    : m_ctx(ctx), m_pages(pages), m_serialOpen(std::move(serialOpen)),
+void NavigationState::choose(const QString& address, const QString& name) {
+    m_IPselected = address;
+    m_gatewayName = name;
+}
+
+void NavigationState::setNextEnabled(bool enabled) {
+    if (m_b1) {
+        m_b1->setEnabled(enabled);
+    }
+}
+
+void NavigationState::setPrevEnabled(bool enabled) {
+    if (m_b2) {
+        m_b2->setEnabled(enabled);
+    }
+}
+
+void NavigationState::setRestore(std::shared_ptr<const settings::RestorePlan> restore) {
+    m_restore = std::move(restore);
+}
+
+Navigation::Navigation(PageServices& ctx, QPushButton* next, QPushButton* prev, PageSet pages,
+                       std::function<bool()> serialOpen)
+    : m_ctx(ctx), m_state(next, prev), m_pages(pages), m_serialOpen(std::move(serialOpen)),
       m_doubleClicks(std::make_unique<DoubleClickFilter>()) {
-    for (QPushButton* button : {m_ctx.b1, m_ctx.b2}) {
+    for (QPushButton* button : {next, prev}) {
         if (button) {
             button->installEventFilter(m_doubleClicks.get());
         }
@@ -136,6 +158,15 @@ int Navigation::showModbusOr(Page* fallback) {
     return shown == kModbusPage ? shown : fallback->show();
 }
 
+int Navigation::showSelection() {
+    m_state.dropRestore();
+    return m_pages.s->show();
+}
+
+void Navigation::showFirstPage(bool serial) {
+    m_state.setVisible(serial ? m_pages.p1->show() : showSelection());
+}
+
 void Navigation::nextb() {
     if (m_busy) {
         return;
@@ -144,7 +175,7 @@ void Navigation::nextb() {
     const HeldInputDrop drop; // before the change counts as over
     const FocusOnShownPage focus(pageArea());
     Curtain curtain(pageArea());
-    switch (m_ctx.visible) {
+    switch (m_state.visible()) {
     case kPageS: {
         const QString address = m_pages.s->hideSelection();
         if (address.isEmpty()) {
@@ -155,46 +186,46 @@ void Navigation::nextb() {
             }
             return;
         }
-        m_ctx.IPselected = address;
+        m_state.choose(address, m_pages.s->chosenName());
         switch (m_pages.login->show()) {
         case 1:
-            m_ctx.visible = m_pages.p1->show();
+            m_state.setVisible(m_pages.p1->show());
             break;
         case kPageS: // unreachable: the search starts again
-            m_ctx.visible = m_pages.s->show();
+            m_state.setVisible(showSelection());
             break;
         default:
-            m_ctx.visible = kPageLogin;
+            m_state.setVisible(kPageLogin);
             break;
         }
         return;
     }
     case kPageLogin:
         if (m_pages.login->hide()) {
-            m_ctx.visible = m_pages.p1->show();
+            m_state.setVisible(m_pages.p1->show());
         }
         return;
     case 1:
         if (m_pages.p1->hide(Direction::Fort)) {
-            m_ctx.visible = m_pages.p2->show();
+            m_state.setVisible(m_pages.p2->show());
         }
         return;
     case 2:
         m_pages.p2->hide(Direction::Fort);
-        m_ctx.visible = m_pages.p3->show();
+        m_state.setVisible(m_pages.p3->show());
         return;
     case 3:
         m_pages.p3->hide(Direction::Fort);
-        m_ctx.visible = m_pages.p4->show();
+        m_state.setVisible(m_pages.p4->show());
         return;
     case 4:
         if (m_pages.p4->hide(Direction::Fort)) {
-            m_ctx.visible = showModbusOr(m_pages.p6);
+            m_state.setVisible(showModbusOr(m_pages.p6));
         }
         return;
     case 5:
         if (m_pages.p5->hide(Direction::Fort)) {
-            m_ctx.visible = m_pages.p6->show();
+            m_state.setVisible(m_pages.p6->show());
         }
         return;
     default: // 6: Next is disabled there
@@ -210,11 +241,11 @@ void Navigation::prevb() {
     const HeldInputDrop drop; // before the change counts as over
     const FocusOnShownPage focus(pageArea());
     const Curtain curtain(pageArea());
-    switch (m_ctx.visible) {
+    switch (m_state.visible()) {
     case kPageLogin:
         if (!serialOpen()) {
             m_pages.login->hidenops();
-            m_ctx.visible = m_pages.s->show();
+            m_state.setVisible(showSelection());
         }
         return;
     case 1:
@@ -223,7 +254,7 @@ void Navigation::prevb() {
             if (m_mayLeaveGateway && !m_mayLeaveGateway()) {
                 return;
             }
-            m_ctx.visible = m_pages.s->show();
+            m_state.setVisible(showSelection());
             m_pages.p1->hide(Direction::Back);
             for (Page* page : {m_pages.p2, m_pages.p3, m_pages.p4, m_pages.p5}) {
                 if (page) {
@@ -234,25 +265,25 @@ void Navigation::prevb() {
         return;
     case 2:
         m_pages.p2->hide(Direction::Back);
-        m_ctx.visible = m_pages.p1->show();
+        m_state.setVisible(m_pages.p1->show());
         return;
     case 3:
         m_pages.p3->hide(Direction::Back);
-        m_ctx.visible = m_pages.p2->show();
+        m_state.setVisible(m_pages.p2->show());
         return;
     case 4:
         if (m_pages.p4->hide(Direction::Back)) {
-            m_ctx.visible = m_pages.p3->show();
+            m_state.setVisible(m_pages.p3->show());
         }
         return;
     case 5:
         if (m_pages.p5->hide(Direction::Back)) {
-            m_ctx.visible = m_pages.p4->show();
+            m_state.setVisible(m_pages.p4->show());
         }
         return;
     case 6:
         m_pages.p6->hide(Direction::Back);
-        m_ctx.visible = showModbusOr(m_pages.p4);
+        m_state.setVisible(showModbusOr(m_pages.p4));
         return;
     default: // 0: Prev is disabled there
         return;

@@ -1,12 +1,6 @@
 // The edits pages 1 to 5 hold and the gateway does not, and what the window says of them.
 #include "wizard/shell/unwritten_edits.h"
 
-#include "wizard/pages/apply/apply_sources.h"
-#include "wizard/pages/plant/page1.h"
-#include "wizard/pages/clock/page2.h"
-#include "wizard/pages/controllers/page3.h"
-#include "wizard/pages/network/page4.h"
-#include "wizard/pages/modbus/page5.h"
 #include "wizard/kit/page_kit.h"
 
 #include <QCoreApplication>
@@ -43,10 +37,11 @@ QString shellWord(const QString& word) {
 
 } // namespace
 
-UnwrittenEdits::UnwrittenEdits(WizardContext& ctx, EditedPages pages, QString serialPath)
+UnwrittenEdits::UnwrittenEdits(PageServices& ctx, EditedPages pages, QString serialPath)
     : m_ctx(ctx), m_pages(pages), m_serialPath(std::move(serialPath)) {
-    for (Page* page : {m_pages.s, m_pages.p1, m_pages.p2, static_cast<Page*>(m_pages.p3),
-                       static_cast<Page*>(m_pages.p4), static_cast<Page*>(m_pages.p5)})
+    if (m_pages.s)
+        m_pages.s->frame()->installEventFilter(this);
+    for (Page* page : m_pages.numbered)
         if (page)
             page->frame()->installEventFilter(this);
 }
@@ -59,25 +54,11 @@ bool UnwrittenEdits::eventFilter(QObject* watched, QEvent* event) {
         // Toward another gateway (or the same one read afresh): nothing held so far is its.
         m_shown.fill(false);
         m_written.reset();
-        m_ctx.restore.reset(); // laid over the gateway left behind
         return false;
     }
-    const auto pages = numbered();
-    for (size_t n = 1; n < pages.size(); ++n)
-        if (pages[n] && watched == pages[n]->frame())
+    for (size_t n = 1; n < m_pages.numbered.size(); ++n)
+        if (m_pages.numbered[n] && watched == m_pages.numbered[n]->frame())
             m_shown[n] = true;
-    return false;
-}
-
-std::array<const Page*, 6> UnwrittenEdits::numbered() const {
-    return {nullptr, m_pages.p1, m_pages.p2, m_pages.p3, m_pages.p4, m_pages.p5};
-}
-
-bool UnwrittenEdits::shown(const Page* page) const {
-    const auto pages = numbered();
-    for (size_t n = 1; n < pages.size(); ++n)
-        if (page && pages[n] == page)
-            return m_shown[n];
     return false;
 }
 
@@ -107,23 +88,9 @@ settings::ApplyPlan UnwrittenEdits::written(const std::optional<ojson>& modbus) 
 ojson UnwrittenEdits::document() const {
     if (!m_ctx.link)
         return ojson::object();
-    Page5* p5 = m_pages.p5;
-    const std::optional<ojson> modbus =
-        p5 && p5->present == 1 ? std::optional<ojson>(p5->gatewayRecord()) : std::nullopt;
+    const std::optional<ojson> modbus = modbusRecordRead(m_pages.held);
     const settings::ApplyPlan before = written(modbus);
-    settings::ApplyPlan held = before;
-    if (auto* p1 = dynamic_cast<Page1*>(m_pages.p1); p1 && shown(p1)) {
-        held.plant = p1->plantOnPage();
-        held.cloud = p1->cloudOnPage();
-    }
-    if (auto* p2 = dynamic_cast<Page2*>(m_pages.p2); p2 && shown(p2))
-        held.clock = p2->clockChoice();
-    if (shown(m_pages.p3))
-        held.rows = controllerRows(m_ctx, m_pages.p3);
-    if (shown(m_pages.p4))
-        held.network = m_pages.p4->networkSettings();
-    if (modbus && shown(p5))
-        held.modbus = p5->modbusSettings();
+    const settings::ApplyPlan held = planFromPages(before, m_pages.held, m_shown);
     return settings::editsDocument(m_ctx.link->snapshot(), modbus, before, held);
 }
 
@@ -143,7 +110,8 @@ QString UnwrittenEdits::closeQuestion(const QStringList& pages) {
     QString text = QCoreApplication::translate("unwritten_edits", "The application will be closed");
     if (!pages.isEmpty())
         text +=
-            QCoreApplication::translate("unwritten_edits", "\nNot yet written to the gateway: ") + pages.join(QStringLiteral(", "));
+            QCoreApplication::translate("unwritten_edits", "\nNot yet written to the gateway: ") +
+            pages.join(QStringLiteral(", "));
     return text;
 }
 
@@ -178,11 +146,14 @@ QString UnwrittenEdits::keep(const ojson& document) const {
     const settings::RecoveryFile file = settings::writeRecoveryFile(
         document, textOf(m_ctx.link->snapshot().Jcmd21, "wlan_bssid"), m_ctx.now());
     if (file.error)
-        return QCoreApplication::translate("unwritten_edits", "The edits not yet written to the gateway (%1) could not be kept "
-                              "in %2: %3")
+        return QCoreApplication::translate(
+                   "unwritten_edits",
+                   "The edits not yet written to the gateway (%1) could not be kept "
+                   "in %2: %3")
             .arg(pages, file.path, *file.error);
-    return QCoreApplication::translate("unwritten_edits", "The edits not yet written to the gateway (%1) were kept in %2\n"
-                          "Once the gateway answers again, restore them with:\n%3")
+    return QCoreApplication::translate(
+               "unwritten_edits", "The edits not yet written to the gateway (%1) were kept in %2\n"
+                                  "Once the gateway answers again, restore them with:\n%3")
         .arg(pages, file.path, restoreCommand(file.path));
 }
 

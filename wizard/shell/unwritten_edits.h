@@ -1,9 +1,10 @@
 #pragma once
 // What pages 1 to 5 hold that the gateway does not: named in the close question, kept as a
 // settings file when a fatal fault ends the tool.
-#include "settings/sequences/apply.h"
 #include "settings/documents/recovery.h"
+#include "settings/sequences/apply.h"
 #include "wizard/kit/page.h"
+#include "wizard/shell/page_plan.h"
 
 #include <QObject>
 #include <QString>
@@ -13,28 +14,19 @@
 
 namespace zelvo::wizard {
 
-class Page1;
-class Page2;
-class Page3;
-class Page4;
-class Page5;
-
 // Pages 1 to 5 and the device selection page, as the main window built them. Pages 1 and 2 may
 // be stand-ins: what they hold then counts as untouched.
 struct EditedPages {
     Page* s = nullptr;
-    Page* p1 = nullptr;
-    Page* p2 = nullptr;
-    Page3* p3 = nullptr;
-    Page4* p4 = nullptr;
-    Page5* p5 = nullptr;
+    std::array<Page*, 6> numbered{}; // pages 1 to 5 by their number; none at 0
+    PlanPages held;                  // what they hold
 };
 
 class UnwrittenEdits : public QObject {
 public:
     // `serialPath`: the serial port the window was told to open (empty: it looked for the
     // gateway's); the restore command names the same one.
-    UnwrittenEdits(WizardContext& ctx, EditedPages pages, QString serialPath);
+    UnwrittenEdits(PageServices& ctx, EditedPages pages, QString serialPath);
 
     // What an apply sequence has written in full: the gateway holds it from now on.
     void noteWritten(const settings::ApplyPlan& plan);
@@ -65,14 +57,11 @@ protected:
 
 private:
     settings::ApplyPlan written(const std::optional<ojson>& modbus) const;
-    // Pages 1 to 5 by their number; none at 0.
-    std::array<const Page*, 6> numbered() const;
-    bool shown(const Page* page) const;
 
-    WizardContext& m_ctx;
+    PageServices& m_ctx;
     EditedPages m_pages;
     QString m_serialPath;
-    std::array<bool, 6> m_shown{}; // by page number, 1 to 5
+    CountedPages m_shown{}; // by page number, 1 to 5
     std::optional<settings::ApplyPlan> m_written;
 };
 

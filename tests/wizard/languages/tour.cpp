@@ -145,7 +145,7 @@ void everyView(const Visitor& visit) {
         ASSERT_TRUE(waitUntil([&] { return window->pageS()->listbox()->count() == 1; }));
         window->pageS()->listbox()->setCurrentRow(0);
         window->nextButton()->click();
-        EXPECT_EQ(window->context().visible, -1);
+        EXPECT_EQ(window->navigation()->visible(), -1);
         visitNow(visit, QStringLiteral("login"), {window.data()});
         delete window.data();
     }
@@ -166,7 +166,7 @@ void everyView(const Visitor& visit) {
     for (int page = 1; page <= 6; ++page) {
         if (page > 1)
             window->nextButton()->click();
-        ASSERT_EQ(window->context().visible, page);
+        ASSERT_EQ(window->navigation()->visible(), page);
         switch (page) {
         case 3:
             controllersPage(*window, visit);

@@ -1,9 +1,9 @@
 // Apply (page 6).
 #include "wizard/pages/apply/page6.h"
 
-#include "zelvo/report/render.h"
-#include "settings/sequences/report.h"
 #include "settings/documents/restore.h"
+#include "settings/sequences/report.h"
+#include "zelvo/report/render.h"
 
 #include "wizard/kit/looks.h"
 #include "wizard/kit/page_kit.h"
@@ -17,25 +17,26 @@
 
 namespace zelvo::wizard {
 
-Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources, ApplySinks sinks)
+Page6::Page6(PageServices& ctx, QWidget* pageArea, ApplySources sources, ApplySinks sinks)
     : Page(ctx, pageArea), m_sources(std::move(sources)), m_sinks(std::move(sinks)) {
     QGridLayout* grid = gridOf(m_frame);
-    QWidget* host = grid->parentWidget();
+    QWidget* content = grid->parentWidget();
     grid->setColumnMinimumWidth(0, 200);
     grid->setColumnMinimumWidth(1, 100);
 
-    auto* caption = fieldLabel(QCoreApplication::translate("page6", "\"Configure\" writes:"), host);
+    auto* caption =
+        fieldLabel(QCoreApplication::translate("page6", "\"Configure\" writes:"), content);
     grid->addWidget(caption, 0, 0, 1, 2, Qt::AlignLeft);
     // Top-aligned and as wide as the page: not the field label look, which centres vertically.
-    reviewList = new QLabel(host);
-    reviewList->setObjectName(QStringLiteral("reviewList"));
-    reviewList->setStyleSheet(QStringLiteral(
+    m_w.reviewList = new QLabel(content);
+    m_w.reviewList->setObjectName(QStringLiteral("reviewList"));
+    m_w.reviewList->setStyleSheet(QStringLiteral(
         "QLabel { qproperty-alignment: 'AlignLeft | AlignTop'; font-family: \"Helvetica\"; "
         "font-size: 10pt; color: black; background: white; }"));
-    reviewList->setWordWrap(true);
-    reviewList->setTextFormat(Qt::PlainText);
-    auto* scroll = new QScrollArea(host);
-    scroll->setWidget(reviewList);
+    m_w.reviewList->setWordWrap(true);
+    m_w.reviewList->setTextFormat(Qt::PlainText);
+    auto* scroll = new QScrollArea(content);
+    scroll->setWidget(m_w.reviewList);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -43,37 +44,36 @@ Page6::Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources, ApplyS
     grid->addWidget(scroll, 1, 0, 1, 2);
     grid->setRowStretch(1, 1);
 
-    configureButton = button(QCoreApplication::translate("page6", "Configure"), host);
+    m_w.configureButton = button(QCoreApplication::translate("page6", "Configure"), content);
     grid->addItem(new QSpacerItem(0, 100), 2, 0);
-    grid->addWidget(configureButton, 3, 0, Qt::AlignHCenter);
-    reportButton = button(QCoreApplication::translate("page6", "Save report…"), host);
-    grid->addWidget(reportButton, 4, 0, Qt::AlignHCenter);
-    backupButton = button(QCoreApplication::translate("page6", "Save backup…"), host);
-    grid->addWidget(backupButton, 5, 0, Qt::AlignHCenter);
-    restoreButton = button(QCoreApplication::translate("page6", "Restore from file…"), host);
-    grid->addWidget(restoreButton, 6, 0, Qt::AlignHCenter);
+    grid->addWidget(m_w.configureButton, 3, 0, Qt::AlignHCenter);
+    m_w.reportButton = button(QCoreApplication::translate("page6", "Save report…"), content);
+    grid->addWidget(m_w.reportButton, 4, 0, Qt::AlignHCenter);
+    m_w.backupButton = button(QCoreApplication::translate("page6", "Save backup…"), content);
+    grid->addWidget(m_w.backupButton, 5, 0, Qt::AlignHCenter);
+    m_w.restoreButton = button(QCoreApplication::translate("page6", "Restore from file…"), content);
+    grid->addWidget(m_w.restoreButton, 6, 0, Qt::AlignHCenter);
     grid->addItem(new QSpacerItem(0, 100), 7, 0);
-    connect(configureButton, &QPushButton::clicked, this, [this] { configure(); });
-    connect(reportButton, &QPushButton::clicked, this, [this] { saveReport(); });
-    connect(backupButton, &QPushButton::clicked, this, [this] { saveBackup(); });
-    connect(restoreButton, &QPushButton::clicked, this, [this] { restoreFromFile(); });
+    connect(m_w.configureButton, &QPushButton::clicked, this, [this] { configure(); });
+    connect(m_w.reportButton, &QPushButton::clicked, this, [this] { saveReport(); });
+    connect(m_w.backupButton, &QPushButton::clicked, this, [this] { saveBackup(); });
+    connect(m_w.restoreButton, &QPushButton::clicked, this, [this] { restoreFromFile(); });
     m_frame->hide();
 }
 
 settings::ApplyPlan Page6::plan() {
     const DeviceSnapshot& snap = m_ctx.link->snapshot();
     settings::ApplyPlan p;
-    p.rows = m_sources.rows ? m_sources.rows() : settings::rowsFromList(snap.Jcmd11Full);
-    if (m_sources.modbus)
-        p.modbus = m_sources.modbus();
-    p.clock = m_sources.clock ? m_sources.clock() : settings::clockFromRecord(snap.Jcmd13);
-    p.network = m_sources.network ? m_sources.network() : settings::networkFromRecord(snap.Jcmd21);
-    return settings::planWithRestore(m_ctx.restore.get(), std::move(p));
+    p.rows = settings::rowsFromList(snap.Jcmd11Full);
+    p.clock = settings::clockFromRecord(snap.Jcmd13);
+    p.network = settings::networkFromRecord(snap.Jcmd21);
+    if (m_sources.pages)
+        p = m_sources.pages(std::move(p));
+    return settings::planWithRestore(host().restore(), std::move(p));
 }
 
 int Page6::show() {
-    if (m_ctx.b1)
-        m_ctx.b1->setEnabled(false);
+    host().setNextEnabled(false);
     showReview();
     m_frame->show();
     return 6;
@@ -87,7 +87,7 @@ void Page6::showReview() {
     QString text;
     for (const QString& line : m_review)
         text += QStringLiteral("• ") + line + QLatin1Char('\n');
-    reviewList->setText(text.trimmed());
+    m_w.reviewList->setText(text.trimmed());
 }
 
 bool Page6::hide(Direction) {
@@ -108,12 +108,12 @@ void Page6::configure() {
     m_result = settings::apply(*m_ctx.link, written, hooks);
     switch (m_result.end) {
     case settings::ApplyEnd::Restarted:
-        m_ctx.restore.reset();
+        host().dropRestore();
         m_ctx.CloseForAction(m_result.message());
         return;
     case settings::ApplyEnd::Done:
         // A restore written in full waits no longer: the pages start from the gateway again.
-        m_ctx.restore.reset();
+        host().dropRestore();
         if (m_sources.written)
             m_sources.written(written);
         m_ctx.dialogs->information(QString(), m_result.message());
@@ -162,36 +162,41 @@ void Page6::saveBackup() {
         QStringLiteral("Zelvo"), settings::backupSecretsQuestion(), Consequence::Destructive);
     // Read when asked for, as `config get` reads it; the waiting line says what it waits for.
     if (const auto written = settings::writeBackup(*m_ctx.link, path, secrets); !written) {
-        m_ctx.dialogs->error(QCoreApplication::translate("page6", "Error"), settings::backupFailedText(written.error()));
+        m_ctx.dialogs->error(QCoreApplication::translate("page6", "Error"),
+                             settings::backupFailedText(written.error()));
         return;
     }
     m_ctx.dialogs->information(QString(), settings::backupWrittenText(path, secrets));
 }
 
 void Page6::restoreFromFile() {
-    const QString path = m_ctx.dialogs->openFile(QCoreApplication::translate("page6", "Restore from file"),
-                                                 QStringLiteral("JSON (*.json);;all files (*)"));
+    const QString path =
+        m_ctx.dialogs->openFile(QCoreApplication::translate("page6", "Restore from file"),
+                                QStringLiteral("JSON (*.json);;all files (*)"));
     if (path.isEmpty())
         return;
     // Nothing changes on any page until the file fits the gateway as a whole.
     const settings::Result<ojson> document = settings::readSettingsFile(path);
     if (!document) {
-        m_ctx.dialogs->warning(QCoreApplication::translate("page6", "Warning"), document.error().toText());
+        m_ctx.dialogs->warning(QCoreApplication::translate("page6", "Warning"),
+                               document.error().toText());
         return;
     }
     settings::Result<settings::GatewaySettings> read = settings::readGatewaySettings(*m_ctx.link);
     if (!read) {
-        m_ctx.dialogs->warning(QCoreApplication::translate("page6", "Warning"), read.error().toText());
+        m_ctx.dialogs->warning(QCoreApplication::translate("page6", "Warning"),
+                               read.error().toText());
         return;
     }
     const settings::Result<settings::RestorePlan> planned =
         settings::planRestore(m_ctx.link->snapshot(), std::move(*read), *document);
     if (!planned) {
-        m_ctx.dialogs->warning(QCoreApplication::translate("page6", "Warning"), planned.error().inFile(path).toText());
+        m_ctx.dialogs->warning(QCoreApplication::translate("page6", "Warning"),
+                               planned.error().inFile(path).toText());
         return;
     }
     const auto restore = std::make_shared<const settings::RestorePlan>(*planned);
-    m_ctx.restore = restore;
+    host().setRestore(restore);
     const settings::ApplyPlan& p = restore->plan;
     if (m_sinks.plant && p.plant && p.cloud)
         m_sinks.plant(*p.plant, *p.cloud);

@@ -13,17 +13,15 @@ class QPushButton;
 
 namespace zelvo::wizard {
 
-// Where the apply page takes what the other pages hold. Each is asked when the review list is
-// made (on show) and again when "Configure" is pressed.
+// What the apply page takes from the rest of the window, wired once by the main window. The
+// page knows no other page: it gets what they hold as plain values.
 struct ApplySources {
-    // The controllers page's row edits, by port group and position.
-    std::function<settings::RowEdits()> rows;
-    // The Modbus settings to write; nothing when the gateway's could not be read.
-    std::function<std::optional<settings::ModbusSettings>()> modbus;
+    // What the other pages hold, laid over `gateway` (the gateway's own controller rows, clock
+    // and network settings; no Modbus settings). Asked when the review list is made (on show)
+    // and again when "Configure" is pressed. Unset: `gateway` as it is.
+    std::function<settings::ApplyPlan(settings::ApplyPlan gateway)> pages;
     // The Modbus record last read (what the review compares with).
     std::function<ojson()> modbusRecord;
-    std::function<settings::ClockChoice()> clock;
-    std::function<settings::NetworkSettings()> network;
     // Told the plan once a sequence wrote all of it and the tool goes on.
     std::function<void(const settings::ApplyPlan&)> written;
 };
@@ -44,7 +42,7 @@ struct ApplySinks {
 class Page6 : public Page {
     Q_OBJECT
 public:
-    Page6(WizardContext& ctx, QWidget* pageArea, ApplySources sources = {}, ApplySinks sinks = {});
+    Page6(PageServices& ctx, QWidget* pageArea, ApplySources sources = {}, ApplySinks sinks = {});
 
     int show() override; // disables Next, makes the review list, returns 6
     bool hide(Direction direction = Direction::Fort) override;
@@ -60,19 +58,26 @@ public:
     // `config apply` lays it; the pages take its values and "Configure" writes them.
     void restoreFromFile();
 
-    // The plan from what the pages hold now.
+    // The plan from what the pages hold now, with a pending restore's plant file, plant and
+    // cloud.
     settings::ApplyPlan plan();
     const QStringList& reviewLines() const { return m_review; }
     settings::ApplyResult lastResult() const { return m_result; }
 
-    QLabel* reviewList = nullptr;
-    QPushButton* configureButton = nullptr;
-    QPushButton* reportButton = nullptr;
-    QPushButton* backupButton = nullptr;
-    QPushButton* restoreButton = nullptr;
+    // The page's widgets, for tests and the language tour.
+    struct Widgets {
+        QLabel* reviewList = nullptr;
+        QPushButton* configureButton = nullptr;
+        QPushButton* reportButton = nullptr;
+        QPushButton* backupButton = nullptr;
+        QPushButton* restoreButton = nullptr;
+    };
+    const Widgets& widgets() const { return m_w; }
 
 private:
     void showReview();
+
+    Widgets m_w;
 
     ApplySources m_sources;
     ApplySinks m_sinks;

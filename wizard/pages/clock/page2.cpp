@@ -27,7 +27,7 @@ namespace zelvo::wizard {
 
 using settings::timeZoneOf;
 
-Page2::Page2(WizardContext& ctx, QWidget* pageArea)
+Page2::Page2(PageServices& ctx, QWidget* pageArea)
     : Page(ctx, pageArea),
       // The rule, the zone and the sync have widgets of their own; any other clock field is a
       // row below them.
@@ -130,7 +130,7 @@ int Page2::show() {
 
     // While a restore waits, the page starts from what it will write.
     const settings::ClockChoice stored =
-        settings::clockToShow(m_ctx.link->snapshot().Jcmd13, m_ctx.restore.get());
+        settings::clockToShow(m_ctx.link->snapshot().Jcmd13, host().restore());
     m_rows.fillEmpty(stored);
     if (m_dstChoice.isEmpty()) {
         // A rule outside the list preselects nothing; the clock write then keeps it.

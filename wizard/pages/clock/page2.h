@@ -28,7 +28,7 @@ using settings::utc_list;
 
 class Page2 : public Page {
 public:
-    Page2(WizardContext& ctx, QWidget* pageArea);
+    Page2(PageServices& ctx, QWidget* pageArea);
     ~Page2() override;
 
     int show() override;

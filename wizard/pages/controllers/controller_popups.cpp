@@ -123,7 +123,7 @@ void CreateToolTip::update() {
 
 // --- erase pop-up --------------------------------------------------------------------------
 
-CreateEraserWin::CreateEraserWin(WizardContext& ctx, QWidget* widget, int group, int position,
+CreateEraserWin::CreateEraserWin(PageServices& ctx, QWidget* widget, int group, int position,
                                  QLineEdit* name)
     : m_ctx(ctx), m_widget(widget), m_group(group), m_position(position), m_name(name) {
     if (widget)
@@ -162,7 +162,7 @@ QWidget* CreateEraserWin::sectionButton(int value) const {
 }
 
 void CreateEraserWin::showtip() {
-    if (m_window || !m_widget || m_ctx.mutex.exchange(true))
+    if (m_window || !m_widget || !m_ctx.host->claimErasePopup())
         return;
     m_section = 0;
 
@@ -257,7 +257,7 @@ void CreateEraserWin::forget() {
     m_close = nullptr;
     m_erase = nullptr;
     m_section = 0;
-    m_ctx.mutex = false;
+    m_ctx.host->releaseErasePopup();
 }
 
 } // namespace zelvo::wizard

@@ -63,7 +63,7 @@ private:
 // question.
 class CreateEraserWin : public QObject {
 public:
-    CreateEraserWin(WizardContext& ctx, QWidget* widget, int group, int position, QLineEdit* name);
+    CreateEraserWin(PageServices& ctx, QWidget* widget, int group, int position, QLineEdit* name);
     ~CreateEraserWin() override;
 
     void showtip(); // opens the pop-up unless one is open already
@@ -92,7 +92,7 @@ protected:
 private:
     void forget(); // the pop-up is closing: no pop-up open, `mutex` clear
 
-    WizardContext& m_ctx;
+    PageServices& m_ctx;
     QPointer<QWidget> m_widget;
     int m_group;
     int m_position;

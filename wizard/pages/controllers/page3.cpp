@@ -61,7 +61,7 @@ ControllerRow::~ControllerRow() {
 
 // --- page ----------------------------------------------------------------------------------
 
-Page3::Page3(WizardContext& ctx, QWidget* pageArea)
+Page3::Page3(PageServices& ctx, QWidget* pageArea)
     : Page(ctx, pageArea),
       m_poll(
           stop_threads, ctx.timing.controllersPoll, [this] { foo(); }, ctx.pollTimers) {
@@ -338,7 +338,7 @@ void Page3::fillRow(ControllerRow& row, const ojson& e) {
     }
 
     // An empty serial code is what a restore waiting for "Configure" writes, not a field to fill.
-    if (view.serialNumber && row.serial_number->text().isEmpty() && !m_ctx.restore)
+    if (view.serialNumber && row.serial_number->text().isEmpty() && !host().restore())
         row.serial_number->setText(*view.serialNumber);
 
     const QString status = controllerStatusText(e);
@@ -510,6 +510,16 @@ void Page3::takeRows(const settings::RowEdits& rows) {
             row.com_port->setText(edit.port);
         }
     }
+}
+
+settings::RowEdits Page3::rowEdits() const {
+    const auto text = [](const QLineEdit* e) { return e ? e->text() : QString(); };
+    settings::RowEdits rows;
+    for (size_t g = 0; g < rows.size(); ++g)
+        for (const auto& row : statusdev[g])
+            rows[g].push_back({text(row->name), text(row->serial_number), row->virt,
+                               row->customenab, text(row->Add), text(row->com_port)});
+    return rows;
 }
 
 } // namespace zelvo::wizard

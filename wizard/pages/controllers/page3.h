@@ -79,7 +79,7 @@ private:
 class Page3 : public Page {
     Q_OBJECT
 public:
-    Page3(WizardContext& ctx, QWidget* pageArea);
+    Page3(PageServices& ctx, QWidget* pageArea);
     ~Page3() override;
 
     // Refreshes at once (the first poll tick, to its end), offers the port groups, shows
@@ -119,6 +119,8 @@ public:
     // The rows take a restore's edits, by port group and position; rows the list has not
     // shown yet are made first.
     void takeRows(const settings::RowEdits& rows);
+    // What the rows hold, by port group and position: the edits the apply sequence writes.
+    settings::RowEdits rowEdits() const;
 
     std::array<std::vector<std::unique_ptr<ControllerRow>>, 5> statusdev;
     std::array<int, 5> firstfree{};

@@ -34,17 +34,19 @@ QString counted(const char* plural, const char* singular, std::size_t count) {
 }
 
 QString nothingFoundText() {
-    return QCoreApplication::translate("page_s",
-    "No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS "
-    "(UDP port 5353), or this computer may use the wrong network adapter. You can type the "
-    "gateway's address below.");
+    return QCoreApplication::translate(
+        "page_s",
+        "No gateway found yet. It may be on another subnet or VLAN, a firewall may block mDNS "
+        "(UDP port 5353), or this computer may use the wrong network adapter. You can type the "
+        "gateway's address below.");
 }
 
 // The address search the window runs: small enough to end in seconds, and only on the
 // installer's own network.
 QString rangeRefusedHere(const QString& typed, const AddressRange& range) {
-    return QCoreApplication::translate("page_s", "The address range \"%1\" cannot be searched here: %2. This window "
-                          "searches at most 1,024 private, link-local or loopback addresses.")
+    return QCoreApplication::translate(
+               "page_s", "The address range \"%1\" cannot be searched here: %2. This window "
+                         "searches at most 1,024 private, link-local or loopback addresses.")
         .arg(typed, refusalText(range));
 }
 
@@ -52,7 +54,7 @@ QString rangeRefusedHere(const QString& typed, const AddressRange& range) {
 
 // --- the page ---
 
-PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageArea) {
+PageS::PageS(PageServices& ctx, QWidget* pageArea) : SelectionPage(ctx, pageArea) {
     auto* grid = new QGridLayout(m_frame);
     grid->setContentsMargins(colpadx, colpady, colpadx, colpady);
     grid->setColumnMinimumWidth(0, colwidth);
@@ -61,63 +63,64 @@ PageS::PageS(WizardContext& ctx, QWidget* pageArea) : SelectionPage(ctx, pageAre
     applyLook(title, Look::Standard, 30);
     grid->addWidget(title, 0, 0, 1, 2);
 
-    m_listbox = new QListWidget(m_frame);
-    m_listbox->setObjectName(QStringLiteral("listbox"));
-    m_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listbox->setFocusPolicy(Qt::NoFocus);
+    m_w.listbox = new QListWidget(m_frame);
+    m_w.listbox->setObjectName(QStringLiteral("listbox"));
+    m_w.listbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_w.listbox->setFocusPolicy(Qt::NoFocus);
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSize(10);
-    m_listbox->setFont(font);
+    m_w.listbox->setFont(font);
     const QFontMetrics metrics(font);
-    m_listbox->setFixedSize(metrics.horizontalAdvance(QLatin1Char('0')) * 40 + 4,
-                            metrics.lineSpacing() * 20 + 4);
-    grid->addWidget(m_listbox, 2, 0, 1, 2, Qt::AlignLeft);
+    m_w.listbox->setFixedSize(metrics.horizontalAdvance(QLatin1Char('0')) * 40 + 4,
+                              metrics.lineSpacing() * 20 + 4);
+    grid->addWidget(m_w.listbox, 2, 0, 1, 2, Qt::AlignLeft);
 
-    m_webLink = new QLabel(QCoreApplication::translate("page_s", "Device web page"), m_frame);
-    applyLook(m_webLink, Look::Link);
-    m_webLink->setCursor(Qt::PointingHandCursor);
-    m_webLink->installEventFilter(this);
-    grid->addWidget(m_webLink, 3, 0, 1, 2, Qt::AlignLeft);
+    m_w.webLink = new QLabel(QCoreApplication::translate("page_s", "Device web page"), m_frame);
+    applyLook(m_w.webLink, Look::Link);
+    m_w.webLink->setCursor(Qt::PointingHandCursor);
+    m_w.webLink->installEventFilter(this);
+    grid->addWidget(m_w.webLink, 3, 0, 1, 2, Qt::AlignLeft);
 
     // Multicast is often blocked on site networks: the gateway can be reached by address.
-    m_hint = new QLabel(nothingFoundText(), m_frame);
-    m_hint->setObjectName(QStringLiteral("nothingFound"));
-    applyLook(m_hint, Look::FieldLabel);
-    m_hint->setWordWrap(true);
+    m_w.hintLabel = new QLabel(nothingFoundText(), m_frame);
+    m_w.hintLabel->setObjectName(QStringLiteral("nothingFound"));
+    applyLook(m_w.hintLabel, Look::FieldLabel);
+    m_w.hintLabel->setWordWrap(true);
     // As wide as the list, so the text wraps into a few whole lines; its room is kept while
     // it is hidden, so the address field stays where it is when the hint appears.
-    QSizePolicy keepRoom = m_hint->sizePolicy();
+    QSizePolicy keepRoom = m_w.hintLabel->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
-    m_hint->setSizePolicy(keepRoom);
-    m_hint->hide();
-    grid->addWidget(m_hint, 4, 0, 1, 2);
+    m_w.hintLabel->setSizePolicy(keepRoom);
+    m_w.hintLabel->hide();
+    grid->addWidget(m_w.hintLabel, 4, 0, 1, 2);
 
-    grid->addWidget(fieldLabel(QCoreApplication::translate("page_s", "Gateway address:"), m_frame), 5, 0, 1, 2,
-                    Qt::AlignLeft);
-    m_address = entry(m_frame);
-    m_address->setObjectName(QStringLiteral("typedAddress"));
-    m_address->setPlaceholderText(QCoreApplication::translate("page_s", "e.g. 192.168.1.20"));
-    grid->addWidget(m_address, 6, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page_s", "Gateway address:"), m_frame),
+                    5, 0, 1, 2, Qt::AlignLeft);
+    m_w.addressField = entry(m_frame);
+    m_w.addressField->setObjectName(QStringLiteral("typedAddress"));
+    m_w.addressField->setPlaceholderText(
+        QCoreApplication::translate("page_s", "e.g. 192.168.1.20"));
+    grid->addWidget(m_w.addressField, 6, 0, 1, 2, Qt::AlignLeft);
 
     // The address search of a typed range: how far it got, and a way to end it.
-    m_progress = new QLabel(m_frame);
-    m_progress->setObjectName(QStringLiteral("rangeProgress"));
-    applyLook(m_progress, Look::FieldLabel);
-    m_progress->setWordWrap(true);
-    m_progress->hide();
-    grid->addWidget(m_progress, 7, 0, 1, 2);
-    m_stop = button(QCoreApplication::translate("page_s", "Stop"), m_frame);
-    m_stop->setObjectName(QStringLiteral("rangeStop"));
-    m_stop->hide();
-    connect(m_stop, &QPushButton::clicked, this, [this] { stopRangeSearch(); });
-    grid->addWidget(m_stop, 8, 0, 1, 2, Qt::AlignLeft);
+    m_w.progressLabel = new QLabel(m_frame);
+    m_w.progressLabel->setObjectName(QStringLiteral("rangeProgress"));
+    applyLook(m_w.progressLabel, Look::FieldLabel);
+    m_w.progressLabel->setWordWrap(true);
+    m_w.progressLabel->hide();
+    grid->addWidget(m_w.progressLabel, 7, 0, 1, 2);
+    m_w.stopButton = button(QCoreApplication::translate("page_s", "Stop"), m_frame);
+    m_w.stopButton->setObjectName(QStringLiteral("rangeStop"));
+    m_w.stopButton->hide();
+    connect(m_w.stopButton, &QPushButton::clicked, this, [this] { stopRangeSearch(); });
+    grid->addWidget(m_w.stopButton, 8, 0, 1, 2, Qt::AlignLeft);
 
     m_hintTimer = new QTimer(this);
     m_hintTimer->setSingleShot(true);
     connect(m_hintTimer, &QTimer::timeout, this, [this] {
-        if (m_listbox->count() == 0 && searching()) {
-            m_hint->setText(nothingFoundText());
-            m_hint->show();
+        if (m_w.listbox->count() == 0 && searching()) {
+            m_w.hintLabel->setText(nothingFoundText());
+            m_w.hintLabel->show();
         }
     });
 }
@@ -131,29 +134,28 @@ QStringList PageS::addresses() const {
 }
 
 int PageS::show() {
-    if (m_ctx.b2) {
-        m_ctx.b2->setEnabled(false);
-    }
+    host().setPrevEnabled(false);
     stopSearch();
-    if (m_listbox->count() > 0) {
-        m_listbox->clear();
+    if (m_w.listbox->count() > 0) {
+        m_w.listbox->clear();
     }
-    m_hint->hide();
-    m_progress->hide();
-    m_stop->hide();
+    m_w.hintLabel->hide();
+    m_w.progressLabel->hide();
+    m_w.stopButton->hide();
     m_frame->show();
 
-    m_listener = std::make_unique<MyListenerList>(m_listbox, m_ctx.console);
-    connect(m_listener.get(), &MyListenerList::listed, m_hint, &QWidget::hide);
+    m_listener = std::make_unique<MyListenerList>(m_w.listbox, m_ctx.console);
+    connect(m_listener.get(), &MyListenerList::listed, m_w.hintLabel, &QWidget::hide);
     if (m_ctx.browse) {
         QString error;
         m_browser = m_ctx.browse(QString::fromLatin1(kGatewayServiceType), *m_listener, &error);
         if (!m_browser) {
             // The page stays usable: the address field still reaches a gateway.
-            m_hint->setText(QCoreApplication::translate("page_s", "The network search cannot run (%1). You can type "
-                                           "the gateway's address below.")
-                                .arg(error));
-            m_hint->show();
+            m_w.hintLabel->setText(QCoreApplication::translate(
+                                       "page_s", "The network search cannot run (%1). You can type "
+                                                 "the gateway's address below.")
+                                       .arg(error));
+            m_w.hintLabel->show();
         }
     }
     m_hintTimer->start(m_ctx.timing.discoveryHint);
@@ -161,29 +163,29 @@ int PageS::show() {
 }
 
 std::optional<std::pair<GatewayAddress, QString>> PageS::chosen() {
-    const int row = m_listbox->currentRow();
-    const QList<QListWidgetItem*> selected = m_listbox->selectedItems();
+    const int row = m_w.listbox->currentRow();
+    const QList<QListWidgetItem*> selected = m_w.listbox->selectedItems();
     if (!selected.isEmpty() && m_listener && row >= 0 && row < m_listener->listadd.size()) {
         const auto address = parseGatewayAddress(m_listener->listadd.at(row));
         if (address) {
-            return std::make_pair(*address, m_listbox->item(row)->text());
+            return std::make_pair(*address, m_w.listbox->item(row)->text());
         }
         return std::nullopt;
     }
-    const QString typed = m_address->text().trimmed();
+    const QString typed = m_w.addressField->text().trimmed();
     if (typed.isEmpty()) {
-        applyLook(m_address, Look::Standard);
+        applyLook(m_w.addressField, Look::Standard);
         return std::nullopt;
     }
     // A range is searched, not chosen; one the window may not search is marked like a refused
     // address. The caller says what is missing.
     if (isRangeText(typed)) {
         const bool searchable = !parseRangeTarget(typed, RangeForce::No).refused();
-        applyLook(m_address, searchable ? Look::Standard : Look::Invalid);
+        applyLook(m_w.addressField, searchable ? Look::Standard : Look::Invalid);
         return std::nullopt;
     }
     const auto address = parseGatewayAddress(typed);
-    applyLook(m_address, address ? Look::Standard : Look::Invalid);
+    applyLook(m_w.addressField, address ? Look::Standard : Look::Invalid);
     if (!address) {
         return std::nullopt;
     }
@@ -195,8 +197,8 @@ QString PageS::hideSelection() {
     const auto choice = chosen();
     if (!choice) {
         // Nothing is probed unless the installer typed a range and chose no line.
-        const QString typed = m_address->text().trimmed();
-        if (m_listbox->selectedItems().isEmpty() && isRangeText(typed)) {
+        const QString typed = m_w.addressField->text().trimmed();
+        if (m_w.listbox->selectedItems().isEmpty() && isRangeText(typed)) {
             const AddressRange range = parseRangeTarget(typed, RangeForce::No);
             if (!range.refused()) {
                 if (!searchingRange() || typed != m_rangeText) {
@@ -209,7 +211,7 @@ QString PageS::hideSelection() {
     }
     stopSearch();
     m_frame->hide();
-    m_ctx.gatewayName = choice->second;
+    m_chosenName = choice->second;
     return choice->first.text();
 }
 
@@ -218,16 +220,17 @@ QString PageS::whyNothingChosen() const {
 }
 
 QString PageS::nothingChosen() const {
-    const QString typed = m_address->text().trimmed();
-    if (m_listbox->selectedItems().isEmpty() && isRangeText(typed)) {
+    const QString typed = m_w.addressField->text().trimmed();
+    if (m_w.listbox->selectedItems().isEmpty() && isRangeText(typed)) {
         const AddressRange range = parseRangeTarget(typed, RangeForce::No);
         if (range.refused()) {
             return rangeRefusedHere(typed, range);
         }
-    } else if (m_listbox->selectedItems().isEmpty() && !typed.isEmpty() &&
+    } else if (m_w.listbox->selectedItems().isEmpty() && !typed.isEmpty() &&
                !parseGatewayAddress(typed)) {
-        return QCoreApplication::translate("page_s", "The gateway address \"%1\" is not valid. Type HOST or HOST:PORT, "
-                              "for example 192.168.1.20 or 192.168.1.20:8080.")
+        return QCoreApplication::translate(
+                   "page_s", "The gateway address \"%1\" is not valid. Type HOST or HOST:PORT, "
+                             "for example 192.168.1.20 or 192.168.1.20:8080.")
             .arg(typed);
     }
     return QCoreApplication::translate("page_s", "Select a device!");
@@ -252,7 +255,7 @@ void PageS::webcallback() {
 }
 
 bool PageS::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_webLink && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_w.webLink && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         webcallback();
         return true;
@@ -287,10 +290,10 @@ void PageS::startRangeSearch(const QString& typed, const AddressRange& range) {
     });
     connect(m_prober.get(), &RangeProber::finished, this, [this] {
         showProgress();
-        m_stop->hide();
+        m_w.stopButton->hide();
     });
-    m_progress->show();
-    m_stop->show();
+    m_w.progressLabel->show();
+    m_w.stopButton->show();
     showProgress();
     m_prober->start();
 }
@@ -307,10 +310,11 @@ void PageS::showProgress() {
     }
     const std::size_t total = m_prober->total();
     const std::size_t gateways = m_prober->gateways();
-    m_progress->setText(QCoreApplication::translate("page_s", "Searching %1: %2 done, %3")
-                            .arg(counted(QT_TRANSLATE_N_NOOP("page_s", "%n addresses"), "address", total))
-                            .arg(m_prober->done())
-                            .arg(counted(QT_TRANSLATE_N_NOOP("page_s", "%n gateways"), "gateway", gateways)));
+    m_w.progressLabel->setText(
+        QCoreApplication::translate("page_s", "Searching %1: %2 done, %3")
+            .arg(counted(QT_TRANSLATE_N_NOOP("page_s", "%n addresses"), "address", total))
+            .arg(m_prober->done())
+            .arg(counted(QT_TRANSLATE_N_NOOP("page_s", "%n gateways"), "gateway", gateways)));
 }
 
 } // namespace zelvo::wizard

@@ -2,11 +2,11 @@
 // Device selection (page 0): the gateways found on the network, a link to a gateway's own
 // web page, and an address field for networks where the search finds nothing: one gateway's
 // address, or a range of addresses to search.
+#include "wizard/kit/contracts.h"
+#include "wizard/pages/device_selection/device_list.h"
 #include "zelvo/link/address_range.h"
 #include "zelvo/link/discovery.h"
 #include "zelvo/link/range_probe.h"
-#include "wizard/pages/device_selection/device_list.h"
-#include "wizard/shell/navigation.h"
 
 #include <QObject>
 #include <QString>
@@ -24,7 +24,7 @@ namespace zelvo::wizard {
 class PageS : public SelectionPage {
     Q_OBJECT
 public:
-    PageS(WizardContext& ctx, QWidget* pageArea);
+    PageS(PageServices& ctx, QWidget* pageArea);
     ~PageS() override;
 
     // Disables Prev, empties the list, shows the page and starts a new search; returns 0.
@@ -34,6 +34,8 @@ public:
     // the search goes on). A typed range with no line selected starts the address search
     // instead: its gateways join the list.
     QString hideSelection() override;
+    // The name of the gateway the last `hideSelection` gave: its line, or the typed address.
+    QString chosenName() const override { return m_chosenName; }
     // "Select a device!", or, for a typed address that is not HOST[:PORT], that it is not
     // valid, or why a typed range is not searched. Empty right after `hideSelection` started
     // an address search: the page shows its progress, and no box is needed.
@@ -42,14 +44,25 @@ public:
     // Opens the selected gateway's web page, or warns why there is none.
     void webcallback();
 
-    QListWidget* listbox() const { return m_listbox; }
-    QLineEdit* addressField() const { return m_address; }
-    QLabel* hintLabel() const { return m_hint; }
-    QLabel* webLink() const { return m_webLink; }
+    // The page's widgets, for tests and the language tour.
+    struct Widgets {
+        QListWidget* listbox = nullptr;
+        QLabel* webLink = nullptr;
+        QLabel* hintLabel = nullptr; // "No gateway found yet" and why the search cannot run
+        QLineEdit* addressField = nullptr;
+        // The address search: its progress line and Stop button (hidden until one runs).
+        QLabel* progressLabel = nullptr;
+        QPushButton* stopButton = nullptr;
+    };
+    const Widgets& widgets() const { return m_w; }
+    QListWidget* listbox() const { return m_w.listbox; }
+    QLineEdit* addressField() const { return m_w.addressField; }
+    QLabel* hintLabel() const { return m_w.hintLabel; }
+    QLabel* webLink() const { return m_w.webLink; }
+    QLabel* progressLabel() const { return m_w.progressLabel; }
+    QPushButton* stopButton() const { return m_w.stopButton; }
+
     bool searching() const { return m_browser != nullptr; }
-    // The address search: its progress line and Stop button (hidden until one runs).
-    QLabel* progressLabel() const { return m_progress; }
-    QPushButton* stopButton() const { return m_stop; }
     bool searchingRange() const { return m_prober && m_prober->running(); }
     // The addresses of the listed lines (empty while no search ran).
     QStringList addresses() const;
@@ -68,18 +81,14 @@ private:
     void stopRangeSearch();
     void showProgress();
 
-    QListWidget* m_listbox = nullptr;
-    QLabel* m_webLink = nullptr;
-    QLabel* m_hint = nullptr;
-    QLineEdit* m_address = nullptr;
+    Widgets m_w;
     QTimer* m_hintTimer = nullptr;
-    QLabel* m_progress = nullptr;
-    QPushButton* m_stop = nullptr;
     std::unique_ptr<MyListenerList> m_listener;
     std::unique_ptr<ServiceBrowser> m_browser;
     std::unique_ptr<RangeProber> m_prober;
     QString m_rangeText;         // the range the address search runs (or ran) on
     bool m_rangeStarted = false; // the last hideSelection started (or kept) an address search
+    QString m_chosenName;
 };
 
 } // namespace zelvo::wizard

@@ -18,7 +18,7 @@ namespace {
 constexpr int kLoginPadY = 12;
 } // namespace
 
-PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea) : LoginPage(ctx, pageArea) {
+PageLogin::PageLogin(PageServices& ctx, QWidget* pageArea) : LoginPage(ctx, pageArea) {
     // The page spans the window, its fields at the left edge as on the other pages.
     if (auto* area = pageArea ? qobject_cast<QGridLayout*>(pageArea->layout()) : nullptr)
         area->setAlignment(m_frame, Qt::AlignTop);
@@ -31,21 +31,23 @@ PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea) : LoginPage(ctx, pag
     applyLook(title, Look::Standard, 30);
     grid->addWidget(title, 0, 0, 1, 2, Qt::AlignHCenter);
     // Which gateway the login goes to, so that two of them on one site are not confused.
-    m_gateway = fieldLabel(QString(), m_frame);
-    m_gateway->setObjectName(QStringLiteral("loginGateway"));
-    m_gateway->setProperty("centred", true);
-    applyLook(m_gateway, Look::FieldLabel);
-    grid->addWidget(m_gateway, 1, 0, 1, 2, Qt::AlignHCenter);
-    grid->addWidget(fieldLabel(QCoreApplication::translate("page_login", "Plant name:"), m_frame), 2, 0, Qt::AlignLeft);
-    m_plantname = entry(m_frame);
-    m_plantname->setObjectName(QStringLiteral("plantname"));
-    grid->addWidget(m_plantname, 3, 0, Qt::AlignLeft);
-    grid->addWidget(fieldLabel(QCoreApplication::translate("page_login", "Password:"), m_frame), 4, 0, Qt::AlignLeft);
-    m_password = entry(m_frame, true);
-    m_password->setObjectName(QStringLiteral("password"));
-    grid->addWidget(m_password, 5, 0, Qt::AlignLeft);
+    m_w.gatewayLabel = fieldLabel(QString(), m_frame);
+    m_w.gatewayLabel->setObjectName(QStringLiteral("loginGateway"));
+    m_w.gatewayLabel->setProperty("centred", true);
+    applyLook(m_w.gatewayLabel, Look::FieldLabel);
+    grid->addWidget(m_w.gatewayLabel, 1, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page_login", "Plant name:"), m_frame),
+                    2, 0, Qt::AlignLeft);
+    m_w.plantname = entry(m_frame);
+    m_w.plantname->setObjectName(QStringLiteral("plantname"));
+    grid->addWidget(m_w.plantname, 3, 0, Qt::AlignLeft);
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page_login", "Password:"), m_frame), 4,
+                    0, Qt::AlignLeft);
+    m_w.password = entry(m_frame, true);
+    m_w.password->setObjectName(QStringLiteral("password"));
+    grid->addWidget(m_w.password, 5, 0, Qt::AlignLeft);
     // A refused entry keeps the invalid look until it is edited.
-    for (QLineEdit* e : {m_plantname, m_password})
+    for (QLineEdit* e : {m_w.plantname, m_w.password})
         connect(e, &QLineEdit::textChanged, this, [e] {
             if (lookOf(e) == Look::Invalid)
                 applyLook(e, Look::Standard);
@@ -54,13 +56,13 @@ PageLogin::PageLogin(WizardContext& ctx, QWidget* pageArea) : LoginPage(ctx, pag
 
 void PageLogin::markRefused() {
     // The page says nothing in words: the two entries the gateway refused say it.
-    applyLook(m_plantname, Look::Invalid);
-    applyLook(m_password, Look::Invalid);
+    applyLook(m_w.plantname, Look::Invalid);
+    applyLook(m_w.password, Look::Invalid);
 }
 
 QString PageLogin::gatewayLine() const {
-    const QString& address = m_ctx.IPselected;
-    const QString& name = m_ctx.gatewayName;
+    const QString address = host().IPselected();
+    const QString name = host().gatewayName();
     // A typed address is the gateway's name only in the messages; here it is not said twice.
     const auto asAddress = parseGatewayAddress(name);
     if (name.isEmpty() || (asAddress && asAddress->text() == address)) {
@@ -70,7 +72,7 @@ QString PageLogin::gatewayLine() const {
 }
 
 LinkFailure PageLogin::login() {
-    const std::optional<QUrl> uri = gatewayUri(m_ctx.IPselected);
+    const std::optional<QUrl> uri = gatewayUri(host().IPselected());
     if (!uri) {
         return LinkFailure::NoConnection;
     }
@@ -82,28 +84,27 @@ GatewayRoad PageLogin::road(const QUrl& uri) const {
     GatewayRoad road;
     road.kind = GatewayRoad::Kind::Network;
     road.uri = uri;
-    road.address = m_ctx.IPselected;
-    road.name = m_ctx.gatewayName;
-    road.plant = m_plantname->text();
-    road.password = m_password->text();
+    road.address = host().IPselected();
+    road.name = host().gatewayName();
+    road.plant = m_w.plantname->text();
+    road.password = m_w.password->text();
     return road;
 }
 
 void PageLogin::tellUnreachable(LinkFailure failure) {
     GatewayRoad where;
     where.kind = GatewayRoad::Kind::Network;
-    where.address = m_ctx.IPselected;
-    where.name = m_ctx.gatewayName;
+    where.address = host().IPselected();
+    where.name = host().gatewayName();
     GatewayFault fault;
     fault.link = failure;
-    m_ctx.dialogs->warning(QCoreApplication::translate("page_login", "Warning"), toSentence(where, fault, SentenceStyle::Box));
+    m_ctx.dialogs->warning(QCoreApplication::translate("page_login", "Warning"),
+                           toSentence(where, fault, SentenceStyle::Box));
 }
 
 int PageLogin::show() {
-    if (m_ctx.b2) {
-        m_ctx.b2->setEnabled(true);
-    }
-    m_gateway->setText(gatewayLine());
+    host().setPrevEnabled(true);
+    m_w.gatewayLabel->setText(gatewayLine());
     switch (const LinkFailure failure = login()) {
     case LinkFailure::None:
         return 1;

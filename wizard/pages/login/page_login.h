@@ -1,8 +1,8 @@
 #pragma once
 // Plant login (page -1): the plant name and password, the network login with the snapshot
 // read, and what the installer is told when the gateway cannot be reached.
+#include "wizard/kit/contracts.h"
 #include "zelvo/link/gateway.h"
-#include "wizard/shell/navigation.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +12,7 @@ namespace zelvo::wizard {
 class PageLogin : public LoginPage {
     Q_OBJECT
 public:
-    PageLogin(WizardContext& ctx, QWidget* pageArea);
+    PageLogin(PageServices& ctx, QWidget* pageArea);
 
     // Enables Prev and tries the login with the entries as they are: 1 when it succeeds (the
     // page stays hidden), -1 when it is refused (the page shows), 0 when the gateway could not
@@ -24,11 +24,18 @@ public:
     bool hide(Direction direction = Direction::Fort) override;
     void hidenops() override;
 
-    QLineEdit* plantname() const { return m_plantname; }
-    QLineEdit* password() const { return m_password; }
-    // The line under the title naming the gateway: "NAME (ADDRESS)", or its address alone
-    // when it has no name.
-    QLabel* gatewayLabel() const { return m_gateway; }
+    // The page's widgets, for tests and the language tour.
+    struct Widgets {
+        // The line under the title naming the gateway: "NAME (ADDRESS)", or its address alone
+        // when it has no name.
+        QLabel* gatewayLabel = nullptr;
+        QLineEdit* plantname = nullptr;
+        QLineEdit* password = nullptr;
+    };
+    const Widgets& widgets() const { return m_w; }
+    QLineEdit* plantname() const { return m_w.plantname; }
+    QLineEdit* password() const { return m_w.password; }
+    QLabel* gatewayLabel() const { return m_w.gatewayLabel; }
 
 private:
     // The login and the snapshot decoding; the failure kind, None when logged in.
@@ -39,9 +46,7 @@ private:
     void markRefused();
     QString gatewayLine() const;
 
-    QLabel* m_gateway = nullptr;
-    QLineEdit* m_plantname = nullptr;
-    QLineEdit* m_password = nullptr;
+    Widgets m_w;
 };
 
 } // namespace zelvo::wizard

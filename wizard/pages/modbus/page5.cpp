@@ -31,7 +31,7 @@ const settings::ModbusField& modbusField(std::string_view key) {
 
 } // namespace
 
-Page5::Page5(WizardContext& ctx, QWidget* pageArea)
+Page5::Page5(PageServices& ctx, QWidget* pageArea)
     : Page(ctx, pageArea), m_top(settings::modbusFields(), m_frame, {"boot_delay"}),
       m_rtu(settings::rtuFields(), m_frame), m_tcp(settings::modbusTcpFields(), m_frame) {
     QGridLayout* grid = gridOf(m_frame);
@@ -111,8 +111,7 @@ void Page5::choose(QComboBox* m, const QString& text) {
 }
 
 int Page5::show() {
-    if (m_ctx.b1)
-        m_ctx.b1->setEnabled(true);
+    host().setNextEnabled(true);
     // No usable reply skips the page as a gateway without Modbus settings does.
     const settings::Result<settings::ModbusRecord> read = settings::readModbusRecord(*m_ctx.link);
     if (!read || !*read)

@@ -18,7 +18,7 @@ namespace zelvo::wizard {
 class Page5 : public Page {
     Q_OBJECT
 public:
-    Page5(WizardContext& ctx, QWidget* pageArea);
+    Page5(PageServices& ctx, QWidget* pageArea);
 
     // Enables Next first; 5 with the page shown, or 0 (page stays hidden) when the Modbus
     // settings cannot be read in three attempts.
@@ -42,6 +42,7 @@ public:
 
     // 1 once a read succeeded (the apply sequence then sends the Modbus settings).
     int present = 0;
+    bool modbusRead() const { return present == 1; }
     int oldcom = 0;
     QStringList rtu_port_list;
     // The last Modbus record read, its per-port arrays edited by the port switch.

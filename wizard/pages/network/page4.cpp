@@ -14,7 +14,7 @@
 
 namespace zelvo::wizard {
 
-Page4::Page4(WizardContext& ctx, QWidget* pageArea)
+Page4::Page4(PageServices& ctx, QWidget* pageArea)
     : Page(ctx, pageArea),
       // The mode menu stands for the DHCP switch; every other field is a row of the static view.
       m_rows(settings::networkFields(), m_frame, AllBut{{"dhcp"}}) {
@@ -58,7 +58,7 @@ Page4::Page4(WizardContext& ctx, QWidget* pageArea)
 
 int Page4::show() {
     const settings::NetworkSettings stored =
-        settings::networkToShow(m_ctx.link->snapshot().Jcmd21, m_ctx.restore.get());
+        settings::networkToShow(m_ctx.link->snapshot().Jcmd21, host().restore());
     // The other addresses are the gateway's own until edited, also while DHCP is chosen, so
     // a network write in dynamic mode hands them back rather than blanks.
     m_rows.fillEmpty(stored);

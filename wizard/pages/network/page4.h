@@ -19,7 +19,7 @@ using settings::validate_ip;
 class Page4 : public Page {
     Q_OBJECT
 public:
-    Page4(WizardContext& ctx, QWidget* pageArea);
+    Page4(PageServices& ctx, QWidget* pageArea);
 
     int show() override; // returns 4
     // True (and the page hides) when every field is valid; asked in both directions.

@@ -74,7 +74,7 @@ UploadPopup::UploadPopup(Page1& page, QWidget* parent) : QWidget(parent, Qt::Win
 
 // --- page ----------------------------------------------------------------------------------
 
-Page1::Page1(WizardContext& ctx, QWidget* pageArea)
+Page1::Page1(PageServices& ctx, QWidget* pageArea)
     : Page(ctx, pageArea), m_plant(settings::plantFields(), m_frame),
       m_poll(
           stop_threads, ctx.timing.statusPoll, [this] { foo(); }, ctx.pollTimers) {
@@ -163,8 +163,7 @@ Page1::~Page1() {
 }
 
 int Page1::show() {
-    if (m_ctx.b2)
-        m_ctx.b2->setEnabled(true);
+    host().setPrevEnabled(true);
     if (stop_threads)
         startPoll();
 
@@ -172,7 +171,7 @@ int Page1::show() {
     // What was edited on an earlier visit stays; empty fields take the gateway's values.
     m_plant.fillEmpty(settings::plantFromRecord(s.Jcmd19));
     // While a restore waits, the check boxes show what it will write.
-    const settings::CloudSettings cloud = settings::cloudToShow(s.Jcmd26, m_ctx.restore.get());
+    const settings::CloudSettings cloud = settings::cloudToShow(s.Jcmd26, host().restore());
     if (brockername->text().isEmpty())
         brockername->setText(cloud.customBroker);
 
@@ -195,7 +194,7 @@ int Page1::show() {
 
     sync->setChecked(cloud.sendAllRegisters);
     brocker->setChecked(cloud.useDefaultBroker);
-    saveButton->setEnabled(settings::plantSaveAllowed(m_ctx.restore.get()));
+    saveButton->setEnabled(settings::plantSaveAllowed(host().restore()));
 
     m_frame->show();
     m_onShow = true;
@@ -238,7 +237,7 @@ bool Page1::differsFromRecord(bool withUnitAndSerial) const {
     const settings::PlantIdentity fields = plantOnPage();
     // While a restore waits, the fields hold what it will write.
     if (withUnitAndSerial)
-        return fields != settings::plantToCompare(j19, m_ctx.restore.get());
+        return fields != settings::plantToCompare(j19, host().restore());
     return settings::makesNewPlant(j19, fields);
 }
 
@@ -445,7 +444,7 @@ void Page1::takePlant(const settings::PlantIdentity& plant, const settings::Clou
     sync->setChecked(cloud.sendAllRegisters);
     brocker->setChecked(cloud.useDefaultBroker);
     brockername->setText(cloud.customBroker);
-    saveButton->setEnabled(settings::plantSaveAllowed(m_ctx.restore.get()));
+    saveButton->setEnabled(settings::plantSaveAllowed(host().restore()));
 }
 
 } // namespace zelvo::wizard

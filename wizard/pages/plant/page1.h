@@ -43,7 +43,7 @@ public:
 
 class Page1 : public Page {
 public:
-    Page1(WizardContext& ctx, QWidget* pageArea);
+    Page1(PageServices& ctx, QWidget* pageArea);
     ~Page1() override;
 
     int show() override;
