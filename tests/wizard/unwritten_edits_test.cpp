@@ -6,6 +6,7 @@
 #include "wizard/pages/clock/page2.h"
 #include "wizard/pages/controllers/page3.h"
 #include "wizard/pages/network/page4.h"
+#include "wizard/pages/modbus/page5.h"
 #include "wizard/pages/apply/page6.h"
 
 #include <QComboBox>
@@ -237,4 +238,25 @@ TEST_F(UnwrittenEditsTest, WhatTheApplyPageWroteIsNoLongerUnwritten) {
     window->ask_quit();
     EXPECT_EQ(dialogs.shown().back().text.toStdString(),
               "The application will be closed\nNot yet written to the gateway: 4. IP Address");
+}
+
+// The close question asks every page for its settings; answered with Cancel, the installer
+// finds the Modbus page as they left it: on the port they chose, with the values they typed.
+TEST_F(UnwrittenEditsTest, TheCloseQuestionLeavesTheModbusPageOnThePortShown) {
+    start();
+    Page5& page = *window->page5();
+    ASSERT_EQ(page.show(), 5);
+    page.choose(page.operation, QStringLiteral("Raw bridge"));
+    page.choose(page.rtu_port, QStringLiteral("com2"));
+    page.choose(page.rtu_baud, QStringLiteral("4800"));
+    page.rtu_timeout->setText(QStringLiteral("700"));
+
+    dialogs.okAnswers = {false};
+    window->ask_quit();
+    EXPECT_EQ(dialogs.shown().back().text,
+              "The application will be closed\nNot yet written to the gateway: 5. Modbus");
+    EXPECT_FALSE(window->closing());
+    EXPECT_EQ(Page5::choice(page.rtu_port), "com2");
+    EXPECT_EQ(Page5::choice(page.rtu_baud), "4800");
+    EXPECT_EQ(page.rtu_timeout->text(), "700");
 }
