@@ -1,6 +1,7 @@
 // Edits the pages hold and the gateway does not: kept as a file when a fatal fault ends the tool,
 // named in the close question, and only while they are not written.
 #include "frame_fixture.h"
+#include "menu_choice.h"
 #include "settings/documents/recovery.h"
 #include "wizard/pages/plant/page1.h"
 #include "wizard/pages/clock/page2.h"
@@ -245,18 +246,19 @@ TEST_F(UnwrittenEditsTest, WhatTheApplyPageWroteIsNoLongerUnwritten) {
 TEST_F(UnwrittenEditsTest, TheCloseQuestionLeavesTheModbusPageOnThePortShown) {
     start();
     Page5& page = *window->page5();
+    const Page5::Widgets& w = page.widgets();
     ASSERT_EQ(page.show(), 5);
-    page.choose(page.operation, QStringLiteral("Raw bridge"));
-    page.choose(page.rtu_port, QStringLiteral("com2"));
-    page.choose(page.rtu_baud, QStringLiteral("4800"));
-    page.rtu_timeout->setText(QStringLiteral("700"));
+    menutest::choose(w.operation, QStringLiteral("Raw bridge"));
+    menutest::choose(w.rtu_port, QStringLiteral("com2"));
+    menutest::choose(w.rtu_baud, QStringLiteral("4800"));
+    w.rtu_timeout->setText(QStringLiteral("700"));
 
     dialogs.okAnswers = {false};
     window->ask_quit();
     EXPECT_EQ(dialogs.shown().back().text,
               "The application will be closed\nNot yet written to the gateway: 5. Modbus");
     EXPECT_FALSE(window->closing());
-    EXPECT_EQ(Page5::choice(page.rtu_port), "com2");
-    EXPECT_EQ(Page5::choice(page.rtu_baud), "4800");
-    EXPECT_EQ(page.rtu_timeout->text(), "700");
+    EXPECT_EQ(menutest::choice(w.rtu_port), "com2");
+    EXPECT_EQ(menutest::choice(w.rtu_baud), "4800");
+    EXPECT_EQ(w.rtu_timeout->text(), "700");
 }

@@ -109,7 +109,7 @@ ojson UnwrittenEdits::document() const {
         return ojson::object();
     Page5* p5 = m_pages.p5;
     const std::optional<ojson> modbus =
-        p5 && p5->present == 1 ? std::optional<ojson>(p5->gatewayRecord()) : std::nullopt;
+        p5 && p5->modbusRead() ? std::optional<ojson>(p5->gatewayRecord()) : std::nullopt;
     const settings::ApplyPlan before = written(modbus);
     settings::ApplyPlan held = before;
     if (auto* p1 = dynamic_cast<Page1*>(m_pages.p1); p1 && shown(p1)) {

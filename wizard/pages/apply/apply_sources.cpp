@@ -35,7 +35,7 @@ ApplySources applySources(WizardContext& ctx, Page* page2, Page3* page3, Page4* 
     ApplySources s;
     s.rows = [&ctx, page3] { return controllerRows(ctx, page3); };
     s.modbus = [page5]() -> std::optional<settings::ModbusSettings> {
-        if (!page5 || page5->present != 1)
+        if (!page5 || !page5->modbusRead())
             return std::nullopt;
         return page5->modbusSettings();
     };
