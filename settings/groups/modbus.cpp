@@ -50,21 +50,24 @@ const QStringList kParities = {QStringLiteral(QT_TRANSLATE_NOOP("menus", "None")
                                QStringLiteral(QT_TRANSLATE_NOOP("menus", "Even"))};
 
 const FieldTable<ModbusSettings>& modbusFields() {
-    static const QStringList modes = {QStringLiteral(QT_TRANSLATE_NOOP("menus", "Cloud")),
-                                      QStringLiteral(QT_TRANSLATE_NOOP("menus", "Raw bridge"))};
-    static const std::vector<long long> modeCodes = {2, 0};
+    // In the Modbus page's order: the raw bridge first.
+    static const QStringList modes = {QStringLiteral(QT_TRANSLATE_NOOP("menus", "Raw bridge")),
+                                      QStringLiteral(QT_TRANSLATE_NOOP("menus", "Cloud"))};
+    static const std::vector<long long> modeCodes = {kRawBridgeMode, kCloudMode};
     static const FieldTable<ModbusSettings> fields = [] {
         Field<ModbusSettings> mode = codeField<ModbusSettings>(
-            FieldForm::Named, "operation_mode", QT_TRANSLATE_NOOP("fields", "Operation mode"), "operation_mode",
-            &ModbusSettings::operationMode, &modes, &modeCodes);
+            FieldForm::Named, "operation_mode", QT_TRANSLATE_NOOP("fields", "Operation mode"),
+            "operation_mode", &ModbusSettings::operationMode, &modes, &modeCodes);
         // Any code but Cloud's runs the raw bridge.
         mode.otherName = QT_TRANSLATE_NOOP("menus", "Raw bridge (%1)");
         return FieldTable<ModbusSettings>{
-            codeField<ModbusSettings>(FieldForm::NoYes, "tcp_enable", QT_TRANSLATE_NOOP("fields", "Enable modbus-tcp"),
+            codeField<ModbusSettings>(FieldForm::NoYes, "tcp_enable",
+                                      QT_TRANSLATE_NOOP("fields", "Enable modbus-tcp"),
                                       "tcp_enable", &ModbusSettings::tcpEnable),
             mode,
-            numberField<ModbusSettings>("boot_delay", QT_TRANSLATE_NOOP("fields", "Delay after boot"), "boot_delay", {0, 1700},
-                                        &ModbusSettings::bootDelay),
+            numberField<ModbusSettings>("boot_delay",
+                                        QT_TRANSLATE_NOOP("fields", "Delay after boot"),
+                                        "boot_delay", {0, 1700}, &ModbusSettings::bootDelay),
         };
     }();
     return fields;
@@ -74,28 +77,32 @@ const FieldTable<RtuValues>& rtuFields() {
     static const QStringList stopBits = {QStringLiteral("1"), QStringLiteral("2")};
     static const std::vector<long long> stopBitCodes = {10, 20};
     static const FieldTable<RtuValues> fields = {
-        codeField<RtuValues>(FieldForm::Listed, "baud_rate", QT_TRANSLATE_NOOP("fields", "Baud rate"), "baud_rate",
+        codeField<RtuValues>(FieldForm::Listed, "baud_rate",
+                             QT_TRANSLATE_NOOP("fields", "Baud rate"), "baud_rate",
                              &RtuValues::baudRate, &kBaudRates),
-        codeField<RtuValues>(FieldForm::Named, "parity", QT_TRANSLATE_NOOP("fields", "Parity"), "parity", &RtuValues::parity,
-                             &kParities),
-        codeField<RtuValues>(FieldForm::Listed, "stop_bits", QT_TRANSLATE_NOOP("fields", "Stop bits"), "stop_bits",
+        codeField<RtuValues>(FieldForm::Named, "parity", QT_TRANSLATE_NOOP("fields", "Parity"),
+                             "parity", &RtuValues::parity, &kParities),
+        codeField<RtuValues>(FieldForm::Listed, "stop_bits",
+                             QT_TRANSLATE_NOOP("fields", "Stop bits"), "stop_bits",
                              &RtuValues::stopBits, &stopBits, &stopBitCodes),
-        numberField<RtuValues>("timeout", QT_TRANSLATE_NOOP("fields", "Timeout"), "timeout", {100, 3000}, &RtuValues::timeout),
-        numberField<RtuValues>("idle_time", QT_TRANSLATE_NOOP("fields", "Idle time"), "idle_time", {0, 255},
-                               &RtuValues::idleTime),
+        numberField<RtuValues>("timeout", QT_TRANSLATE_NOOP("fields", "Timeout"), "timeout",
+                               {100, 3000}, &RtuValues::timeout),
+        numberField<RtuValues>("idle_time", QT_TRANSLATE_NOOP("fields", "Idle time"), "idle_time",
+                               {0, 255}, &RtuValues::idleTime),
     };
     return fields;
 }
 
 const FieldTable<ModbusSettings>& modbusTcpFields() {
     static const FieldTable<ModbusSettings> fields = {
-        numberField<ModbusSettings>("port", QT_TRANSLATE_NOOP("fields", "Listening port"), "port", {2, 65534},
-                                    &ModbusSettings::tcpPort),
-        numberField<ModbusSettings>("conn_timeout", QT_TRANSLATE_NOOP("fields", "Connection Timeout"), "conn_timeout", {0, 600},
-                                    &ModbusSettings::connTimeout),
+        numberField<ModbusSettings>("port", QT_TRANSLATE_NOOP("fields", "Listening port"), "port",
+                                    {2, 65534}, &ModbusSettings::tcpPort),
+        numberField<ModbusSettings>("conn_timeout",
+                                    QT_TRANSLATE_NOOP("fields", "Connection Timeout"),
+                                    "conn_timeout", {0, 600}, &ModbusSettings::connTimeout),
         codeField<ModbusSettings>(FieldForm::FalseTrue, "exception_on_timeout",
-                                  QT_TRANSLATE_NOOP("fields", "Exception on timeout"), "exception_on_timeout",
-                                  &ModbusSettings::exceptionOnTimeout),
+                                  QT_TRANSLATE_NOOP("fields", "Exception on timeout"),
+                                  "exception_on_timeout", &ModbusSettings::exceptionOnTimeout),
     };
     return fields;
 }
@@ -144,7 +151,10 @@ QString rtuPortName(const ojson& record, int position) {
 }
 
 long long operationModeFor(long long tcpEnable, const ojson& record) {
-    return tcpEnable == 1 && integerMember(record, "operation_mode").value_or(0) != 2 ? 0 : 2;
+    return tcpEnable == 1 &&
+                   integerMember(record, "operation_mode").value_or(kRawBridgeMode) != kCloudMode
+               ? kRawBridgeMode
+               : kCloudMode;
 }
 
 Result<ModbusRecord> readModbusRecord(Link& link) {

@@ -2,9 +2,9 @@
 // The Modbus group: the top of the Modbus record, one RTU port's settings and the Modbus TCP
 // block (record of command 36, write of command 37) as plain values, their tables, the record
 // read and the Modbus write.
-#include "zelvo/link/link.h"
 #include "settings/fields/fields.h"
 #include "settings/fields/result.h"
+#include "zelvo/link/link.h"
 
 #include <QByteArray>
 #include <QString>
@@ -62,6 +62,11 @@ int rtuPortCount(const ojson& record);
 // The name of the port at `position` of available_ports, as the Modbus page, the settings file
 // and the review all name it: "com2" for 2; "com?" for an entry that is not a whole number.
 QString rtuPortName(const ojson& record, int position);
+
+// The operation modes' codes: Cloud's, and the raw bridge's as the Modbus write sends it (the
+// gateway runs the raw bridge on any code but Cloud's).
+constexpr long long kCloudMode = 2;
+constexpr long long kRawBridgeMode = 0;
 
 // The operation mode that goes with `tcpEnable` for the gateway's `record`: with the TCP server
 // on, the gateway's own mode (any code but Cloud's runs the raw bridge); off, Cloud.

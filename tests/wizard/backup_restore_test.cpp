@@ -265,7 +265,7 @@ TEST_F(BackupRestoreTest, APendingRestoreIsWhatThePagesShowAndConfigureWritesIt)
     EXPECT_EQ(p4->ipaddress->text(), "192.168.1.77");
     ASSERT_TRUE(p4->hide());
     ASSERT_EQ(p5->show(), 5);
-    EXPECT_EQ(p5->boot_delay->text(), "45");
+    EXPECT_EQ(p5->widgets().boot_delay->text(), "45");
     ASSERT_TRUE(p5->hide());
     EXPECT_EQ(p3->statusdev[1][1]->name->text(), "Pump 2");
     dialogs.calls.clear();

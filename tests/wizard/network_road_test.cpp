@@ -460,7 +460,7 @@ TEST_F(NetworkRoad, AnotherGatewayShowsItsOwnValuesOnEveryPage) {
         ASSERT_EQ(w->navigation()->visible(), page);
     }
     EXPECT_EQ(w->page4()->ipaddress->text(), "192.168.9.9");
-    EXPECT_EQ(w->page5()->boot_delay->text(), "77");
+    EXPECT_EQ(w->page5()->widgets().boot_delay->text(), "77");
     auto* clock = dynamic_cast<Page2*>(w->page2());
     ASSERT_TRUE(clock);
     EXPECT_EQ(clock->clockChoice().rtcDst, 3);

@@ -1,8 +1,9 @@
 // The Modbus page against the simulated gateway's Modbus settings.
+#include "menu_choice.h"
 #include "page12_fixture.h"
-#include "zelvo/sim/gateway.h"
 #include "wizard/kit/looks.h"
 #include "wizard/pages/modbus/page5.h"
+#include "zelvo/sim/gateway.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +14,8 @@ namespace zelvo::wizard::testing {
 namespace {
 
 using Page5Test = Page12Fixture;
+using menutest::choice;
+using menutest::choose;
 
 ojson modbusState(const std::function<void(ojson&)>& edit) {
     ojson state = sim::SimulatedGateway::defaultState();
@@ -21,46 +24,46 @@ ojson modbusState(const std::function<void(ojson&)>& edit) {
 }
 
 ojson arg37(Page5& page) {
-    return ojson::parse(page.configure().toStdString())["arg"];
+    return ojson::parse(settings::configureModbus(page.modbusSettings()).toStdString())["arg"];
 }
 
 TEST_F(Page5Test, ShowsTheRecordAndTheReactionsFollowTheChoices) {
     b1->setEnabled(false);
     Page5 page(ctx, area);
-    EXPECT_EQ(page.present, 0);
+    EXPECT_EQ(page.modbusRead(), 0);
     EXPECT_EQ(page.show(), 5);
     EXPECT_TRUE(b1->isEnabled());
-    EXPECT_EQ(page.present, 1);
+    EXPECT_EQ(page.modbusRead(), 1);
     EXPECT_EQ(sentCommands(), (std::vector<int>{36}));
-    EXPECT_EQ(Page5::choice(page.tcp_enabled), "Yes");
-    EXPECT_EQ(Page5::choice(page.operation), "Cloud");
-    EXPECT_EQ(page.boot_delay->text(), "30");
-    EXPECT_EQ(page.rtu_port_list, (QStringList{"com1", "com2", "com3"}));
-    EXPECT_EQ(Page5::choice(page.rtu_port), "com1");
-    EXPECT_EQ(Page5::choice(page.rtu_baud), "19200");
-    EXPECT_EQ(Page5::choice(page.rtu_parity), "Even");
-    EXPECT_EQ(Page5::choice(page.rtu_stopbit), "1");
-    EXPECT_EQ(page.rtu_timeout->text(), "500");
-    EXPECT_EQ(page.tcp_port->text(), "502");
-    EXPECT_EQ(Page5::choice(page.tcp_exception), "False");
+    EXPECT_EQ(choice(page.widgets().tcp_enabled), "Yes");
+    EXPECT_EQ(choice(page.widgets().operation), "Cloud");
+    EXPECT_EQ(page.widgets().boot_delay->text(), "30");
+    EXPECT_EQ(page.edit().portNames(), (QStringList{"com1", "com2", "com3"}));
+    EXPECT_EQ(choice(page.widgets().rtu_port), "com1");
+    EXPECT_EQ(choice(page.widgets().rtu_baud), "19200");
+    EXPECT_EQ(choice(page.widgets().rtu_parity), "Even");
+    EXPECT_EQ(choice(page.widgets().rtu_stopbit), "1");
+    EXPECT_EQ(page.widgets().rtu_timeout->text(), "500");
+    EXPECT_EQ(page.widgets().tcp_port->text(), "502");
+    EXPECT_EQ(choice(page.widgets().tcp_exception), "False");
     // Cloud: the RTU block is greyed out; TCP on: its fields are not.
-    EXPECT_FALSE(page.rtu_baud->isEnabled());
-    EXPECT_FALSE(page.rtu_port->isEnabled());
-    EXPECT_TRUE(page.tcp_port->isEnabled());
+    EXPECT_FALSE(page.widgets().rtu_baud->isEnabled());
+    EXPECT_FALSE(page.widgets().rtu_port->isEnabled());
+    EXPECT_TRUE(page.widgets().tcp_port->isEnabled());
 
-    page.choose(page.operation, QStringLiteral("Raw bridge"));
-    EXPECT_TRUE(page.rtu_baud->isEnabled());
-    EXPECT_TRUE(page.rtu_port->isEnabled());
-    page.choose(page.tcp_enabled, QStringLiteral("No"));
-    EXPECT_EQ(Page5::choice(page.operation), "Cloud");
-    EXPECT_FALSE(page.operation->isEnabled());
-    EXPECT_FALSE(page.tcp_port->isEnabled());
-    EXPECT_FALSE(page.tcp_exception->isEnabled());
-    EXPECT_FALSE(page.rtu_timeout->isEnabled());
+    choose(page.widgets().operation, QStringLiteral("Raw bridge"));
+    EXPECT_TRUE(page.widgets().rtu_baud->isEnabled());
+    EXPECT_TRUE(page.widgets().rtu_port->isEnabled());
+    choose(page.widgets().tcp_enabled, QStringLiteral("No"));
+    EXPECT_EQ(choice(page.widgets().operation), "Cloud");
+    EXPECT_FALSE(page.widgets().operation->isEnabled());
+    EXPECT_FALSE(page.widgets().tcp_port->isEnabled());
+    EXPECT_FALSE(page.widgets().tcp_exception->isEnabled());
+    EXPECT_FALSE(page.widgets().rtu_timeout->isEnabled());
     EXPECT_EQ(arg37(page)["operation_mode"], 2);
-    page.choose(page.tcp_enabled, QStringLiteral("Yes"));
-    EXPECT_EQ(Page5::choice(page.operation), "Cloud"); // the gateway's own mode comes back
-    EXPECT_TRUE(page.tcp_port->isEnabled());
+    choose(page.widgets().tcp_enabled, QStringLiteral("Yes"));
+    EXPECT_EQ(choice(page.widgets().operation), "Cloud"); // the gateway's own mode comes back
+    EXPECT_TRUE(page.widgets().tcp_port->isEnabled());
 }
 
 TEST_F(Page5Test, ReadValuesTheMenusHaveNoChoiceForAreSentBackUnchanged) {
@@ -74,11 +77,11 @@ TEST_F(Page5Test, ReadValuesTheMenusHaveNoChoiceForAreSentBackUnchanged) {
     }));
     Page5 page(ctx, area);
     ASSERT_EQ(page.show(), 5);
-    EXPECT_EQ(Page5::choice(page.tcp_enabled), "No");
-    EXPECT_EQ(Page5::choice(page.operation), "Cloud");
-    EXPECT_EQ(Page5::choice(page.rtu_parity), "");
-    EXPECT_EQ(Page5::choice(page.rtu_baud), "57600");
-    EXPECT_EQ(Page5::choice(page.tcp_exception), "");
+    EXPECT_EQ(choice(page.widgets().tcp_enabled), "No");
+    EXPECT_EQ(choice(page.widgets().operation), "Cloud");
+    EXPECT_EQ(choice(page.widgets().rtu_parity), "");
+    EXPECT_EQ(choice(page.widgets().rtu_baud), "57600");
+    EXPECT_EQ(choice(page.widgets().tcp_exception), "");
     const ojson arg = arg37(page);
     EXPECT_EQ(arg["tcp_enable"], 0);
     EXPECT_EQ(arg["operation_mode"], 2);
@@ -90,7 +93,7 @@ TEST_F(Page5Test, ReadValuesTheMenusHaveNoChoiceForAreSentBackUnchanged) {
     useState(modbusState([](ojson& m) { m["operation_mode"] = 1; }));
     Page5 rawBridge(ctx, area);
     ASSERT_EQ(rawBridge.show(), 5);
-    EXPECT_EQ(Page5::choice(rawBridge.operation), "Raw bridge");
+    EXPECT_EQ(choice(rawBridge.widgets().operation), "Raw bridge");
     EXPECT_EQ(arg37(rawBridge)["operation_mode"], 0);
 }
 
@@ -108,29 +111,37 @@ TEST_F(Page5Test, ThreeFailedReadsSkipThePage) {
     EXPECT_TRUE(b1->isEnabled());
     EXPECT_TRUE(page.frame()->isHidden());
     EXPECT_EQ(sentCommands(), (std::vector<int>{36, 36, 36}));
-    EXPECT_EQ(page.present, 1); // a later failure does not forget the earlier read
+    EXPECT_EQ(page.modbusRead(), 1); // a later failure does not forget the earlier read
 }
 
 TEST_F(Page5Test, RangesCheckedOnLeaving) {
     struct Case {
-        QLineEdit* Page5::*field;
+        QLineEdit* Page5::Widgets::*field;
         const char* text;
         bool valid;
     };
     const Case cases[] = {
-        {&Page5::tcp_port, "1", false},       {&Page5::tcp_port, "65535", false},
-        {&Page5::tcp_port, "2", true},        {&Page5::tcp_port, "65534", true},
-        {&Page5::rtu_timeout, "99", false},   {&Page5::rtu_timeout, "100", true},
-        {&Page5::rtu_timeout, "3001", false}, {&Page5::boot_delay, "1700", true},
-        {&Page5::boot_delay, "1701", false},  {&Page5::boot_delay, "-1", false},
-        {&Page5::rtu_idletime, " 25 ", true}, {&Page5::rtu_idletime, "256", false},
-        {&Page5::rtu_idletime, "", false},    {&Page5::tcp_timeout, "600", true},
-        {&Page5::tcp_timeout, "6e2", false},  {&Page5::tcp_timeout, "601", false},
+        {&Page5::Widgets::tcp_port, "1", false},
+        {&Page5::Widgets::tcp_port, "65535", false},
+        {&Page5::Widgets::tcp_port, "2", true},
+        {&Page5::Widgets::tcp_port, "65534", true},
+        {&Page5::Widgets::rtu_timeout, "99", false},
+        {&Page5::Widgets::rtu_timeout, "100", true},
+        {&Page5::Widgets::rtu_timeout, "3001", false},
+        {&Page5::Widgets::boot_delay, "1700", true},
+        {&Page5::Widgets::boot_delay, "1701", false},
+        {&Page5::Widgets::boot_delay, "-1", false},
+        {&Page5::Widgets::rtu_idletime, " 25 ", true},
+        {&Page5::Widgets::rtu_idletime, "256", false},
+        {&Page5::Widgets::rtu_idletime, "", false},
+        {&Page5::Widgets::tcp_timeout, "600", true},
+        {&Page5::Widgets::tcp_timeout, "6e2", false},
+        {&Page5::Widgets::tcp_timeout, "601", false},
     };
     Page5 page(ctx, area);
     ASSERT_EQ(page.show(), 5);
     for (const Case& c : cases) {
-        QLineEdit* field = page.*c.field;
+        QLineEdit* field = page.widgets().*c.field;
         const QString before = field->text();
         field->setText(QString::fromLatin1(c.text));
         EXPECT_EQ(page.hide(), c.valid) << c.text;
@@ -139,8 +150,8 @@ TEST_F(Page5Test, RangesCheckedOnLeaving) {
         page.show();
     }
     // Disabled fields are checked all the same.
-    page.choose(page.tcp_enabled, QStringLiteral("No"));
-    page.tcp_port->setText(QStringLiteral("0"));
+    choose(page.widgets().tcp_enabled, QStringLiteral("No"));
+    page.widgets().tcp_port->setText(QStringLiteral("0"));
     EXPECT_FALSE(page.hide(Direction::Back));
 }
 
@@ -152,32 +163,32 @@ TEST_F(Page5Test, ARefusedValueInAGreyedFieldIsNamedWithTheChoiceThatUngreysIt) 
         const char* what;
         const char* tcp;       // "Enable modbus-tcp"
         const char* operation; // "Operation mode", when the page may choose it
-        QLineEdit* Page5::*field;
+        QLineEdit* Page5::Widgets::*field;
         const char* value;
         QString warning; // empty: none
     };
     const Case cases[] = {
-        {"TCP port while Modbus TCP is off", "No", nullptr, &Page5::tcp_port, "0",
+        {"TCP port while Modbus TCP is off", "No", nullptr, &Page5::Widgets::tcp_port, "0",
          R"("Listening port" must be a whole number from 2 to 65534. It is greyed out: set )"
          R"("Enable modbus-tcp" to "Yes" to change it.)"},
-        {"RTU time-out in Cloud mode", "Yes", "Cloud", &Page5::rtu_timeout, "50",
+        {"RTU time-out in Cloud mode", "Yes", "Cloud", &Page5::Widgets::rtu_timeout, "50",
          R"("Timeout" must be a whole number from 100 to 3000. It is greyed out: set )"
          R"("Operation mode" to "Raw bridge" to change it.)"},
-        {"RTU idle time while Modbus TCP is off", "No", nullptr, &Page5::rtu_idletime, "x",
+        {"RTU idle time while Modbus TCP is off", "No", nullptr, &Page5::Widgets::rtu_idletime, "x",
          R"("Idle time" must be a whole number from 0 to 255. It is greyed out: set )"
          R"("Enable modbus-tcp" to "Yes" and "Operation mode" to "Raw bridge" to change it.)"},
-        {"RTU time-out the installer can edit", "Yes", "Raw bridge", &Page5::rtu_timeout, "50",
-         QString()},
+        {"RTU time-out the installer can edit", "Yes", "Raw bridge", &Page5::Widgets::rtu_timeout,
+         "50", QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs.calls.clear();
         Page5 page(ctx, area);
         ASSERT_EQ(page.show(), 5);
-        page.choose(page.tcp_enabled, QString::fromLatin1(c.tcp));
+        choose(page.widgets().tcp_enabled, QString::fromLatin1(c.tcp));
         if (c.operation)
-            page.choose(page.operation, QString::fromLatin1(c.operation));
-        QLineEdit* field = page.*c.field;
+            choose(page.widgets().operation, QString::fromLatin1(c.operation));
+        QLineEdit* field = page.widgets().*c.field;
         field->setText(QString::fromLatin1(c.value));
         EXPECT_FALSE(page.hide(Direction::Fort));
         EXPECT_FALSE(page.hide(Direction::Back));
@@ -192,8 +203,8 @@ TEST_F(Page5Test, ARefusedValueInAGreyedFieldIsNamedWithTheChoiceThatUngreysIt) 
                 << "one box for each attempt to leave";
 
         // What the warning says makes the field editable, and the page can be left.
-        page.choose(page.tcp_enabled, QStringLiteral("Yes"));
-        page.choose(page.operation, QStringLiteral("Raw bridge"));
+        choose(page.widgets().tcp_enabled, QStringLiteral("Yes"));
+        choose(page.widgets().operation, QStringLiteral("Raw bridge"));
         EXPECT_TRUE(field->isEnabled());
         field->setText(QStringLiteral("100"));
         EXPECT_TRUE(page.hide());
@@ -203,17 +214,17 @@ TEST_F(Page5Test, ARefusedValueInAGreyedFieldIsNamedWithTheChoiceThatUngreysIt) 
     dialogs.calls.clear();
     Page5 page(ctx, area);
     ASSERT_EQ(page.show(), 5);
-    page.choose(page.tcp_enabled, QStringLiteral("No"));
-    page.tcp_port->setText(QStringLiteral("1"));
-    page.rtu_timeout->setText(QStringLiteral("1"));
-    page.boot_delay->setText(QStringLiteral("1701")); // editable: marked only
+    choose(page.widgets().tcp_enabled, QStringLiteral("No"));
+    page.widgets().tcp_port->setText(QStringLiteral("1"));
+    page.widgets().rtu_timeout->setText(QStringLiteral("1"));
+    page.widgets().boot_delay->setText(QStringLiteral("1701")); // editable: marked only
     EXPECT_FALSE(page.hide());
     ASSERT_EQ(dialogs.calls.size(), 1U);
     const QStringList lines = dialogs.calls[0].text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\"Timeout\"")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"Listening port\"")));
-    EXPECT_EQ(lookOf(page.boot_delay), Look::Invalid);
+    EXPECT_EQ(lookOf(page.widgets().boot_delay), Look::Invalid);
 }
 
 // A field greyed out while it has the keyboard focus gives it to no one: the toolkit would pass
@@ -221,14 +232,14 @@ TEST_F(Page5Test, ARefusedValueInAGreyedFieldIsNamedWithTheChoiceThatUngreysIt) 
 TEST_F(Page5Test, AFieldGreyedOutWhileItHasTheFocusTakesNoTyping) {
     struct Case {
         const char* what;
-        QLineEdit* Page5::*focused;
+        QLineEdit* Page5::Widgets::*focused;
         const char* tcp;
         const char* operation;
         const char* greyingChoice;
     };
     const Case cases[] = {
-        {"Cloud greys the RTU block", &Page5::rtu_timeout, "Yes", "Raw bridge", "Cloud"},
-        {"Modbus TCP off greys its block", &Page5::tcp_port, "Yes", "Raw bridge", "No"},
+        {"Cloud greys the RTU block", &Page5::Widgets::rtu_timeout, "Yes", "Raw bridge", "Cloud"},
+        {"Modbus TCP off greys its block", &Page5::Widgets::tcp_port, "Yes", "Raw bridge", "No"},
     };
     // As in the window, no button takes the focus.
     b1->setFocusPolicy(Qt::NoFocus);
@@ -242,9 +253,9 @@ TEST_F(Page5Test, AFieldGreyedOutWhileItHasTheFocusTakesNoTyping) {
         SCOPED_TRACE(c.what);
         Page5 page(ctx, area);
         ASSERT_EQ(page.show(), 5);
-        page.choose(page.tcp_enabled, QString::fromLatin1(c.tcp));
-        page.choose(page.operation, QString::fromLatin1(c.operation));
-        QLineEdit* field = page.*c.focused;
+        choose(page.widgets().tcp_enabled, QString::fromLatin1(c.tcp));
+        choose(page.widgets().operation, QString::fromLatin1(c.operation));
+        QLineEdit* field = page.widgets().*c.focused;
         field->setFocus();
         ASSERT_EQ(window->focusWidget(), field);
         const auto texts = [&] {
@@ -256,7 +267,7 @@ TEST_F(Page5Test, AFieldGreyedOutWhileItHasTheFocusTakesNoTyping) {
         const QStringList before = texts();
 
         const QString choice = QString::fromLatin1(c.greyingChoice);
-        page.choose(choice == "No" ? page.tcp_enabled : page.operation, choice);
+        choose(choice == "No" ? page.widgets().tcp_enabled : page.widgets().operation, choice);
         ASSERT_FALSE(field->isEnabled());
         QTest::keyClick(window->windowHandle(), '7');
         QTest::keyClick(window->windowHandle(), '7');
@@ -269,13 +280,13 @@ TEST_F(Page5Test, AFieldGreyedOutWhileItHasTheFocusTakesNoTyping) {
 TEST_F(Page5Test, PortSwitchCarriesEachPortsValuesInItsArrays) {
     Page5 page(ctx, area);
     ASSERT_EQ(page.show(), 5);
-    page.choose(page.operation, QStringLiteral("Raw bridge"));
-    page.choose(page.rtu_port, QStringLiteral("com2"));
-    EXPECT_EQ(Page5::choice(page.rtu_baud), "9600");
-    EXPECT_EQ(Page5::choice(page.rtu_parity), "None");
-    EXPECT_EQ(page.rtu_timeout->text(), "1000");
-    page.choose(page.rtu_baud, QStringLiteral("19200"));
-    page.choose(page.rtu_stopbit, QStringLiteral("2"));
+    choose(page.widgets().operation, QStringLiteral("Raw bridge"));
+    choose(page.widgets().rtu_port, QStringLiteral("com2"));
+    EXPECT_EQ(choice(page.widgets().rtu_baud), "9600");
+    EXPECT_EQ(choice(page.widgets().rtu_parity), "None");
+    EXPECT_EQ(page.widgets().rtu_timeout->text(), "1000");
+    choose(page.widgets().rtu_baud, QStringLiteral("19200"));
+    choose(page.widgets().rtu_stopbit, QStringLiteral("2"));
     // Applying without choosing another port: com2's edits reach position 1, and
     // modbus_rtu holds the current port's (position 0) values with port 0.
     const ojson arg = arg37(page);
@@ -284,39 +295,40 @@ TEST_F(Page5Test, PortSwitchCarriesEachPortsValuesInItsArrays) {
     EXPECT_EQ(arg["modbus_rtu"],
               ojson::parse(R"({"port": 0, "baud_rate": 19200, "parity": 2, "stop_bits": 10,
                                "timeout": 500, "idle_time": 10})"));
-    EXPECT_EQ(Page5::choice(page.rtu_port), "com1");
+    // Asking for the settings leaves the page as it is: still on com2.
+    EXPECT_EQ(choice(page.widgets().rtu_port), "com2");
 }
 
 TEST_F(Page5Test, APortSwitchWithAnInvalidTimeoutIsRefused) {
     Page5 page(ctx, area);
     ASSERT_EQ(page.show(), 5);
-    page.rtu_timeout->setText(QStringLiteral("5O0"));
-    page.choose(page.rtu_port, QStringLiteral("com3"));
-    EXPECT_EQ(Page5::choice(page.rtu_port), "com1");
-    EXPECT_EQ(page.oldcom, 0);
-    EXPECT_EQ(lookOf(page.rtu_timeout), Look::Invalid);
-    EXPECT_EQ(page.rtu_timeout->text(), "5O0");
-    EXPECT_EQ(page.record()["ports_rtu"]["timeout"], ojson({500, 1000, 300}));
-    page.rtu_timeout->setText(QStringLiteral("700"));
-    page.choose(page.rtu_port, QStringLiteral("com3"));
-    EXPECT_EQ(Page5::choice(page.rtu_port), "com3");
-    EXPECT_EQ(page.record()["ports_rtu"]["timeout"], ojson({700, 1000, 300}));
+    page.widgets().rtu_timeout->setText(QStringLiteral("5O0"));
+    choose(page.widgets().rtu_port, QStringLiteral("com3"));
+    EXPECT_EQ(choice(page.widgets().rtu_port), "com1");
+    EXPECT_EQ(page.edit().shownPort(), 0);
+    EXPECT_EQ(lookOf(page.widgets().rtu_timeout), Look::Invalid);
+    EXPECT_EQ(page.widgets().rtu_timeout->text(), "5O0");
+    EXPECT_EQ(page.edit().record()["ports_rtu"]["timeout"], ojson({500, 1000, 300}));
+    page.widgets().rtu_timeout->setText(QStringLiteral("700"));
+    choose(page.widgets().rtu_port, QStringLiteral("com3"));
+    EXPECT_EQ(choice(page.widgets().rtu_port), "com3");
+    EXPECT_EQ(page.edit().record()["ports_rtu"]["timeout"], ojson({700, 1000, 300}));
 }
 
 TEST_F(Page5Test, EditsSurviveLeavingAndComingBack) {
     Page5 page(ctx, area);
     ASSERT_EQ(page.show(), 5);
-    page.boot_delay->setText(QStringLiteral("99"));
-    page.choose(page.rtu_port, QStringLiteral("com2"));
-    page.choose(page.rtu_baud, QStringLiteral("4800"));
-    page.choose(page.rtu_port, QStringLiteral("com1"));
-    page.choose(page.tcp_exception, QStringLiteral("True"));
+    page.widgets().boot_delay->setText(QStringLiteral("99"));
+    choose(page.widgets().rtu_port, QStringLiteral("com2"));
+    choose(page.widgets().rtu_baud, QStringLiteral("4800"));
+    choose(page.widgets().rtu_port, QStringLiteral("com1"));
+    choose(page.widgets().tcp_exception, QStringLiteral("True"));
     ASSERT_TRUE(page.hide());
     ASSERT_EQ(page.show(), 5);
-    EXPECT_EQ(page.boot_delay->text(), "99");
-    EXPECT_EQ(Page5::choice(page.tcp_exception), "True");
-    page.choose(page.rtu_port, QStringLiteral("com2"));
-    EXPECT_EQ(Page5::choice(page.rtu_baud), "4800");
+    EXPECT_EQ(page.widgets().boot_delay->text(), "99");
+    EXPECT_EQ(choice(page.widgets().tcp_exception), "True");
+    choose(page.widgets().rtu_port, QStringLiteral("com2"));
+    EXPECT_EQ(choice(page.widgets().rtu_baud), "4800");
 }
 
 TEST_F(Page5Test, CurrentPortNotFirstKeepsTheOtherPortsValues) {
@@ -327,7 +339,7 @@ TEST_F(Page5Test, CurrentPortNotFirstKeepsTheOtherPortsValues) {
     }));
     Page5 page(ctx, area);
     ASSERT_EQ(page.show(), 5);
-    EXPECT_EQ(Page5::choice(page.rtu_port), "com3");
+    EXPECT_EQ(choice(page.widgets().rtu_port), "com3");
     const ojson arg = arg37(page);
     EXPECT_EQ(arg["ports_rtu"]["baud_rate"], ojson({19200, 9600, 38400}));
     EXPECT_EQ(arg["ports_rtu"]["timeout"], ojson({500, 1000, 300}));
@@ -338,10 +350,10 @@ TEST_F(Page5Test, WithoutPortsOrPerPortArraysThePortMenuChangesNothing) {
     useState(modbusState([](ojson& m) { m.erase("ports_rtu"); }));
     Page5 page(ctx, area);
     ASSERT_EQ(page.show(), 5);
-    page.choose(page.operation, QStringLiteral("Raw bridge"));
-    page.rtu_timeout->setText(QStringLiteral("800"));
-    page.choose(page.rtu_port, QStringLiteral("com3"));
-    EXPECT_EQ(page.rtu_timeout->text(), "800");
+    choose(page.widgets().operation, QStringLiteral("Raw bridge"));
+    page.widgets().rtu_timeout->setText(QStringLiteral("800"));
+    choose(page.widgets().rtu_port, QStringLiteral("com3"));
+    EXPECT_EQ(page.widgets().rtu_timeout->text(), "800");
     EXPECT_EQ(arg37(page)["modbus_rtu"]["timeout"], 800);
 
     useState(modbusState([](ojson& m) {
@@ -350,10 +362,10 @@ TEST_F(Page5Test, WithoutPortsOrPerPortArraysThePortMenuChangesNothing) {
     }));
     Page5 none(ctx, area);
     ASSERT_EQ(none.show(), 5);
-    none.choose(none.operation, QStringLiteral("Raw bridge"));
-    EXPECT_EQ(none.rtu_port->count(), 0);
-    EXPECT_FALSE(none.rtu_port->isEnabled());
-    EXPECT_TRUE(none.rtu_baud->isEnabled());
+    choose(none.widgets().operation, QStringLiteral("Raw bridge"));
+    EXPECT_EQ(none.widgets().rtu_port->count(), 0);
+    EXPECT_FALSE(none.widgets().rtu_port->isEnabled());
+    EXPECT_TRUE(none.widgets().rtu_baud->isEnabled());
     EXPECT_EQ(arg37(none)["modbus_rtu"]["baud_rate"], 19200);
 }
 

@@ -4,6 +4,7 @@
 // (plant-page-XX.png).
 #include "../probe_peers.h"
 #include "../unprivileged.h"
+#include "menu_choice.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/profile/load_my_profile.h"
 #include "zelvo/sim/gateway.h"
@@ -273,12 +274,12 @@ int main(int argc, char** argv) {
             }
             if (ok && page == 5) {
                 // Modbus TCP off forces Cloud; a few edits show up on the apply page.
-                Page5* modbus = window->page5();
-                modbus->choose(modbus->tcp_enabled, QStringLiteral("No"));
+                const Page5::Widgets& modbus = window->page5()->widgets();
+                menutest::choose(modbus.tcp_enabled, QStringLiteral("No"));
                 ok &= shoot(*window, folder, QStringLiteral("modbus-tcp-off"));
-                modbus->choose(modbus->tcp_enabled, QStringLiteral("Yes"));
-                modbus->choose(modbus->operation, QStringLiteral("Raw bridge"));
-                modbus->boot_delay->setText(QStringLiteral("45"));
+                menutest::choose(modbus.tcp_enabled, QStringLiteral("Yes"));
+                menutest::choose(modbus.operation, QStringLiteral("Raw bridge"));
+                modbus.boot_delay->setText(QStringLiteral("45"));
                 ok &= shoot(*window, folder, QStringLiteral("modbus-raw-bridge"));
             }
             if (ok && page == 3) {

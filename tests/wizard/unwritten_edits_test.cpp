@@ -1,11 +1,13 @@
 // Edits the pages hold and the gateway does not: kept as a file when a fatal fault ends the tool,
 // named in the close question, and only while they are not written.
 #include "frame_fixture.h"
+#include "menu_choice.h"
 #include "settings/documents/recovery.h"
 #include "wizard/pages/plant/page1.h"
 #include "wizard/pages/clock/page2.h"
 #include "wizard/pages/controllers/page3.h"
 #include "wizard/pages/network/page4.h"
+#include "wizard/pages/modbus/page5.h"
 #include "wizard/pages/apply/page6.h"
 
 #include <QComboBox>
@@ -237,4 +239,26 @@ TEST_F(UnwrittenEditsTest, WhatTheApplyPageWroteIsNoLongerUnwritten) {
     window->ask_quit();
     EXPECT_EQ(dialogs.shown().back().text.toStdString(),
               "The application will be closed\nNot yet written to the gateway: 4. IP Address");
+}
+
+// The close question asks every page for its settings; answered with Cancel, the installer
+// finds the Modbus page as they left it: on the port they chose, with the values they typed.
+TEST_F(UnwrittenEditsTest, TheCloseQuestionLeavesTheModbusPageOnThePortShown) {
+    start();
+    Page5& page = *window->page5();
+    const Page5::Widgets& w = page.widgets();
+    ASSERT_EQ(page.show(), 5);
+    menutest::choose(w.operation, QStringLiteral("Raw bridge"));
+    menutest::choose(w.rtu_port, QStringLiteral("com2"));
+    menutest::choose(w.rtu_baud, QStringLiteral("4800"));
+    w.rtu_timeout->setText(QStringLiteral("700"));
+
+    dialogs.okAnswers = {false};
+    window->ask_quit();
+    EXPECT_EQ(dialogs.shown().back().text,
+              "The application will be closed\nNot yet written to the gateway: 5. Modbus");
+    EXPECT_FALSE(window->closing());
+    EXPECT_EQ(menutest::choice(w.rtu_port), "com2");
+    EXPECT_EQ(menutest::choice(w.rtu_baud), "4800");
+    EXPECT_EQ(w.rtu_timeout->text(), "700");
 }

@@ -1,6 +1,7 @@
 // End to end: the window on the simulated gateway over a pseudo-terminal, Next through every
 // page with edits on the way, "Configure", and the gateway's log and state afterwards.
 #include "frame_fixture.h"
+#include "menu_choice.h"
 #include "wizard/pages/controllers/page3.h"
 #include "wizard/pages/network/page4.h"
 #include "wizard/pages/modbus/page5.h"
@@ -47,11 +48,11 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
     w->nextButton()->click();
     ASSERT_EQ(w->navigation()->visible(), 5);
 
-    Page5* modbus = w->page5();
-    modbus->boot_delay->setText(QStringLiteral("45"));
-    modbus->choose(modbus->operation, QStringLiteral("Raw bridge"));
-    modbus->choose(modbus->rtu_port, QStringLiteral("com2"));
-    modbus->choose(modbus->rtu_baud, QStringLiteral("4800"));
+    const Page5::Widgets& modbus = w->page5()->widgets();
+    modbus.boot_delay->setText(QStringLiteral("45"));
+    menutest::choose(modbus.operation, QStringLiteral("Raw bridge"));
+    menutest::choose(modbus.rtu_port, QStringLiteral("com2"));
+    menutest::choose(modbus.rtu_baud, QStringLiteral("4800"));
     w->nextButton()->click();
     ASSERT_EQ(w->navigation()->visible(), 6);
     const QStringList review = w->page6()->reviewLines();

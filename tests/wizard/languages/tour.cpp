@@ -92,7 +92,7 @@ void ipAddressPage(MainWindow& window, const Visitor& visit) {
 }
 
 void modbusPage(MainWindow& window, const Visitor& visit) {
-    Page5& page = *window.page5();
+    const Page5::Widgets& page = window.page5()->widgets();
     // Modbus TCP offers No, then Yes; the operation Raw bridge, then Cloud. Switching TCP on
     // puts the gateway's operation back, so the operation is chosen after it.
     page.tcp_enabled->setCurrentIndex(1);

@@ -65,9 +65,9 @@ Writes writesIn(const QString& language) {
             w.report = reportTexts(zelvo::settings::gatewayReport(window->link(), now));
         } else if (view.name == QLatin1String("page 5 tcp on, raw bridge")) {
             Page5& page = *window->page5();
-            w.tcpFieldsOpen = page.tcp_port->isEnabled();
-            page.rtu_parity->setCurrentIndex(1);
-            w.modbus = page.configure();
+            w.tcpFieldsOpen = page.widgets().tcp_port->isEnabled();
+            page.widgets().rtu_parity->setCurrentIndex(1);
+            w.modbus = zelvo::settings::configureModbus(page.modbusSettings());
         }
     });
     installLanguage(QStringLiteral("en"));

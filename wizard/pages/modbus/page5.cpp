@@ -1,11 +1,11 @@
-// The Modbus page (page 5): widgets to and from the Modbus settings.
+// The Modbus page (page 5): the Modbus edit's values to and from the page's rows.
 #include "wizard/pages/modbus/page5.h"
 
 #include "wizard/kit/looks.h"
 #include "wizard/kit/page_kit.h"
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,22 +17,24 @@ namespace zelvo::wizard {
 
 namespace {
 
-using settings::RtuValues;
-
-const QString kNo = QStringLiteral(QT_TRANSLATE_NOOP("menus", "No"));
-const QString kYes = QStringLiteral(QT_TRANSLATE_NOOP("menus", "Yes"));
-const QString kRawBridge = QStringLiteral(QT_TRANSLATE_NOOP("menus", "Raw bridge"));
-const QString kCloud = QStringLiteral(QT_TRANSLATE_NOOP("menus", "Cloud"));
-
-// The page's rows are the Modbus and RTU tables' fields: captions and ranges come from there.
+// The page's rows are the Modbus and RTU tables' fields: captions, menus and ranges come from
+// there.
 const settings::ModbusField& modbusField(std::string_view key) {
     return settings::fieldOf(settings::modbusFields(), key);
+}
+
+// The code a coded row's menu stands for now; nothing without a choice.
+std::optional<long long> chosenCode(const settings::FieldInfo& field, const QWidget* menu) {
+    const auto value = fieldWidgetValue(field, menu);
+    if (!value)
+        return std::nullopt;
+    return std::get<long long>(*value);
 }
 
 } // namespace
 
 Page5::Page5(PageServices& ctx, QWidget* pageArea)
-    : Page(ctx, pageArea), m_top(settings::modbusFields(), m_frame, {"boot_delay"}),
+    : Page(ctx, pageArea), m_top(settings::modbusFields(), m_frame),
       m_rtu(settings::rtuFields(), m_frame), m_tcp(settings::modbusTcpFields(), m_frame) {
     QGridLayout* grid = gridOf(m_frame);
     QWidget* host = grid->parentWidget();
@@ -43,10 +45,6 @@ Page5::Page5(PageServices& ctx, QWidget* pageArea)
     applyLook(title, Look::Standard);
     grid->addWidget(title, 0, 0, 1, 2);
     grid->addWidget(separator(host), 1, 0, 1, 2);
-    const auto row = [&](int r, const QString& caption, QWidget* field) {
-        grid->addWidget(fieldLabel(caption, host), r, 0, Qt::AlignLeft);
-        grid->addWidget(field, r, 1, Qt::AlignLeft);
-    };
     const auto header = [&](int r, const QString& text) {
         auto* label = fieldLabel(text, host, 40);
         // The look aligns left whenever the style is applied again: the style gives the centre.
@@ -54,60 +52,48 @@ Page5::Page5(PageServices& ctx, QWidget* pageArea)
         applyLook(label, Look::FieldLabel, 40);
         grid->addWidget(label, r, 0, 1, 2);
     };
-    tcp_enabled = menuOf(host, {kNo, kYes});
-    operation = menuOf(host, {kRawBridge, kCloud});
-    rtu_port = menuOf(host, {});
+    m_w.rtu_port = menuOf(host, {});
 
-    row(2, pageCaption(modbusField("tcp_enable")), tcp_enabled);
-    row(3, pageCaption(modbusField("operation_mode")), operation);
-    m_top.place(grid, 4, Qt::AlignLeft, Qt::AlignLeft);
-    grid->addWidget(separator(host), 5, 0, 1, 2);
-    header(6, QCoreApplication::translate("page5", "Modbus RTU"));
-    row(7, QCoreApplication::translate("page5", "Port"), rtu_port);
-    int r = m_rtu.place(grid, 8, Qt::AlignLeft, Qt::AlignLeft);
+    // "Enable modbus-tcp", "Operation mode" and "Delay after boot", in the table's order.
+    int r = m_top.place(grid, 2, Qt::AlignLeft, Qt::AlignLeft);
+    grid->addWidget(separator(host), r++, 0, 1, 2);
+    header(r++, QCoreApplication::translate("page5", "Modbus RTU"));
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page5", "Port"), host), r, 0,
+                    Qt::AlignLeft);
+    grid->addWidget(m_w.rtu_port, r++, 1, Qt::AlignLeft);
+    r = m_rtu.place(grid, r, Qt::AlignLeft, Qt::AlignLeft);
     grid->addWidget(separator(host), r++, 0, 1, 2);
     header(r++, QCoreApplication::translate("page5", "Modbus TCP"));
     r = m_tcp.place(grid, r, Qt::AlignLeft, Qt::AlignLeft);
     grid->setRowStretch(r, 1);
-    boot_delay = m_top.widgetAs<QLineEdit>("boot_delay");
-    rtu_baud = m_rtu.widgetAs<QComboBox>("baud_rate");
-    rtu_parity = m_rtu.widgetAs<QComboBox>("parity");
-    rtu_stopbit = m_rtu.widgetAs<QComboBox>("stop_bits");
-    rtu_timeout = m_rtu.widgetAs<QLineEdit>("timeout");
-    rtu_idletime = m_rtu.widgetAs<QLineEdit>("idle_time");
-    for (const auto& fieldRow : m_tcp.rows())
-        m_tcpFields.push_back(fieldRow.widget);
-    tcp_port = tcpEntry("port");
-    tcp_timeout = tcpEntry("conn_timeout");
-    tcp_exception = tcpMenu("exception_on_timeout");
 
-    connect(tcp_enabled, &QComboBox::currentIndexChanged, this, [this] { Update(); });
-    connect(operation, &QComboBox::currentIndexChanged, this, [this] { UpdateCloud(); });
-    connect(rtu_port, &QComboBox::currentIndexChanged, this, [this] {
+    m_w.tcp_enabled = m_top.widgetAs<QComboBox>("tcp_enable");
+    m_w.operation = m_top.widgetAs<QComboBox>("operation_mode");
+    m_w.boot_delay = m_top.widgetAs<QLineEdit>("boot_delay");
+    m_w.rtu_baud = m_rtu.widgetAs<QComboBox>("baud_rate");
+    m_w.rtu_parity = m_rtu.widgetAs<QComboBox>("parity");
+    m_w.rtu_stopbit = m_rtu.widgetAs<QComboBox>("stop_bits");
+    m_w.rtu_timeout = m_rtu.widgetAs<QLineEdit>("timeout");
+    m_w.rtu_idletime = m_rtu.widgetAs<QLineEdit>("idle_time");
+    m_w.tcp_port = m_tcp.widgetAs<QLineEdit>("port");
+    m_w.tcp_timeout = m_tcp.widgetAs<QLineEdit>("conn_timeout");
+    m_w.tcp_exception = m_tcp.widgetAs<QComboBox>("exception_on_timeout");
+
+    connect(m_w.tcp_enabled, &QComboBox::currentIndexChanged, this, [this] { tcpChosen(); });
+    connect(m_w.operation, &QComboBox::currentIndexChanged, this, [this] { modeChosen(); });
+    connect(m_w.rtu_port, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_switching)
-            UpdateComdata();
+            portChosen();
     });
     m_frame->hide();
 }
 
-QString Page5::choice(const QComboBox* m) {
-    return chosenEntry(m);
+bool Page5::tcpOn() const {
+    return chosenCode(m_top.field("tcp_enable"), m_w.tcp_enabled) == 1;
 }
 
-void Page5::choose(QComboBox* m, const QString& text) {
-    const int before = m->currentIndex();
-    const int index = entryPosition(m, text);
-    // A value the menu does not offer (a gateway's own baud rate) is shown all the same.
-    m->setPlaceholderText(index < 0 ? text : QString());
-    m->setCurrentIndex(index);
-    if (before == index) {
-        if (m == tcp_enabled)
-            Update();
-        else if (m == operation)
-            UpdateCloud();
-        else if (m == rtu_port && !m_switching)
-            UpdateComdata();
-    }
+bool Page5::cloudChosen() const {
+    return chosenCode(m_top.field("operation_mode"), m_w.operation) == settings::kCloudMode;
 }
 
 int Page5::show() {
@@ -116,102 +102,109 @@ int Page5::show() {
     const settings::Result<settings::ModbusRecord> read = settings::readModbusRecord(*m_ctx.link);
     if (!read || !*read)
         return 0;
-    std::optional<ojson> fresh = *read;
-    present = 1;
-    m_gatewayRecord = *fresh;
-    // Per-port values edited on an earlier visit survive the fresh read, as the fields do.
-    if (m_record.contains("ports_rtu") && fresh->contains("ports_rtu") &&
-        m_record["ports_rtu"].value("available_ports", ojson()) ==
-            (*fresh)["ports_rtu"].value("available_ports", ojson()))
-        (*fresh)["ports_rtu"] = m_record["ports_rtu"];
-    m_record = *fresh;
-    const auto tcp = integerMember(m_record, "tcp_enable");
-    if (!tcp || *tcp < 0 || *tcp > 1)
-        m_record["tcp_enable"] = 0;
+    m_edit.read(**read);
 
     // What was edited on an earlier visit stays; empty fields take the gateway's values.
-    const settings::ModbusSettings stored = settings::modbusFromRecord(m_record);
-    m_top.fillEmpty(stored);
-    m_rtu.fillEmpty(settings::rtuOfRecord(m_record.value("modbus_rtu", ojson::object())));
-    m_tcp.fillEmpty(stored);
-    if (!m_portsBuilt) {
-        buildPorts();
-        // The values shown are the current port's: they belong at its own position.
-        oldcom = settings::currentPortPosition(m_record).value_or(0);
+    const settings::ModbusSettings stored = m_edit.recordValues();
+    const bool tcpEmpty = fieldWidgetEmpty(m_w.tcp_enabled);
+    {
+        // The TCP switch's reaction runs below, once every field holds its value.
+        const QSignalBlocker tcpQuiet(m_w.tcp_enabled), modeQuiet(m_w.operation);
+        m_top.fillEmpty(stored);
     }
-    if (const auto current = settings::currentPortPosition(m_record);
-        current && *current < rtu_port_list.size())
-        choose(rtu_port, rtu_port_list.at(*current));
+    m_rtu.fillEmpty(stored.rtu);
+    m_tcp.fillEmpty(stored);
+    if (m_w.rtu_port->count() == 0)
+        listPorts();
+    if (const auto current = m_edit.currentPort())
+        showPort(*current);
 
-    if (choice(tcp_enabled).isEmpty())
-        choose(tcp_enabled, integerMember(m_record, "tcp_enable") == 1 ? kYes : kNo);
-    UpdateCloud(); // the port menu's state follows the port list
+    if (tcpEmpty)
+        tcpChosen(); // the mode follows the gateway's switch
+    else
+        followTcp();
     m_frame->show();
     return 5;
 }
 
-void Page5::Update() {
-    choose(operation, integerMember(m_record, "operation_mode") == 2 ? kCloud : kRawBridge);
-    const bool on = choice(tcp_enabled) == kYes;
-    setFieldEnabled(operation, on);
-    for (QWidget* w : m_tcpFields)
-        setFieldEnabled(w, on);
-    if (!on)
-        choose(operation, kCloud);
+void Page5::tcpChosen() {
+    // Switching TCP on brings back the gateway's own mode; off forces Cloud.
+    {
+        const QSignalBlocker modeQuiet(m_w.operation);
+        showFieldValue(m_top.field("operation_mode"), m_w.operation,
+                       m_edit.operationModeFor(tcpOn() ? 1 : 0));
+    }
+    followTcp();
 }
 
-bool Page5::portSelectable() const {
-    return rtu_port->currentIndex() >= 0;
+void Page5::followTcp() {
+    const bool on = tcpOn();
+    setFieldEnabled(m_w.operation, on);
+    for (const auto& fieldRow : m_tcp.rows())
+        setFieldEnabled(fieldRow.widget, on);
+    modeChosen();
 }
 
-void Page5::UpdateCloud() {
-    const bool rtuOn = choice(operation) != kCloud;
+void Page5::modeChosen() {
+    const bool rtuOn = !cloudChosen();
     for (const auto& fieldRow : m_rtu.rows())
         setFieldEnabled(fieldRow.widget, rtuOn);
     // Without a port to choose (none listed, or the gateway's is not one of them) the menu stays
     // greyed out.
-    setFieldEnabled(rtu_port, rtuOn && portSelectable());
+    setFieldEnabled(m_w.rtu_port, rtuOn && m_w.rtu_port->currentIndex() >= 0);
 }
 
-RtuValues Page5::fieldsAsValues(const RtuValues& fallback) const {
-    // A menu without a choice (a code it has no entry for) and a field without a number keep
-    // the stored value.
-    RtuValues v = fallback;
-    m_rtu.read(v);
-    return v;
+settings::RtuEntry Page5::shownEntry() const {
+    // A menu without a choice (a code it has no entry for) keeps the stored value; an entry
+    // without a number is named.
+    settings::RtuEntry entry{m_edit.shownValues(), {}};
+    for (const auto& fieldRow : m_rtu.rows()) {
+        if (auto v = fieldWidgetValue(*fieldRow.field, fieldRow.widget))
+            fieldRow.field->set(entry.values, *v);
+        else if (qobject_cast<const QLineEdit*>(fieldRow.widget))
+            entry.unreadable << settings::fieldPath(*fieldRow.field);
+    }
+    return entry;
 }
 
-void Page5::UpdateComdata() {
-    const int com = rtu_port->currentIndex();
-    if (com < 0 || !m_record.contains("ports_rtu"))
-        return;
-    // The shown port's values must be numbers in range before they are stored; otherwise the
-    // switch is refused and the port stays, so nothing typed is lost or stored unchecked.
-    if (!m_rtu.mark().empty()) {
+void Page5::showPort(int position) {
+    // Choosing the port shown already stores and shows its values all the same.
+    if (m_w.rtu_port->currentIndex() == position)
+        portChosen();
+    else
+        m_w.rtu_port->setCurrentIndex(position);
+}
+
+void Page5::portChosen() {
+    const auto next = m_edit.switchPort(m_w.rtu_port->currentIndex(), shownEntry());
+    if (!next) {
+        // A refused value keeps the port: what was typed stays to be corrected.
+        m_rtu.mark();
         m_switching = true;
-        rtu_port->setCurrentIndex(oldcom);
+        m_w.rtu_port->setCurrentIndex(m_edit.shownPort().value_or(-1));
         m_switching = false;
         return;
     }
-    ojson& ports = m_record["ports_rtu"];
-    settings::storeRtu(ports, oldcom, fieldsAsValues(settings::rtuAt(ports, oldcom)));
-    // A parity code outside the menu stays empty, and is kept as it is when stored.
-    m_rtu.show(settings::rtuAt(ports, com));
-    oldcom = com;
+    if (*next) {
+        m_rtu.mark();
+        // A parity code outside the menu stays empty, and is kept as it is when stored.
+        m_rtu.show(**next);
+    }
 }
 
 std::vector<settings::FieldChoice> Page5::unlocking(const QWidget* field) const {
-    // The choices that ungrey a field, as Update and UpdateCloud grey them.
+    // The choices that ungrey a field, as followTcp and modeChosen grey them.
     const settings::ModbusField& tcp = modbusField("tcp_enable");
     const settings::ModbusField& mode = modbusField("operation_mode");
     std::vector<settings::FieldChoice> unlock;
-    if (choice(tcp_enabled) != kYes)
+    if (!tcpOn())
         unlock.push_back({tcp.caption, settings::fieldText(tcp, 1LL, settings::Wording::Shown)});
     bool rtu = false;
     for (const auto& fieldRow : m_rtu.rows())
         rtu = rtu || fieldRow.widget == field;
-    if (rtu && choice(operation) == kCloud)
-        unlock.push_back({mode.caption, settings::fieldText(mode, 0LL, settings::Wording::Shown)});
+    if (rtu && cloudChosen())
+        unlock.push_back({mode.caption, settings::fieldText(mode, settings::kRawBridgeMode,
+                                                            settings::Wording::Shown)});
     return unlock;
 }
 
@@ -234,96 +227,61 @@ bool Page5::hide(Direction) {
     checkRows(m_rtu);
     checkRows(m_tcp);
     if (!greyed.isEmpty())
-        m_ctx.dialogs->warning(QCoreApplication::translate("page5", "Warning"), greyed.join(QLatin1Char('\n')));
+        m_ctx.dialogs->warning(QCoreApplication::translate("page5", "Warning"),
+                               greyed.join(QLatin1Char('\n')));
     if (!valid)
         return false;
     m_frame->hide();
     return true;
 }
 
-settings::ModbusSettings Page5::modbusSettings() {
-    if (const auto current = settings::currentPortPosition(m_record);
-        current && *current < rtu_port_list.size())
-        choose(rtu_port, rtu_port_list.at(*current));
+settings::ModbusSettings Page5::modbusSettings() const {
     // Fields without a value the page can send (a menu without a choice, an entry without a
     // number) send the gateway's own back.
-    settings::ModbusSettings s = settings::modbusFromRecord(m_record);
-    s.tcpEnable = tcp_enabled->currentIndex() == 1 ? 1 : 0;
-    s.operationMode = choice(operation) == kCloud ? 2 : 0;
-    m_top.read(s);
-    s.rtu = fieldsAsValues(settings::rtuOfRecord(m_record.value("modbus_rtu", ojson::object())));
-    s.portsRtu =
-        m_record.contains("ports_rtu") ? std::optional<ojson>(m_record["ports_rtu"]) : std::nullopt;
-    m_tcp.read(s);
-    return s;
+    settings::ModbusSettings onPage = m_edit.recordValues();
+    onPage.rtu = m_edit.shownValues();
+    m_top.read(onPage);
+    m_rtu.read(onPage.rtu);
+    m_tcp.read(onPage);
+    return m_edit.settings(onPage);
 }
 
-QWidget* Page5::tcpField(const char* fileKey) const {
-    return m_tcp.widget(fileKey);
-}
-
-QLineEdit* Page5::tcpEntry(const char* fileKey) const {
-    return qobject_cast<QLineEdit*>(tcpField(fileKey));
-}
-
-QComboBox* Page5::tcpMenu(const char* fileKey) const {
-    return qobject_cast<QComboBox*>(tcpField(fileKey));
-}
-
-void Page5::buildPorts() {
-    m_portsBuilt = true;
-    for (int k = 0; k < settings::rtuPortCount(m_record); ++k)
-        rtu_port_list << settings::rtuPortName(m_record, k);
+void Page5::listPorts() {
     // Filling the menu selects its first entry: that is no port switch.
     m_switching = true;
-    setMenuEntries(rtu_port, rtu_port_list);
-    rtu_port->setCurrentIndex(-1);
+    setMenuEntries(m_w.rtu_port, m_edit.portNames());
+    m_w.rtu_port->setCurrentIndex(-1);
     m_switching = false;
 }
 
 void Page5::Clean() {
     // The menus' reactions would read the record being dropped: they stay quiet meanwhile.
-    const QSignalBlocker tcpQuiet(tcp_enabled), operationQuiet(operation), portQuiet(rtu_port);
-    present = 0;
-    m_record = ojson::object();
-    m_gatewayRecord = ojson::object();
-    m_portsBuilt = false;
-    rtu_port_list.clear();
-    rtu_port->clear();
-    oldcom = 0;
-    for (QComboBox* m : {tcp_enabled, operation, rtu_port}) {
-        m->setPlaceholderText(QString());
-        m->setCurrentIndex(-1);
-    }
+    const QSignalBlocker tcpQuiet(m_w.tcp_enabled), operationQuiet(m_w.operation),
+        portQuiet(m_w.rtu_port);
+    m_edit = settings::ModbusEdit();
+    m_w.rtu_port->clear();
+    m_w.rtu_port->setPlaceholderText(QString());
+    m_w.rtu_port->setCurrentIndex(-1);
     m_top.clear();
     m_rtu.clear();
     m_tcp.clear();
 }
 
-QByteArray Page5::configure() {
-    return settings::configureModbus(modbusSettings());
-}
-
 void Page5::takeModbus(const settings::ModbusSettings& settings, const ojson& record) {
-    present = 1;
-    m_gatewayRecord = record;
-    m_record = record;
-    if (settings.portsRtu)
-        m_record["ports_rtu"] = *settings.portsRtu;
-    if (!m_portsBuilt)
-        buildPorts();
+    m_edit.takeRestore(settings, record);
+    if (m_w.rtu_port->count() == 0)
+        listPorts();
     // The fields show the current port's values; the other ports' are in the record.
-    const int current = settings::currentPortPosition(m_record).value_or(0);
     m_switching = true;
-    rtu_port->setCurrentIndex(current < rtu_port_list.size() ? current : -1);
+    m_w.rtu_port->setCurrentIndex(m_edit.shownPort().value_or(-1));
     m_switching = false;
-    oldcom = current;
-    m_top.show(settings);
+    {
+        const QSignalBlocker tcpQuiet(m_w.tcp_enabled), modeQuiet(m_w.operation);
+        m_top.show(settings);
+    }
     m_rtu.show(settings.rtu);
-    choose(tcp_enabled, settings.tcpEnable == 1 ? kYes : kNo);
-    choose(operation, settings.operationMode == 2 ? kCloud : kRawBridge);
     m_tcp.show(settings);
-    UpdateCloud();
+    followTcp();
 }
 
 } // namespace zelvo::wizard

@@ -1,13 +1,10 @@
 #pragma once
-// Modbus (page 5): the gateway's Modbus TCP and RTU settings, read when the page is shown and
-// written by the apply page through `configure`.
-#include "settings/groups/values.h"
+// Modbus (page 5): the gateway's Modbus TCP and RTU settings, read when the page is shown; the
+// edit of the settings layer decides, the page binds its rows and shows.
+#include "settings/groups/modbus_edit.h"
 #include "wizard/kit/field_rows.h"
 #include "wizard/kit/page.h"
 
-#include <QByteArray>
-#include <QStringList>
-#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -28,67 +25,65 @@ public:
     bool hide(Direction direction = Direction::Fort) override;
     void Clean() override;
 
-    // The Modbus write (command 37); shows the gateway's current port first.
-    QByteArray configure();
-    settings::ModbusSettings modbusSettings();
     // The page takes a restore's Modbus settings, laid over the gateway's record `record` (the
     // page then counts as read: the apply sequence writes them).
     void takeModbus(const settings::ModbusSettings& settings, const ojson& record);
 
-    // Reactions to the TCP enable, operation mode and RTU port choices.
-    void Update();
-    void UpdateCloud();
-    void UpdateComdata();
-
-    // 1 once a read succeeded (the apply sequence then sends the Modbus settings).
-    int present = 0;
-    bool modbusRead() const { return present == 1; }
-    int oldcom = 0;
-    QStringList rtu_port_list;
-    // The last Modbus record read, its per-port arrays edited by the port switch.
-    const ojson& record() const { return m_record; }
+    // Whether a read succeeded (or a restore was taken): the apply sequence then sends the
+    // Modbus settings. Stays true when a later read fails.
+    bool modbusRead() const { return m_edit.hasRecord(); }
+    // The settings the page holds, the shown port's values in its place (the page is left as it
+    // is).
+    settings::ModbusSettings modbusSettings() const;
     // The last Modbus record as the gateway sent it.
-    const ojson& gatewayRecord() const { return m_gatewayRecord; }
+    const ojson& gatewayRecord() const { return m_edit.gatewayRecord(); }
+    // The edit behind the page: its ports, the port shown, the record as edited.
+    const settings::ModbusEdit& edit() const { return m_edit; }
 
-    QComboBox* tcp_enabled = nullptr;
-    QComboBox* operation = nullptr;
-    QLineEdit* boot_delay = nullptr;
-    QComboBox* rtu_port = nullptr;
-    QComboBox* rtu_baud = nullptr;
-    QComboBox* rtu_parity = nullptr;
-    QComboBox* rtu_stopbit = nullptr;
-    QLineEdit* rtu_timeout = nullptr;
-    QLineEdit* rtu_idletime = nullptr;
-    // The Modbus TCP rows, made from the field table in its order; these three by name.
-    QLineEdit* tcp_port = nullptr;
-    QLineEdit* tcp_timeout = nullptr;
-    QComboBox* tcp_exception = nullptr;
-    QWidget* tcpField(const char* fileKey) const;
-    QLineEdit* tcpEntry(const char* fileKey) const;
-    QComboBox* tcpMenu(const char* fileKey) const;
-
-    // The choice a menu shows ("" when none), also a baud rate the menu does not offer.
-    static QString choice(const QComboBox* menu);
-    // Sets a menu's choice as the page does (its reaction runs); "" clears it.
-    void choose(QComboBox* menu, const QString& text);
+    // The page's widgets, for tests and the language tour.
+    struct Widgets {
+        QComboBox* tcp_enabled = nullptr;
+        QComboBox* operation = nullptr;
+        QLineEdit* boot_delay = nullptr;
+        QComboBox* rtu_port = nullptr;
+        QComboBox* rtu_baud = nullptr;
+        QComboBox* rtu_parity = nullptr;
+        QComboBox* rtu_stopbit = nullptr;
+        QLineEdit* rtu_timeout = nullptr;
+        QLineEdit* rtu_idletime = nullptr;
+        QLineEdit* tcp_port = nullptr;
+        QLineEdit* tcp_timeout = nullptr;
+        QComboBox* tcp_exception = nullptr;
+    };
+    const Widgets& widgets() const { return m_w; }
 
 private:
-    settings::RtuValues fieldsAsValues(const settings::RtuValues& fallback) const;
-    bool portSelectable() const;
-    // The port menu, once, from the record's port list.
-    void buildPorts();
+    // Reactions to the TCP switch, the operation mode and the port choices.
+    void tcpChosen();
+    void modeChosen();
+    void portChosen();
+    // Greys out the operation mode and the TCP block by the TCP switch, and the RTU block by
+    // the mode.
+    void followTcp();
+    bool tcpOn() const;
+    bool cloudChosen() const;
+    // Shows `position` of the port menu as the installer's choice would (the switch runs).
+    void showPort(int position);
+    // The port menu from the edit's port list, without a port switch.
+    void listPorts();
+    // The shown port's fields as the edit takes them.
+    settings::RtuEntry shownEntry() const;
     // What ungreys `field` now: the choices to make, in order.
     std::vector<settings::FieldChoice> unlocking(const QWidget* field) const;
 
-    ojson m_record = ojson::object();
-    ojson m_gatewayRecord = ojson::object();
-    bool m_switching = false; // a refused port switch puts the old port back
-    bool m_portsBuilt = false;
-    // The rows made from the group tables: boot delay, one RTU port, Modbus TCP.
+    settings::ModbusEdit m_edit;
+    bool m_switching = false; // the menu moves without a port switch
+    // The rows made from the group tables: TCP switch, mode and boot delay, one RTU port,
+    // Modbus TCP.
     FieldRows<settings::ModbusSettings> m_top;
     FieldRows<settings::RtuValues> m_rtu;
     FieldRows<settings::ModbusSettings> m_tcp;
-    std::vector<QWidget*> m_tcpFields; // one per Modbus TCP field, in table order
+    Widgets m_w;
 };
 
 } // namespace zelvo::wizard
