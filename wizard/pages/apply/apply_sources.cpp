@@ -7,27 +7,12 @@
 #include "wizard/pages/network/page4.h"
 #include "wizard/pages/modbus/page5.h"
 
-#include <QLineEdit>
-
 namespace zelvo::wizard {
-
-namespace {
-
-QString textOf(const QLineEdit* e) {
-    return e ? e->text() : QString();
-}
-
-} // namespace
 
 settings::RowEdits controllerRows(WizardContext& ctx, Page3* page3) {
     if (!page3)
         return settings::rowsFromList(ctx.link->snapshot().Jcmd11Full);
-    settings::RowEdits rows;
-    for (size_t g = 0; g < rows.size(); ++g)
-        for (const auto& row : page3->statusdev[g])
-            rows[g].push_back({textOf(row->name), textOf(row->serial_number), row->virt,
-                               row->customenab, textOf(row->Add), textOf(row->com_port)});
-    return rows;
+    return page3->rowEdits();
 }
 
 ApplySources applySources(WizardContext& ctx, Page* page2, Page3* page3, Page4* page4,

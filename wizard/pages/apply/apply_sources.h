@@ -11,7 +11,7 @@ class Page3;
 class Page4;
 class Page5;
 
-// The controllers page's row edits (`statusdev`); without that page, the rows an untouched
+// The controllers page's row edits; without that page, the rows an untouched
 // controllers page would fill from the controller list.
 settings::RowEdits controllerRows(WizardContext& ctx, Page3* page3);
 
