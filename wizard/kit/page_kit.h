@@ -48,6 +48,7 @@ PageGrid pageGrid(QWidget* frame, GridColumns columns);
 // own rows begin at 2.
 PageGrid titledGrid(QWidget* frame, GridColumns columns, const QString& title,
                     int titleWidthChars = 0);
+
 QFrame* separator(QWidget* parent);
 // A button that never takes the keyboard focus.
 QPushButton* button(const QString& text, QWidget* parent);

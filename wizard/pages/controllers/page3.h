@@ -39,9 +39,9 @@ inline constexpr int kCustomChoice = 5; // "Custom": group 4 in the custom layou
 int portGroupOf(int choicePosition);
 
 // One controller row (`statusdev` record). Created the first time a refresh meets its port
-// group position, reused by every refresh, dropped only by Clean. The apply page reads
-// `name`, `serial_number`, `virt`, `customenab`, `Add` and `com_port`; the profile transfer
-// reads `ordinal` and `Profile`.
+// group position, reused by every refresh, dropped only by Clean. The row edits are `name`,
+// `serial_number`, `virt`, `customenab`, `Add` and `com_port`; the profile transfer reads
+// `ordinal` and `Profile`.
 struct ControllerRow {
     ControllerRow() = default;
     ~ControllerRow();
@@ -137,6 +137,7 @@ public:
         std::array<std::vector<std::unique_ptr<ControllerRow>>, 5> statusdev;
     };
     const Widgets& widgets() const { return m_w; }
+
     const settings::ListStaleness& listStaleness() const { return m_listAge; }
     int choicePosition() const; // of the chosen text in the full list; -1 for none
     bool pollScheduled() const { return m_poll.scheduled(); }
