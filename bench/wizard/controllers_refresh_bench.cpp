@@ -79,7 +79,7 @@ void BM_ControllersRefreshGuiThread(benchmark::State& state) {
         QObject::connect(s.page.get(), &Page3::refreshed, &loop, &QEventLoop::quit);
         const int before = s.page->refreshes();
         timer.measure(state, loop, 10000, [&] { s.page->foo(); });
-        if (s.page->refreshes() == before || s.page->cnterr != 0) {
+        if (s.page->refreshes() == before || s.page->cnterr() != 0) {
             state.SkipWithError("no good refresh within 10 s");
             break;
         }

@@ -54,7 +54,7 @@ void BM_StatusPollTickGuiThread(benchmark::State& state) {
         return;
     }
     StatusShown shown;
-    s.page->labserv->installEventFilter(&shown);
+    s.page->widgets().labserv->installEventFilter(&shown);
     TickTimer timer;
     bool flip = true;
     for (auto _ : state) {
@@ -72,7 +72,7 @@ void BM_StatusPollTickGuiThread(benchmark::State& state) {
         }
     }
     shown.loop = nullptr;
-    s.page->labserv->removeEventFilter(&shown);
+    s.page->widgets().labserv->removeEventFilter(&shown);
     timer.report(state);
 }
 BENCHMARK(BM_StatusPollTickGuiThread)

@@ -59,7 +59,9 @@ protected:
         }
     }
     // A row of the internal bus, shown on the controllers page as it opens.
-    ControllerRow& row(size_t position) { return *m_window->page3()->statusdev[0].at(position); }
+    ControllerRow& row(size_t position) {
+        return *m_window->page3()->widgets().statusdev[0].at(position);
+    }
     QWindow* mainWindow() const { return m_window->windowHandle(); }
 
     SerialGateway m_gateway;

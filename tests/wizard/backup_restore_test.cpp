@@ -223,7 +223,7 @@ TEST_F(BackupRestoreTest, ARefusedFileChangesNoPageAndNamesWhatItRefuses) {
         EXPECT_EQ(host->restore(), nullptr);
         EXPECT_EQ(pages(), before);
         EXPECT_EQ(p6->reviewLines(), review);
-        EXPECT_TRUE(p1->saveButton->isEnabled());
+        EXPECT_TRUE(p1->widgets().saveButton->isEnabled());
         EXPECT_TRUE(writeCommands().empty());
     }
 }
@@ -252,31 +252,32 @@ TEST_F(BackupRestoreTest, APendingRestoreIsWhatThePagesShowAndConfigureWritesIt)
     EXPECT_TRUE(p6->widgets().reviewList->text().contains("Cellar"));
 
     // Every page shows the file's values, also once shown again.
-    EXPECT_FALSE(p1->saveButton->isEnabled());
+    EXPECT_FALSE(p1->widgets().saveButton->isEnabled());
     p1->show();
-    EXPECT_FALSE(p1->saveButton->isEnabled()) << "the restore writes plant and cloud itself";
-    EXPECT_EQ(p1->devicename->text(), "Cellar");
-    EXPECT_TRUE(p1->sync->isChecked());
+    EXPECT_FALSE(p1->widgets().saveButton->isEnabled())
+        << "the restore writes plant and cloud itself";
+    EXPECT_EQ(p1->widgets().devicename->text(), "Cellar");
+    EXPECT_TRUE(p1->widgets().sync->isChecked());
     EXPECT_TRUE(p1->hide()) << "the fields hold what the restore writes: nothing to save";
     p2->show();
-    EXPECT_FALSE(p2->syncBox->isChecked());
+    EXPECT_FALSE(p2->widgets().syncBox->isChecked());
     p2->hide();
     p4->show();
-    EXPECT_EQ(p4->ipaddress->text(), "192.168.1.77");
+    EXPECT_EQ(p4->widgets().ipaddress->text(), "192.168.1.77");
     ASSERT_TRUE(p4->hide());
     ASSERT_EQ(p5->show(), 5);
     EXPECT_EQ(p5->widgets().boot_delay->text(), "45");
     ASSERT_TRUE(p5->hide());
-    EXPECT_EQ(p3->statusdev[1][1]->name->text(), "Pump 2");
+    EXPECT_EQ(p3->widgets().statusdev[1][1]->name->text(), "Pump 2");
     dialogs.calls.clear();
 
     // A field moved away from the file is an unsaved edit again.
     p1->show();
-    p1->PlantCategory->setText(QStringLiteral("Dairy"));
+    p1->widgets().PlantCategory->setText(QStringLiteral("Dairy"));
     EXPECT_FALSE(p1->hide());
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].text, "Save canfiguration before leaving!");
-    p1->PlantCategory->setText(QStringLiteral("Cheese"));
+    p1->widgets().PlantCategory->setText(QStringLiteral("Cheese"));
     ASSERT_TRUE(p1->hide());
 
     // Configure writes plant and cloud first, then the usual sequence, and the restore ends.
@@ -299,7 +300,7 @@ TEST_F(BackupRestoreTest, APendingRestoreIsWhatThePagesShowAndConfigureWritesIt)
     EXPECT_EQ(state["controllers"][3]["unit_name"], "Pump 2");
     ASSERT_TRUE(s_gateway->waitUntilBack(std::chrono::seconds(10)));
     p1->show();
-    EXPECT_TRUE(p1->saveButton->isEnabled());
+    EXPECT_TRUE(p1->widgets().saveButton->isEnabled());
     p1->hide(Direction::Back);
 }
 

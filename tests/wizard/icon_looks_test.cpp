@@ -151,9 +151,9 @@ TEST_F(LooksTest, TheClockLineStaysCentredUnderTheWindowsStyle) {
     auto* page = dynamic_cast<Page2*>(window->page2());
     ASSERT_NE(page, nullptr);
     // The style is applied again whenever the widget is polished anew (shown, re-styled).
-    page->clockLine->style()->unpolish(page->clockLine);
-    page->clockLine->style()->polish(page->clockLine);
-    EXPECT_EQ(page->clockLine->alignment(), Qt::AlignCenter);
+    page->widgets().clockLine->style()->unpolish(page->widgets().clockLine);
+    page->widgets().clockLine->style()->polish(page->widgets().clockLine);
+    EXPECT_EQ(page->widgets().clockLine->alignment(), Qt::AlignCenter);
 }
 
 TEST_F(LooksTest, ButtonBackgroundByState) {

@@ -113,7 +113,7 @@ TEST_F(NetworkRoad, LoginThenEveryPageAndBackToANewSearch) {
     // Back on the device list: emptied, searched anew, Prev gone, page 3 cleaned.
     EXPECT_TRUE(w->pageS()->searching());
     EXPECT_FALSE(w->prevButton()->isEnabled());
-    for (const auto& rows : w->page3()->statusdev) {
+    for (const auto& rows : w->page3()->widgets().statusdev) {
         EXPECT_TRUE(rows.empty());
     }
     ASSERT_TRUE(listedCount(*w, 1)) << "listed once again, not twice";
@@ -431,8 +431,9 @@ TEST_F(NetworkRoad, AnotherGatewayShowsItsOwnValuesOnEveryPage) {
         w->nextButton()->click();
         ASSERT_EQ(w->navigation()->visible(), page);
     }
-    ASSERT_EQ(w->page4()->ipaddress->text(), "192.168.1.50");
-    w->page4()->ipaddress->setText(QStringLiteral("192.168.1.77")); // typed for A, not written
+    ASSERT_EQ(w->page4()->widgets().ipaddress->text(), "192.168.1.50");
+    // Typed for A, not written.
+    w->page4()->widgets().ipaddress->setText(QStringLiteral("192.168.1.77"));
     for (int page = 4; page >= 1; --page) {
         w->prevButton()->click();
         ASSERT_EQ(w->navigation()->visible(), page);
@@ -447,7 +448,7 @@ TEST_F(NetworkRoad, AnotherGatewayShowsItsOwnValuesOnEveryPage) {
     EXPECT_EQ(dialogs.shown().back().defaultButton, QMessageBox::Cancel);
     EXPECT_TRUE(dialogs.shown().back().text.contains("4. IP Address"))
         << dialogs.shown().back().text.toStdString();
-    EXPECT_EQ(w->page4()->ipaddress->text(), "192.168.1.77");
+    EXPECT_EQ(w->page4()->widgets().ipaddress->text(), "192.168.1.77");
     w->prevButton()->click();
     ASSERT_EQ(w->navigation()->visible(), 0);
     ASSERT_TRUE(listedCount(*w, 2));
@@ -459,7 +460,7 @@ TEST_F(NetworkRoad, AnotherGatewayShowsItsOwnValuesOnEveryPage) {
         w->nextButton()->click();
         ASSERT_EQ(w->navigation()->visible(), page);
     }
-    EXPECT_EQ(w->page4()->ipaddress->text(), "192.168.9.9");
+    EXPECT_EQ(w->page4()->widgets().ipaddress->text(), "192.168.9.9");
     EXPECT_EQ(w->page5()->widgets().boot_delay->text(), "77");
     auto* clock = dynamic_cast<Page2*>(w->page2());
     ASSERT_TRUE(clock);

@@ -34,24 +34,24 @@ TEST_F(Page1Test, ShowFillsTheFieldsFromTheSnapshotInEnglish) {
 
     EXPECT_TRUE(b2->isEnabled());
     EXPECT_FALSE(page.stop_threads);
-    EXPECT_EQ(page.plantname->text(), "Demo plant");
-    EXPECT_EQ(page.password->text(), "demo1234");
-    EXPECT_EQ(page.password->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(page.PlantCategory->text(), "Dairy");
-    EXPECT_EQ(page.devicename->text(), "Boiler room");
-    EXPECT_EQ(page.serialcode->text(), "SN-0001");
-    EXPECT_EQ(page.vendorLine->text(), "Vendor ID: V-1001");
-    EXPECT_EQ(page.brockername->text(), "");
-    EXPECT_EQ(page.plantIdLine->text(), "Plant ID: P-7F3A9C21");
-    EXPECT_TRUE(page.plantIdLine->isReadOnly());
-    EXPECT_EQ(page.deviceIdLine->text(), "Device ID: 0A1B2C3D4E5F60718293A4B");
-    EXPECT_EQ(page.buildLine->text(), "Build: 1.9.4-r2231");
-    EXPECT_EQ(page.resetLine->text(), "Last reset: Tue, 05 Mar 2024 06:12:44");
-    EXPECT_EQ(page.macLine->text(), "Mac address: 3C:71:BF:12:34:56");
-    EXPECT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo");
-    EXPECT_EQ(textColour(page.labserv), QColor(Qt::black));
-    EXPECT_FALSE(page.sync->isChecked());
-    EXPECT_TRUE(page.brocker->isChecked());
+    EXPECT_EQ(page.widgets().plantname->text(), "Demo plant");
+    EXPECT_EQ(page.widgets().password->text(), "demo1234");
+    EXPECT_EQ(page.widgets().password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(page.widgets().PlantCategory->text(), "Dairy");
+    EXPECT_EQ(page.widgets().devicename->text(), "Boiler room");
+    EXPECT_EQ(page.widgets().serialcode->text(), "SN-0001");
+    EXPECT_EQ(page.widgets().vendorLine->text(), "Vendor ID: V-1001");
+    EXPECT_EQ(page.widgets().brockername->text(), "");
+    EXPECT_EQ(page.widgets().plantIdLine->text(), "Plant ID: P-7F3A9C21");
+    EXPECT_TRUE(page.widgets().plantIdLine->isReadOnly());
+    EXPECT_EQ(page.widgets().deviceIdLine->text(), "Device ID: 0A1B2C3D4E5F60718293A4B");
+    EXPECT_EQ(page.widgets().buildLine->text(), "Build: 1.9.4-r2231");
+    EXPECT_EQ(page.widgets().resetLine->text(), "Last reset: Tue, 05 Mar 2024 06:12:44");
+    EXPECT_EQ(page.widgets().macLine->text(), "Mac address: 3C:71:BF:12:34:56");
+    EXPECT_EQ(page.widgets().labserv->text(), "Internet Status: Connected to Zelvo");
+    EXPECT_EQ(textColour(page.widgets().labserv), QColor(Qt::black));
+    EXPECT_FALSE(page.widgets().sync->isChecked());
+    EXPECT_TRUE(page.widgets().brocker->isChecked());
     // The first status step ran within show; nothing else was asked.
     EXPECT_EQ(sentCommands(true), std::vector<int>{30});
     EXPECT_EQ(raw(30), std::vector<std::string>{"js {\"cmd\":30}\r"});
@@ -60,17 +60,17 @@ TEST_F(Page1Test, ShowFillsTheFieldsFromTheSnapshotInEnglish) {
 TEST_F(Page1Test, ShowFillsOnlyEmptyEntriesAndResetsTheTicks) {
     Page1 page(ctx, area);
     page.show();
-    page.PlantCategory->setText("Typed");
-    page.brockername->setText("broker.example");
-    page.sync->setChecked(true);
-    page.brocker->setChecked(false);
-    page.plantname->clear();
+    page.widgets().PlantCategory->setText("Typed");
+    page.widgets().brockername->setText("broker.example");
+    page.widgets().sync->setChecked(true);
+    page.widgets().brocker->setChecked(false);
+    page.widgets().plantname->clear();
     page.show();
-    EXPECT_EQ(page.PlantCategory->text(), "Typed");
-    EXPECT_EQ(page.plantname->text(), "Demo plant");
-    EXPECT_EQ(page.brockername->text(), "broker.example");
-    EXPECT_FALSE(page.sync->isChecked());
-    EXPECT_TRUE(page.brocker->isChecked());
+    EXPECT_EQ(page.widgets().PlantCategory->text(), "Typed");
+    EXPECT_EQ(page.widgets().plantname->text(), "Demo plant");
+    EXPECT_EQ(page.widgets().brockername->text(), "broker.example");
+    EXPECT_FALSE(page.widgets().sync->isChecked());
+    EXPECT_TRUE(page.widgets().brocker->isChecked());
     // The poll was running: the second show started none.
     EXPECT_EQ(statusRequests(), 1);
 }
@@ -83,9 +83,9 @@ TEST_F(Page1Test, UnusualRecordsShowWhatTheyCan) {
     useState(state);
     Page1 page(ctx, area);
     page.show();
-    EXPECT_EQ(page.deviceIdLine->text(), "");
-    EXPECT_EQ(page.vendorLine->text(), "");
-    EXPECT_EQ(page.resetLine->text(), "Last reset: yesterday");
+    EXPECT_EQ(page.widgets().deviceIdLine->text(), "");
+    EXPECT_EQ(page.widgets().vendorLine->text(), "");
+    EXPECT_EQ(page.widgets().resetLine->text(), "Last reset: yesterday");
 }
 
 TEST_F(Page1Test, StatusCodesSetTextAndColour) {
@@ -107,9 +107,9 @@ TEST_F(Page1Test, StatusCodesSetTextAndColour) {
         useState(stateWith("internet", "status", c.code));
         Page1 page(ctx, area);
         page.show();
-        EXPECT_EQ(page.labserv->text(), c.text);
-        EXPECT_EQ(textColour(page.labserv), c.red ? QColor(Qt::red) : QColor(Qt::black));
-        EXPECT_EQ(page.cmd30, c.code);
+        EXPECT_EQ(page.widgets().labserv->text(), c.text);
+        EXPECT_EQ(textColour(page.widgets().labserv), c.red ? QColor(Qt::red) : QColor(Qt::black));
+        EXPECT_EQ(page.cmd30(), c.code);
     }
 }
 
@@ -117,37 +117,37 @@ TEST_F(Page1Test, UndecodableStatusKeepsTheLastCode) {
     useState(stateWith("internet", "status", -2));
     Page1 page(ctx, area);
     page.show();
-    ASSERT_EQ(page.labserv->text(), "Ethernet cable not connected");
+    ASSERT_EQ(page.widgets().labserv->text(), "Ethernet cable not connected");
     s_gateway->setScenario({sim::Fault::NotJson, 30});
     const int before = statusRequests();
     for (int tick = 1; tick <= 3; ++tick)
         ASSERT_TRUE(tickPoll()) << tick;
     EXPECT_EQ(statusRequests(), before + 3);
-    EXPECT_EQ(page.labserv->text(), "Ethernet cable not connected");
-    EXPECT_EQ(textColour(page.labserv), QColor(Qt::red));
-    EXPECT_EQ(page.cmd30, -2);
+    EXPECT_EQ(page.widgets().labserv->text(), "Ethernet cable not connected");
+    EXPECT_EQ(textColour(page.widgets().labserv), QColor(Qt::red));
+    EXPECT_EQ(page.cmd30(), -2);
 
     // Once the gateway answers again, its new code shows.
     s_gateway->clearScenario();
     page.hide(Direction::Back); // (stops the poll; the state change below is read on show)
     useState(stateWith("internet", "status", 0));
     page.show();
-    EXPECT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo");
+    EXPECT_EQ(page.widgets().labserv->text(), "Internet Status: Connected to Zelvo");
 }
 
 TEST_F(Page1Test, FirstStatusReplyUndecodableShowsTheUnknownText) {
     s_gateway->setScenario({sim::Fault::NotJson, 30});
     Page1 page(ctx, area);
     page.show();
-    EXPECT_FALSE(page.cmd30.has_value());
-    EXPECT_EQ(page.labserv->text(), "boo");
-    EXPECT_EQ(textColour(page.labserv), QColor(Qt::red));
+    EXPECT_FALSE(page.cmd30().has_value());
+    EXPECT_EQ(page.widgets().labserv->text(), "boo");
+    EXPECT_EQ(textColour(page.widgets().labserv), QColor(Qt::red));
 }
 
 TEST_F(Page1Test, SaveTwiceLeavesOnePoll) {
     Page1 page(ctx, area);
     page.show();
-    page.PlantCategory->setText("Cheese");
+    page.widgets().PlantCategory->setText("Cheese");
     ASSERT_EQ(pollTimers.fire(), 1); // a status step under way as the saves begin
     page.SaveConfig();
     page.SaveConfig();
@@ -163,7 +163,7 @@ TEST_F(Page1Test, SaveTwiceLeavesOnePoll) {
 TEST_F(Page1Test, ASerialFaultDuringSaveIsLeftToTheFatalBox) {
     Page1 page(ctx, area);
     page.show();
-    page.PlantCategory->setText("Cheese");
+    page.widgets().PlantCategory->setText("Cheese");
     s_gateway->clearRequests();
     s_gateway->setScenario({sim::Fault::Silent, 20});
     page.SaveConfig();
@@ -175,7 +175,7 @@ TEST_F(Page1Test, ASerialFaultDuringSaveIsLeftToTheFatalBox) {
     ASSERT_FALSE(sentCommands().empty());
     for (int cmd : sentCommands())
         EXPECT_EQ(cmd, 20);
-    EXPECT_EQ(page.PlantCategory->text(), "Cheese");
+    EXPECT_EQ(page.widgets().PlantCategory->text(), "Cheese");
 }
 
 TEST_F(Page1Test, PlantNameValidation) {
@@ -202,9 +202,9 @@ TEST_F(Page1Test, PlantNameValidation) {
         Page1 page(ctx, area);
         page.show();
         s_gateway->clearRequests();
-        page.plantname->setText(c.name);
+        page.widgets().plantname->setText(c.name);
         page.SaveConfig();
-        EXPECT_EQ(lookOf(page.plantname), c.accepted ? Look::Standard : Look::Invalid);
+        EXPECT_EQ(lookOf(page.widgets().plantname), c.accepted ? Look::Standard : Look::Invalid);
         const auto commands = sentCommands();
         if (c.accepted) {
             ASSERT_GE(commands.size(), 3u);
@@ -224,28 +224,28 @@ TEST_F(Page1Test, ThreeRefusedFieldsAreMarkedInOnePress) {
     Page1 page(ctx, area);
     page.show();
     s_gateway->clearRequests();
-    page.plantname->setText("bad/name");
-    page.password->clear();
-    page.devicename->clear();
+    page.widgets().plantname->setText("bad/name");
+    page.widgets().password->clear();
+    page.widgets().devicename->clear();
     page.SaveConfig();
-    EXPECT_EQ(lookOf(page.plantname), Look::Invalid);
-    EXPECT_EQ(lookOf(page.password), Look::Invalid);
-    EXPECT_EQ(lookOf(page.devicename), Look::Invalid);
+    EXPECT_EQ(lookOf(page.widgets().plantname), Look::Invalid);
+    EXPECT_EQ(lookOf(page.widgets().password), Look::Invalid);
+    EXPECT_EQ(lookOf(page.widgets().devicename), Look::Invalid);
     EXPECT_TRUE(sent(true).empty());
     EXPECT_TRUE(dialogs.calls.empty());
     // The check boxes reach the cloud record even when nothing is sent.
-    page.sync->setChecked(true);
+    page.widgets().sync->setChecked(true);
     page.SaveConfig();
     EXPECT_EQ(snapshot().Jcmd26["mqtt_send_all_reg"], true);
 
     // Mended, the three go back to the standard look.
-    page.plantname->setText("Demo plant");
-    page.password->setText("demo1234");
-    page.devicename->setText("Boiler room");
+    page.widgets().plantname->setText("Demo plant");
+    page.widgets().password->setText("demo1234");
+    page.widgets().devicename->setText("Boiler room");
     page.SaveConfig();
-    EXPECT_EQ(lookOf(page.plantname), Look::Standard);
-    EXPECT_EQ(lookOf(page.password), Look::Standard);
-    EXPECT_EQ(lookOf(page.devicename), Look::Standard);
+    EXPECT_EQ(lookOf(page.widgets().plantname), Look::Standard);
+    EXPECT_EQ(lookOf(page.widgets().password), Look::Standard);
+    EXPECT_EQ(lookOf(page.widgets().devicename), Look::Standard);
     EXPECT_EQ(sentCommands(), (std::vector<int>{20, 27, 19}));
 }
 
@@ -253,11 +253,11 @@ TEST_F(Page1Test, SaveOfTheCategoryKeepsThePlantIdAndExportsNothing) {
     Page1 page(ctx, area);
     page.show();
     s_gateway->clearRequests();
-    page.PlantCategory->setText("Cheese");
-    page.devicename->setText("Cellar");
-    page.brockername->setText("mqtt.example");
-    page.brocker->setChecked(false);
-    page.sync->setChecked(true);
+    page.widgets().PlantCategory->setText("Cheese");
+    page.widgets().devicename->setText("Cellar");
+    page.widgets().brockername->setText("mqtt.example");
+    page.widgets().brocker->setChecked(false);
+    page.widgets().sync->setChecked(true);
     page.SaveConfig();
 
     EXPECT_EQ(sentCommands(), (std::vector<int>{20, 27, 19}));
@@ -289,12 +289,12 @@ TEST_F(Page1Test, SaveOfTheCategoryKeepsThePlantIdAndExportsNothing) {
     EXPECT_TRUE(dialogs.calls.empty());
 
     // The page shows what the gateway now holds.
-    EXPECT_EQ(page.PlantCategory->text(), "Cheese");
+    EXPECT_EQ(page.widgets().PlantCategory->text(), "Cheese");
     EXPECT_EQ(snapshot().Jcmd19["plant_cat"], "Cheese");
-    EXPECT_EQ(page.devicename->text(), "Cellar");
-    EXPECT_EQ(page.brockername->text(), "mqtt.example");
-    EXPECT_TRUE(page.sync->isChecked()); // from the updated cloud record
-    EXPECT_FALSE(page.brocker->isChecked());
+    EXPECT_EQ(page.widgets().devicename->text(), "Cellar");
+    EXPECT_EQ(page.widgets().brockername->text(), "mqtt.example");
+    EXPECT_TRUE(page.widgets().sync->isChecked()); // from the updated cloud record
+    EXPECT_FALSE(page.widgets().brocker->isChecked());
 }
 
 TEST_F(Page1Test, NewPasswordSendsAnEmptyPlantIdAndExports) {
@@ -305,7 +305,7 @@ TEST_F(Page1Test, NewPasswordSendsAnEmptyPlantIdAndExports) {
     Page1 page(ctx, area);
     page.show();
     s_gateway->clearRequests();
-    page.password->setText("n3w-secret");
+    page.widgets().password->setText("n3w-secret");
     page.SaveConfig();
 
     EXPECT_EQ(sentCommands(), (std::vector<int>{20, 27, 19, 35}));
@@ -331,7 +331,7 @@ TEST_F(Page1Test, ExportPaths) {
 
     // An unsaved plant name: a warning without title and nothing sent.
     s_gateway->clearRequests();
-    page.plantname->setText("Other plant");
+    page.widgets().plantname->setText("Other plant");
     page.SaveFileConf();
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].kind, "warning");
@@ -340,7 +340,7 @@ TEST_F(Page1Test, ExportPaths) {
     EXPECT_TRUE(sent().empty());
 
     // Cancelled: asked, nothing written.
-    page.plantname->setText("Demo plant");
+    page.widgets().plantname->setText("Demo plant");
     dialogs.calls.clear();
     page.SaveFileConf();
     EXPECT_EQ(sentCommands(), std::vector<int>{35});
@@ -355,7 +355,7 @@ TEST_F(Page1Test, ExportPaths) {
         old.write(QByteArray(10000, 'x'));
     }
     dialogs.fileAnswers.push_back(target);
-    page.exportButton->click();
+    page.widgets().exportButton->click();
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toBase64().toStdString(),
@@ -426,14 +426,14 @@ TEST_F(Page1Test, EraseThenSaveSendsNoVendorId) {
     const ojson erase = sent()[0];
     EXPECT_EQ(erase["arg"]["chunk_index"], 1);
     EXPECT_EQ(erase["arg"]["controllers"][0]["EraseSection"], 10);
-    EXPECT_EQ(page.vendorLine->text(), "");
+    EXPECT_EQ(page.widgets().vendorLine->text(), "");
     EXPECT_EQ(snapshot().Jcmd19["vendor_id"], "");
-    EXPECT_EQ(page.plantname->text(), "");             // the gateway forgot it
-    EXPECT_EQ(page.devicename->text(), "Boiler room"); // refilled from the new record
+    EXPECT_EQ(page.widgets().plantname->text(), "");             // the gateway forgot it
+    EXPECT_EQ(page.widgets().devicename->text(), "Boiler room"); // refilled from the new record
 
     s_gateway->clearRequests();
-    page.plantname->setText("Fresh");
-    page.password->setText("pw");
+    page.widgets().plantname->setText("Fresh");
+    page.widgets().password->setText("pw");
     dialogs.fileAnswers.clear(); // the export that follows is cancelled
     page.SaveConfig();
     ASSERT_FALSE(sent().empty());
@@ -446,9 +446,9 @@ TEST_F(Page1Test, EraseCancelledOrWithoutControllersSendsNothing) {
         page.show();
         s_gateway->clearRequests();
         dialogs.okAnswers.push_back(false);
-        page.eraseButton->click();
+        page.widgets().eraseButton->click();
         EXPECT_TRUE(sent().empty());
-        EXPECT_EQ(page.plantname->text(), "Demo plant");
+        EXPECT_EQ(page.widgets().plantname->text(), "Demo plant");
     }
     dialogs.calls.clear();
     useState(stateWith("plant", "plant_name", "Demo plant")); // fresh snapshot
@@ -460,7 +460,7 @@ TEST_F(Page1Test, EraseCancelledOrWithoutControllersSendsNothing) {
     EXPECT_TRUE(sent().empty());
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].kind, "error");
-    EXPECT_EQ(page.plantname->text(), "Demo plant");
+    EXPECT_EQ(page.widgets().plantname->text(), "Demo plant");
 }
 
 TEST_F(Page1Test, UploadPopup) {
@@ -478,14 +478,14 @@ TEST_F(Page1Test, UploadPopup) {
     s_gateway->clearRequests();
 
     // Without a file the button only closes the pop-up.
-    page.uploadButton->click();
+    page.widgets().uploadButton->click();
     QPointer<UploadPopup> popup = page.popup();
     ASSERT_TRUE(popup);
     EXPECT_TRUE(popup->isWindow());
     EXPECT_FALSE(popup->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(popup->windowTitle().isEmpty());
-    EXPECT_EQ(popup->entrypassword->echoMode(), QLineEdit::Password);
-    popup->uploadButton->click();
+    EXPECT_EQ(popup->widgets().entrypassword->echoMode(), QLineEdit::Password);
+    popup->widgets().uploadButton->click();
     EXPECT_TRUE(waitUntil([&] { return popup.isNull(); }));
     EXPECT_TRUE(sent().empty());
 
@@ -494,13 +494,13 @@ TEST_F(Page1Test, UploadPopup) {
     popup = page.popup();
     ASSERT_TRUE(popup);
     dialogs.fileAnswers.push_back(path);
-    popup->selectButton->click();
+    popup->widgets().selectButton->click();
     ASSERT_EQ(dialogs.calls.back().kind, "openFile");
     EXPECT_EQ(dialogs.calls.back().title, "Select file");
     EXPECT_EQ(dialogs.calls.back().filter, "config files (*.bin);;all files (*.*)");
-    popup->entryplant->setText("Demo plant");
-    popup->entrypassword->setText("wrong");
-    popup->uploadButton->click();
+    popup->widgets().entryplant->setText("Demo plant");
+    popup->widgets().entrypassword->setText("wrong");
+    popup->widgets().uploadButton->click();
     EXPECT_TRUE(waitUntil([&] { return popup.isNull(); }));
     EXPECT_EQ(sentCommands(), std::vector<int>{34});
     EXPECT_EQ(dialogs.calls.back().kind, "error");
@@ -509,13 +509,13 @@ TEST_F(Page1Test, UploadPopup) {
 
     // Accepted: 34 with the file in Base64, then 19; the page shows the record again.
     s_gateway->clearRequests();
-    page.plantname->setText("typed");
+    page.widgets().plantname->setText("typed");
     page.ReadFileConf();
     popup = page.popup();
     dialogs.fileAnswers.push_back(path);
     page.askfile();
-    popup->entryplant->setText("Demo plant");
-    popup->entrypassword->setText("demo1234");
+    popup->widgets().entryplant->setText("Demo plant");
+    popup->widgets().entrypassword->setText("demo1234");
     const auto callsBefore = dialogs.calls.size();
     page.hidewin();
     EXPECT_TRUE(waitUntil([&] { return popup.isNull(); }));
@@ -526,7 +526,7 @@ TEST_F(Page1Test, UploadPopup) {
     EXPECT_EQ(upload["plant_file"], bytes.toBase64().toStdString());
     EXPECT_EQ(s_gateway->state()["plant_file"], bytes.toBase64().toStdString());
     EXPECT_EQ(dialogs.calls.size(), callsBefore);
-    EXPECT_EQ(page.plantname->text(), "Demo plant");
+    EXPECT_EQ(page.widgets().plantname->text(), "Demo plant");
 }
 
 TEST_F(Page1Test, HideForwardAsksForUnsavedChanges) {
@@ -550,10 +550,10 @@ TEST_F(Page1Test, HideForwardAsksForUnsavedChanges) {
         page.show();
         if (c.field) {
             const std::string f = c.field;
-            QLineEdit* e = f == "category"   ? page.PlantCategory
-                           : f == "serial"   ? page.serialcode
-                           : f == "password" ? page.password
-                                             : page.brockername;
+            QLineEdit* e = f == "category"   ? page.widgets().PlantCategory
+                           : f == "serial"   ? page.widgets().serialcode
+                           : f == "password" ? page.widgets().password
+                                             : page.widgets().brockername;
             e->setText(c.value);
         }
         EXPECT_EQ(page.hide(Direction::Fort), c.leaves);
@@ -583,16 +583,17 @@ TEST_F(Page1Test, HideForwardRefusesEmptyRequiredFieldsOfAnEmptyRecord) {
 TEST_F(Page1Test, HideBackAlwaysLeavesAndForgetsThisGateway) {
     Page1 page(ctx, area);
     page.show();
-    page.PlantCategory->setText("unsaved");
-    page.brockername->setText("mqtt.example");
+    page.widgets().PlantCategory->setText("unsaved");
+    page.widgets().brockername->setText("mqtt.example");
     EXPECT_TRUE(page.hide(Direction::Back));
     EXPECT_TRUE(dialogs.calls.empty());
     EXPECT_TRUE(page.stop_threads);
-    for (QLineEdit* e : {page.plantname, page.password, page.PlantCategory, page.devicename,
-                         page.serialcode, page.brockername})
+    const Page1::Widgets& w = page.widgets();
+    for (QLineEdit* e :
+         {w.plantname, w.password, w.PlantCategory, w.devicename, w.serialcode, w.brockername})
         EXPECT_EQ(e->text(), "");
-    EXPECT_EQ(page.vendorLine->text(), "");
-    EXPECT_EQ(page.deviceIdLine->text(), "");
+    EXPECT_EQ(w.vendorLine->text(), "");
+    EXPECT_EQ(page.widgets().deviceIdLine->text(), "");
 }
 
 } // namespace

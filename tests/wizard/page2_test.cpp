@@ -52,22 +52,22 @@ TEST_F(Page2Test, ShowDrawsTheGatewayClockAndTheStoredChoices) {
     Page2 page(ctx, area);
     EXPECT_TRUE(page.stop_threads);
     EXPECT_EQ(page.dstChoice(), "");
-    EXPECT_EQ(page.dstMenu->currentIndex(), -1);
-    EXPECT_FALSE(page.syncBox->isChecked());
+    EXPECT_EQ(page.widgets().dstMenu->currentIndex(), -1);
+    EXPECT_FALSE(page.widgets().syncBox->isChecked());
 
     EXPECT_EQ(page.show(), 2);
     EXPECT_FALSE(page.stop_threads);
     EXPECT_TRUE(page.redrawRunning());
-    EXPECT_EQ(page.clockLine->text(), "Tue, 05 Mar 2024 15:07:09");
+    EXPECT_EQ(page.widgets().clockLine->text(), "Tue, 05 Mar 2024 15:07:09");
     EXPECT_EQ(page.dstChoice(), "Eu");
-    EXPECT_EQ(page.dstMenu->currentText(), "Eu");
+    EXPECT_EQ(page.widgets().dstMenu->currentText(), "Eu");
     EXPECT_EQ(page.zoneChoice(), "UTC+01:00");
-    EXPECT_EQ(page.zoneMenu->currentText(), "UTC+01:00");
-    EXPECT_TRUE(page.zoneMenu->isEnabled());
-    EXPECT_TRUE(page.syncBox->isEnabled());
-    EXPECT_TRUE(page.syncBox->isChecked());
-    EXPECT_EQ(page.dstMenu->count(), 4);
-    EXPECT_EQ(page.zoneMenu->count(), 34);
+    EXPECT_EQ(page.widgets().zoneMenu->currentText(), "UTC+01:00");
+    EXPECT_TRUE(page.widgets().zoneMenu->isEnabled());
+    EXPECT_TRUE(page.widgets().syncBox->isEnabled());
+    EXPECT_TRUE(page.widgets().syncBox->isChecked());
+    EXPECT_EQ(page.widgets().dstMenu->count(), 4);
+    EXPECT_EQ(page.widgets().zoneMenu->count(), 34);
     EXPECT_TRUE(sent(true).empty()); // the page reads the snapshot, it asks nothing
 }
 
@@ -114,10 +114,10 @@ TEST_F(Page2Test, ConfigureSendsTheLocalClockAndTheChoices) {
         Page2 page(ctx, area);
         page.show();
         page.chooseDst("Pacific");
-        page.zoneMenu->setCurrentIndex(utc_list().indexOf("UTC+06:30"));
-        page.syncBox->setChecked(false);
+        page.widgets().zoneMenu->setCurrentIndex(utc_list().indexOf("UTC+06:30"));
+        page.widgets().syncBox->setChecked(false);
         s_gateway->clearRequests();
-        page.setButton->click();
+        page.widgets().setButton->click();
 
         EXPECT_EQ(snapshot().deltatime, 0);
         const auto requests = sent();
@@ -138,7 +138,7 @@ TEST_F(Page2Test, ConfigureSendsTheLocalClockAndTheChoices) {
         EXPECT_EQ(raw(14).at(0), expectedRaw);
         // From the next tick on the clock line shows the PC's own time.
         page.foo();
-        EXPECT_EQ(page.clockLine->text(), clockText(now));
+        EXPECT_EQ(page.widgets().clockLine->text(), clockText(now));
     }
 }
 
@@ -146,8 +146,8 @@ TEST_F(Page2Test, ClockRecordWithoutTimeZone) {
     snapshot().Jcmd13.erase("time_zone");
     Page2 page(ctx, area);
     page.show();
-    EXPECT_FALSE(page.zoneMenu->isEnabled());
-    EXPECT_FALSE(page.syncBox->isEnabled());
+    EXPECT_FALSE(page.widgets().zoneMenu->isEnabled());
+    EXPECT_FALSE(page.widgets().syncBox->isEnabled());
     EXPECT_EQ(page.zoneChoice(), "");
     s_gateway->clearRequests();
     page.configure();
@@ -158,8 +158,8 @@ TEST_F(Page2Test, ClockRecordWithoutTimeZone) {
     // Nothing enables them again.
     page.hide();
     page.show();
-    EXPECT_FALSE(page.zoneMenu->isEnabled());
-    EXPECT_FALSE(page.syncBox->isEnabled());
+    EXPECT_FALSE(page.widgets().zoneMenu->isEnabled());
+    EXPECT_FALSE(page.widgets().syncBox->isEnabled());
 }
 
 TEST_F(Page2Test, DaylightRuleOutsideTheListPreselectsNothingAndIsKept) {
@@ -167,7 +167,7 @@ TEST_F(Page2Test, DaylightRuleOutsideTheListPreselectsNothingAndIsKept) {
     Page2 page(ctx, area);
     page.show();
     EXPECT_EQ(page.dstChoice(), "");
-    EXPECT_EQ(page.dstMenu->currentIndex(), -1);
+    EXPECT_EQ(page.widgets().dstMenu->currentIndex(), -1);
     s_gateway->clearRequests();
     page.configure();
     EXPECT_EQ(sent().at(0)["arg"]["rtc_dst"], 9);
@@ -177,15 +177,15 @@ TEST_F(Page2Test, ChoicesSurviveLeavingWhileTheSyncBoxReturnsToTheGateway) {
     Page2 page(ctx, area);
     page.show();
     page.chooseDst("USA");
-    page.zoneMenu->setCurrentIndex(utc_list().indexOf("UTC-03:30"));
-    page.syncBox->setChecked(false);
+    page.widgets().zoneMenu->setCurrentIndex(utc_list().indexOf("UTC-03:30"));
+    page.widgets().syncBox->setChecked(false);
     EXPECT_TRUE(page.hide());
     EXPECT_TRUE(page.stop_threads);
     EXPECT_FALSE(page.redrawRunning());
     page.show();
     EXPECT_EQ(page.dstChoice(), "USA");
     EXPECT_EQ(page.zoneChoice(), "UTC-03:30");
-    EXPECT_TRUE(page.syncBox->isChecked());
+    EXPECT_TRUE(page.widgets().syncBox->isChecked());
 }
 
 TEST_F(Page2Test, StopFlagSetElsewhereEndsTheRedraw) {

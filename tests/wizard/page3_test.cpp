@@ -67,7 +67,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return page.refreshes() > before; }));
     }
     static void choose(Page3& page, const char* text) {
-        page.menu->setCurrentIndex(page.menu->findText(QString::fromLatin1(text)));
+        page.widgets().menu->setCurrentIndex(
+            page.widgets().menu->findText(QString::fromLatin1(text)));
     }
     static std::vector<ojson> writes() {
         std::vector<ojson> out;
@@ -84,8 +85,8 @@ protected:
     }
     static QStringList menuTexts(const Page3& page) {
         QStringList out;
-        for (int i = 0; i < page.menu->count(); ++i)
-            out << page.menu->itemText(i);
+        for (int i = 0; i < page.widgets().menu->count(); ++i)
+            out << page.widgets().menu->itemText(i);
         return out;
     }
 };
@@ -94,10 +95,10 @@ TEST_F(Page3Test, ShowRefreshesAndLaysOutTheInternalBus) {
     Page3 page(ctx, area);
     EXPECT_EQ(page.show(), 3);
     EXPECT_EQ(listReads(), 1);
-    EXPECT_EQ(page.menu->currentText(), "Internal");
-    EXPECT_FALSE(page.autoButton->isVisible());
+    EXPECT_EQ(page.widgets().menu->currentText(), "Internal");
+    EXPECT_FALSE(page.widgets().autoButton->isVisible());
     ASSERT_EQ(page.placedRows().size(), 2u);
-    const ControllerRow& main = *page.statusdev[0][0];
+    const ControllerRow& main = *page.widgets().statusdev[0][0];
     EXPECT_EQ(main.labadd->text(), "Addr. 1");
     EXPECT_EQ(main.status, "On Line");
     EXPECT_TRUE(main.label->isVisible());
@@ -106,25 +107,25 @@ TEST_F(Page3Test, ShowRefreshesAndLaysOutTheInternalBus) {
     EXPECT_EQ(main.serial_number->text(), "ZB-1001");
     EXPECT_EQ(main.info, "ID: IB-000101 - Build: 2.3.7 - Rx/Tx: 1520/1518");
     // Ordinals count the controllers met over the groups in order.
-    EXPECT_EQ(page.statusdev[0][1]->ordinal, 2);
-    EXPECT_EQ(page.statusdev[1][0]->ordinal, 3);
-    EXPECT_EQ(page.statusdev[4].back()->ordinal, 14);
+    EXPECT_EQ(page.widgets().statusdev[0][1]->ordinal, 2);
+    EXPECT_EQ(page.widgets().statusdev[1][0]->ordinal, 3);
+    EXPECT_EQ(page.widgets().statusdev[4].back()->ordinal, 14);
 
     choose(page, "Com 3");
-    EXPECT_TRUE(page.autoButton->isVisible());
+    EXPECT_TRUE(page.widgets().autoButton->isVisible());
     ASSERT_EQ(page.placedRows().size(), 2u);
-    EXPECT_EQ(page.statusdev[3][1]->status, "Address conflict?");
-    EXPECT_TRUE(page.statusdev[3][1]->name->isVisible());
+    EXPECT_EQ(page.widgets().statusdev[3][1]->status, "Address conflict?");
+    EXPECT_TRUE(page.widgets().statusdev[3][1]->name->isVisible());
 
     choose(page, "Vitual Devices");
-    EXPECT_FALSE(page.autoButton->isVisible());
-    const ControllerRow& meter = *page.statusdev[4][0];
+    EXPECT_FALSE(page.widgets().autoButton->isVisible());
+    const ControllerRow& meter = *page.widgets().statusdev[4][0];
     EXPECT_EQ(meter.virt, 1);
     EXPECT_TRUE(meter.virtBox->isVisible());
     EXPECT_TRUE(meter.virtBox->isChecked());
-    EXPECT_EQ(page.statusdev[4][3]->virt, 0); // virtual probe, disabled
-    EXPECT_EQ(page.statusdev[4][1]->virt, 2); // custom RTU: a real device
-    EXPECT_TRUE(page.statusdev[4][1]->label->isVisible());
+    EXPECT_EQ(page.widgets().statusdev[4][3]->virt, 0); // virtual probe, disabled
+    EXPECT_EQ(page.widgets().statusdev[4][1]->virt, 2); // custom RTU: a real device
+    EXPECT_TRUE(page.widgets().statusdev[4][1]->label->isVisible());
 }
 
 TEST_F(Page3Test, TheMenuFollowsTheCom2GroupAlone) {
@@ -150,7 +151,7 @@ TEST_F(Page3Test, TheMenuFollowsTheCom2GroupAlone) {
         Page3 page(ctx, area);
         page.show();
         EXPECT_EQ(menuTexts(page), c.expected);
-        EXPECT_EQ(page.menu->currentText(), "Internal");
+        EXPECT_EQ(page.widgets().menu->currentText(), "Internal");
     }
 }
 
@@ -174,7 +175,7 @@ TEST_F(Page3Test, CustomPortFieldsFromThePortCode) {
         page.show();
         choose(page, "Custom");
         ASSERT_EQ(page.placedRows().size(), 1u);
-        const ControllerRow& row = *page.statusdev[4][0];
+        const ControllerRow& row = *page.widgets().statusdev[4][0];
         EXPECT_EQ(row.com_port->text(), c.shown);
         EXPECT_EQ(row.Add->text(), "17");
         EXPECT_EQ(row.customenab, c.enabled ? 1 : 0);
@@ -189,7 +190,7 @@ TEST_F(Page3Test, CustomFieldsTheGatewayCannotTakeAsTypedAreMarked) {
     Page3 page(ctx, area);
     page.show();
     choose(page, "Custom");
-    ControllerRow& row = *page.statusdev[4][0];
+    ControllerRow& row = *page.widgets().statusdev[4][0];
     EXPECT_EQ(lookOf(row.Add), Look::Standard);
     EXPECT_EQ(lookOf(row.com_port), Look::Standard);
     struct Case {
@@ -235,9 +236,9 @@ TEST_F(Page3Test, CustomLayoutOfAVirtualDeviceIsOneLine) {
     page.show();
     choose(page, "Custom");
     ASSERT_EQ(page.placedRows().size(), 2u);
-    EXPECT_FALSE(page.statusdev[4][0]->name->isVisible());
-    EXPECT_FALSE(page.statusdev[4][0]->customBox->isVisible());
-    EXPECT_TRUE(page.statusdev[4][1]->MyButton->isVisible());
+    EXPECT_FALSE(page.widgets().statusdev[4][0]->name->isVisible());
+    EXPECT_FALSE(page.widgets().statusdev[4][0]->customBox->isVisible());
+    EXPECT_TRUE(page.widgets().statusdev[4][1]->MyButton->isVisible());
     const auto captions = page.rowsArea()->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(captions.begin(), captions.end(), [](QLabel* l) {
         return l->text() == "Virtual device selected" && l->isVisible();
@@ -272,9 +273,9 @@ TEST_F(Page3Test, AutoaddressOffersTheFirstFreePosition) {
         Page3 page(ctx, area);
         page.show();
         choose(page, "Com 1");
-        ASSERT_TRUE(page.autoButton->isVisible());
+        ASSERT_TRUE(page.widgets().autoButton->isVisible());
         s_gateway->clearRequests();
-        page.autoButton->click();
+        page.widgets().autoButton->click();
         if (c.address) {
             const std::vector<ojson> w = writes();
             ASSERT_EQ(w.size(), 1u);
@@ -308,8 +309,8 @@ TEST_F(Page3Test, RefreshesKeepWhatWasTypedAndRefillWhatWasEmptied) {
     useControllers(ojson::array({controller("Pump", 1, 1, true), custom("Boiler", 12, 17)}));
     Page3 page(ctx, area);
     page.show();
-    ControllerRow& pump = *page.statusdev[1][0];
-    ControllerRow& boiler = *page.statusdev[4][0];
+    ControllerRow& pump = *page.widgets().statusdev[1][0];
+    ControllerRow& boiler = *page.widgets().statusdev[4][0];
     pump.name->setText("Typed");
     boiler.Add->setText("99");
     boiler.com_port->clear();
@@ -333,7 +334,7 @@ TEST_F(Page3Test, VirtualDeviceKeepsItsBoxWhenItComesOnLine) {
     useControllers(ojson::array({virt}));
     Page3 page(ctx, area);
     page.show();
-    ControllerRow& row = *page.statusdev[4][0];
+    ControllerRow& row = *page.widgets().statusdev[4][0];
     EXPECT_EQ(row.virt, 0);
     changeGateway([](ojson& s) { s["controllers"][0]["online"] = true; });
     refresh(page);
@@ -350,14 +351,14 @@ TEST_F(Page3Test, AControllerAddedBetweenRefreshesIsPlacedAtTheNextViewBuild) {
     ASSERT_EQ(page.placedRows().size(), 3u);
     changeGateway([](ojson& s) { s["controllers"].push_back(controller("Pump D", 1, 4, false)); });
     refresh(page);
-    ASSERT_EQ(page.statusdev[1].size(), 4u);
-    EXPECT_EQ(page.statusdev[1][3]->ordinal, 6);
-    EXPECT_EQ(page.statusdev[1][3]->status, "Off Line");
+    ASSERT_EQ(page.widgets().statusdev[1].size(), 4u);
+    EXPECT_EQ(page.widgets().statusdev[1][3]->ordinal, 6);
+    EXPECT_EQ(page.widgets().statusdev[1][3]->status, "Off Line");
     EXPECT_EQ(page.placedRows().size(), 3u);
     choose(page, "Internal");
     choose(page, "Com 1");
     EXPECT_EQ(page.placedRows().size(), 4u);
-    EXPECT_TRUE(page.statusdev[1][3]->name->isVisible());
+    EXPECT_TRUE(page.widgets().statusdev[1][3]->name->isVisible());
 }
 
 TEST_F(Page3Test, FailedRefreshesAreCountedAndTheFourthInARowEndsTheTool) {
@@ -383,10 +384,10 @@ TEST_F(Page3Test, FailedRefreshesAreCountedAndTheFourthInARowEndsTheTool) {
             refresh(page);
         }
         s_gateway->clearScenario();
-        EXPECT_EQ(page.cnterr, c.cnterr);
+        EXPECT_EQ(page.cnterr(), c.cnterr);
         EXPECT_EQ(closedFor,
                   c.ends ? std::vector<QString>{"Fatal Error 3"} : std::vector<QString>{});
-        EXPECT_EQ(page.statusdev[0].size(), 2u) << "the last good list stays shown";
+        EXPECT_EQ(page.widgets().statusdev[0].size(), 2u) << "the last good list stays shown";
         EXPECT_EQ(page.pollScheduled(), !c.ends);
     }
 }
@@ -396,9 +397,9 @@ TEST_F(Page3Test, AListThatIsNotCurrentSaysSinceWhenAndGreysItsStatuses) {
     ctx.now = [&now] { return now; };
     Page3 page(ctx, area);
     page.show();
-    ControllerRow& main = *page.statusdev[0][0];
+    ControllerRow& main = *page.widgets().statusdev[0][0];
     const auto current = [&] {
-        EXPECT_TRUE(page.staleLine->isHidden());
+        EXPECT_TRUE(page.widgets().staleLine->isHidden());
         EXPECT_EQ(main.label->text(), "<span style=\"color:green\">On Line</span>");
     };
     current();
@@ -428,8 +429,8 @@ TEST_F(Page3Test, AListThatIsNotCurrentSaysSinceWhenAndGreysItsStatuses) {
             current();
             continue;
         }
-        EXPECT_FALSE(page.staleLine->isHidden());
-        EXPECT_EQ(page.staleLine->text(), step.line);
+        EXPECT_FALSE(page.widgets().staleLine->isHidden());
+        EXPECT_EQ(page.widgets().staleLine->text(), step.line);
         EXPECT_EQ(main.label->text(), "<span style=\"color:grey\">On Line</span>");
         EXPECT_EQ(main.status, "On Line") << "the last good list stays shown";
     }
@@ -441,13 +442,13 @@ TEST_F(Page3Test, AGatewayWithoutControllersIsAGoodRefresh) {
     page.show();
     s_gateway->setScenario({sim::Fault::NotJson, 11});
     refresh(page);
-    ASSERT_EQ(page.cnterr, 1);
+    ASSERT_EQ(page.cnterr(), 1);
     s_gateway->clearScenario();
     changeGateway([](ojson& s) { s["controllers"] = ojson::array(); });
     refresh(page);
-    EXPECT_EQ(page.cnterr, 0);
+    EXPECT_EQ(page.cnterr(), 0);
     EXPECT_TRUE(snapshot().Jcmd11Full.entries.empty());
-    EXPECT_EQ(page.statusdev[0].size(), 2u) << "rows stay until Clean";
+    EXPECT_EQ(page.widgets().statusdev[0].size(), 2u) << "rows stay until Clean";
     choose(page, "Com 1");
     choose(page, "Internal");
     EXPECT_TRUE(page.placedRows().empty());
@@ -498,7 +499,7 @@ TEST_F(TransferTest, LoadSendsTheProfileThenTheLanguageTableAndSaysDone) {
     Page3 page(ctx, area);
     page.show();
     choose(page, "Custom");
-    ControllerRow& row = *page.statusdev[4][0];
+    ControllerRow& row = *page.widgets().statusdev[4][0];
     ASSERT_EQ(row.ordinal, 3);
     s_gateway->clearRequests();
     dialogs.fileAnswers = {kWorkbook};
@@ -632,7 +633,7 @@ TEST_F(TransferTest, NothingIsSentWhenNoTableIsBuilt) {
         Page3 page(ctx, area);
         page.show();
         choose(page, "Custom");
-        ControllerRow& row = *page.statusdev[4][1];
+        ControllerRow& row = *page.widgets().statusdev[4][1];
         s_gateway->clearRequests();
         dialogs.fileAnswers = c.answers;
         QString rowTextAtChooser;
@@ -681,7 +682,7 @@ TEST_F(TransferTest, EachRowSendsItsOwnRunningOrdinal) {
     for (int i : {1, 0}) {
         s_gateway->clearRequests();
         dialogs.fileAnswers = {kWorkbook};
-        page.statusdev[4][size_t(i)]->MyButton->click();
+        page.widgets().statusdev[4][size_t(i)]->MyButton->click();
         const std::vector<ojson> sentChunks = chunks();
         ASSERT_EQ(sentChunks.size(), 5u);
         for (const ojson& arg : sentChunks)
@@ -694,14 +695,14 @@ TEST_F(Page3Test, CleanDropsTheRowsAndTheNextShowMakesFreshOnes) {
     Page3 page(ctx, area);
     page.show();
     choose(page, "Com 1");
-    page.statusdev[1][0]->name->setText("Typed");
+    page.widgets().statusdev[1][0]->name->setText("Typed");
     page.hide(Direction::Back);
     page.Clean();
-    for (const auto& rows : page.statusdev)
+    for (const auto& rows : page.widgets().statusdev)
         EXPECT_TRUE(rows.empty());
     EXPECT_TRUE(page.placedRows().empty());
     page.show();
-    EXPECT_EQ(page.statusdev[1][0]->name->text(), "Pump A");
+    EXPECT_EQ(page.widgets().statusdev[1][0]->name->text(), "Pump A");
 }
 
 // --- tooltip -------------------------------------------------------------------------------
@@ -719,7 +720,7 @@ TEST_F(Page3Test, TooltipOpensAfterItsDelayAndFollowsTheCounters) {
     ctx.waits.tooltipDelay = std::chrono::milliseconds(20);
     Page3 page(ctx, area);
     page.show();
-    ControllerRow& main = *page.statusdev[0][0];
+    ControllerRow& main = *page.widgets().statusdev[0][0];
 
     enter(main.label); // crossing the label faster than the delay opens nothing
     EXPECT_TRUE(main.ttp->pending());
@@ -765,7 +766,7 @@ TEST_F(Page3Test, ErasePopupPaths) {
         Page3 page(ctx, area);
         page.show();
         choose(page, "Com 1");
-        ControllerRow& row = *page.statusdev[1][1];
+        ControllerRow& row = *page.widgets().statusdev[1][1];
         QTest::mouseClick(row.labadd, Qt::LeftButton);
         ASSERT_NE(row.winres->window(), nullptr);
         EXPECT_TRUE(host->mutex());
@@ -806,8 +807,8 @@ TEST_F(Page3Test, OneErasePopupAtATimeAndNoneOutlivesItsRow) {
     Page3 page(ctx, area);
     page.show();
     choose(page, "Com 1");
-    ControllerRow& first = *page.statusdev[1][0];
-    ControllerRow& second = *page.statusdev[1][1];
+    ControllerRow& first = *page.widgets().statusdev[1][0];
+    ControllerRow& second = *page.widgets().statusdev[1][1];
     QTest::mouseClick(first.labadd, Qt::LeftButton);
     QTest::mouseClick(second.labadd, Qt::LeftButton);
     EXPECT_NE(first.winres->window(), nullptr);
@@ -829,8 +830,8 @@ TEST_F(Page3Test, AnErasePopupClosedFromOutsideLetsTheNextOpen) {
     Page3 page(ctx, area);
     page.show();
     choose(page, "Com 1");
-    ControllerRow& first = *page.statusdev[1][0];
-    ControllerRow& second = *page.statusdev[1][1];
+    ControllerRow& first = *page.widgets().statusdev[1][0];
+    ControllerRow& second = *page.widgets().statusdev[1][1];
     QTest::mouseClick(first.labadd, Qt::LeftButton);
     ASSERT_NE(first.winres->window(), nullptr);
     first.winres->window()->close();
@@ -846,7 +847,7 @@ TEST_F(Page3Test, EraseGoesToTheControllerTheRowShowsAfterTheListChangedOrder) {
     Page3 page(ctx, area);
     page.show();
     choose(page, "Com 1");
-    ControllerRow& row = *page.statusdev[1][0];
+    ControllerRow& row = *page.widgets().statusdev[1][0];
     // A controller that appears earlier in the gateway's list moves "A" to index 2.
     changeGateway([](ojson& s) {
         s["controllers"].insert(s["controllers"].begin(), controller("Display", 0, 2, true));

@@ -126,19 +126,20 @@ TEST_F(NetworkActionTest, SaveConfigStopsAtTheFirstWriteWithoutAUsableReplyAndSa
         dialogs.calls.clear();
         Page1 page(ctx, area);
         page.show();
-        page.PlantCategory->setText(QStringLiteral("Cheese"));
+        page.widgets().PlantCategory->setText(QStringLiteral("Cheese"));
         s_gateway->clearRequests();
         scenario(c.scenario);
-        page.saveButton->click();
+        page.widgets().saveButton->click();
         s_gateway->clearScenario();
         EXPECT_EQ(sentCommands(), c.sent);
         if (c.warning.isEmpty()) {
             EXPECT_TRUE(warnings().empty());
-            EXPECT_EQ(page.PlantCategory->text(), "Dairy") << "refilled from the record read back";
+            EXPECT_EQ(page.widgets().PlantCategory->text(), "Dairy")
+                << "refilled from the record read back";
         } else {
             EXPECT_EQ(warnings(), std::vector<QString>{"Warning | " + c.warning});
             EXPECT_EQ(dialogs.calls.size(), 1u) << "one box per action";
-            EXPECT_EQ(page.PlantCategory->text(), "Cheese") << "the edit stays as typed";
+            EXPECT_EQ(page.widgets().PlantCategory->text(), "Cheese") << "the edit stays as typed";
         }
         page.hide(Direction::Back);
     }
@@ -159,8 +160,8 @@ TEST_F(NetworkActionTest, EveryWritingButtonNamesItselfWhenTheGatewayIsSilent) {
              Page1 page(t.ctx, t.area);
              page.show();
              t.s_gateway->clearRequests();
-             page.eraseButton->click();
-             EXPECT_EQ(page.plantname->text(), "Demo plant") << "nothing was erased";
+             page.widgets().eraseButton->click();
+             EXPECT_EQ(page.widgets().plantname->text(), "Demo plant") << "nothing was erased";
              page.hide(Direction::Back);
          },
          {12},
@@ -171,7 +172,7 @@ TEST_F(NetworkActionTest, EveryWritingButtonNamesItselfWhenTheGatewayIsSilent) {
              Page1 page(t.ctx, t.area);
              page.show();
              t.s_gateway->clearRequests();
-             page.exportButton->click();
+             page.widgets().exportButton->click();
              page.hide(Direction::Back);
          },
          {35},
@@ -182,7 +183,7 @@ TEST_F(NetworkActionTest, EveryWritingButtonNamesItselfWhenTheGatewayIsSilent) {
              Page2 page(t.ctx, t.area);
              page.show();
              t.s_gateway->clearRequests();
-             page.setButton->click();
+             page.widgets().setButton->click();
              page.hide();
          },
          {14},
@@ -192,9 +193,10 @@ TEST_F(NetworkActionTest, EveryWritingButtonNamesItselfWhenTheGatewayIsSilent) {
          [](NetworkActionTest& t) {
              Page3 page(t.ctx, t.area);
              page.show();
-             page.menu->setCurrentIndex(page.menu->findText(QStringLiteral("Com 1")));
+             page.widgets().menu->setCurrentIndex(
+                 page.widgets().menu->findText(QStringLiteral("Com 1")));
              t.s_gateway->clearRequests();
-             page.autoButton->click();
+             page.widgets().autoButton->click();
              page.hide();
          },
          {12},
@@ -225,8 +227,8 @@ TEST_F(NetworkActionTest, EveryWritingButtonNamesItselfWhenTheGatewayIsSilent) {
 TEST_F(NetworkActionTest, AnActionStartedDuringAPollOnASilentGatewayWaitsOneTimeOut) {
     Page1 page(ctx, area);
     page.show();
-    ASSERT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo");
-    page.PlantCategory->setText(QStringLiteral("Cheese"));
+    ASSERT_EQ(page.widgets().labserv->text(), "Internet Status: Connected to Zelvo");
+    page.widgets().PlantCategory->setText(QStringLiteral("Cheese"));
     dialogs.calls.clear();
     scenario("silent");
     s_gateway->clearRequests();
@@ -239,17 +241,17 @@ TEST_F(NetworkActionTest, AnActionStartedDuringAPollOnASilentGatewayWaitsOneTime
     ASSERT_EQ(pollTimers.fire(), 1);
     ASSERT_TRUE(waitUntil([&] { return received() == std::vector<int>{30}; }));
 
-    page.saveButton->click();
+    page.widgets().saveButton->click();
     EXPECT_EQ(warnings(),
               std::vector<QString>{"Warning | Save Config. failed: the plant write (command 20) "
                                    "got no reply (time-out)." +
                                    kCheckNetwork});
-    EXPECT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo")
+    EXPECT_EQ(page.widgets().labserv->text(), "Internet Status: Connected to Zelvo")
         << "the poll's read was cut short, not waited out before the write";
     EXPECT_EQ(pollTimers.armed(), 0) << "its step is still under way";
 
     ASSERT_TRUE(waitUntil([&] { return pollTimers.armed() == 1; }));
-    EXPECT_EQ(page.labserv->text(), "The gateway does not answer (time-out)");
+    EXPECT_EQ(page.widgets().labserv->text(), "The gateway does not answer (time-out)");
     EXPECT_EQ(received(), (std::vector<int>{30, 20, 30}));
     s_gateway->clearScenario();
     page.hide(Direction::Back);
@@ -258,19 +260,19 @@ TEST_F(NetworkActionTest, AnActionStartedDuringAPollOnASilentGatewayWaitsOneTime
 TEST_F(NetworkActionTest, StatusLineSaysTheGatewayDoesNotAnswerUntilItDoesAgain) {
     Page1 page(ctx, area);
     page.show();
-    ASSERT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo");
+    ASSERT_EQ(page.widgets().labserv->text(), "Internet Status: Connected to Zelvo");
     const auto tick = [&] {
         return pollTimers.fire() == 1 && waitUntil([&] { return pollTimers.armed() == 1; });
     };
     scenario("silent@30");
     ASSERT_TRUE(tick());
-    EXPECT_EQ(page.labserv->text(), "The gateway does not answer (time-out)");
-    EXPECT_EQ(page.labserv->styleSheet(), "QLabel { color: red; }");
-    EXPECT_EQ(page.cmd30, 0) << "the last code is kept for later";
+    EXPECT_EQ(page.widgets().labserv->text(), "The gateway does not answer (time-out)");
+    EXPECT_EQ(page.widgets().labserv->styleSheet(), "QLabel { color: red; }");
+    EXPECT_EQ(page.cmd30(), 0) << "the last code is kept for later";
     s_gateway->clearScenario();
     ASSERT_TRUE(tick());
-    EXPECT_EQ(page.labserv->text(), "Internet Status: Connected to Zelvo");
-    EXPECT_EQ(page.labserv->styleSheet(), "QLabel { color: black; }");
+    EXPECT_EQ(page.widgets().labserv->text(), "Internet Status: Connected to Zelvo");
+    EXPECT_EQ(page.widgets().labserv->styleSheet(), "QLabel { color: black; }");
     EXPECT_TRUE(dialogs.calls.empty()) << "a poll never opens a box";
     page.hide(Direction::Back);
 }

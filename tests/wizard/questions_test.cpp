@@ -34,13 +34,14 @@ TEST(Questions, DestructiveOnesDefaultToCancel) {
         QString text;
         QMessageBox::StandardButton defaultButton;
     } cases[] = {
-        {"Erase Config.", [&] { page1.eraseButton->click(); }, "The plant data will be erased",
-         QMessageBox::Cancel},
+        {"Erase Config.", [&] { page1.widgets().eraseButton->click(); },
+         "The plant data will be erased", QMessageBox::Cancel},
         {"the erase pop-up's Erase",
          [&] {
              page3.show();
-             page3.menu->setCurrentIndex(page3.menu->findText(QStringLiteral("Com 1")));
-             ControllerRow& row = *page3.statusdev[1][0];
+             page3.widgets().menu->setCurrentIndex(
+                 page3.widgets().menu->findText(QStringLiteral("Com 1")));
+             ControllerRow& row = *page3.widgets().statusdev[1][0];
              QTest::mouseClick(row.labadd, Qt::LeftButton);
              ASSERT_NE(row.winres->window(), nullptr);
              QTest::mouseClick(
@@ -51,9 +52,9 @@ TEST(Questions, DestructiveOnesDefaultToCancel) {
          "The section will be erased", QMessageBox::Cancel},
         {"closing with an edit not yet written",
          [&] {
-             page1.PlantCategory->setText(QStringLiteral("Cheese"));
+             page1.widgets().PlantCategory->setText(QStringLiteral("Cheese"));
              window->ask_quit();
-             page1.PlantCategory->setText(QStringLiteral("Dairy"));
+             page1.widgets().PlantCategory->setText(QStringLiteral("Dairy"));
          },
          "The application will be closed\n"
          "Not yet written to the gateway: 1. Plant Configuration",

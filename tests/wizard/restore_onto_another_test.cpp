@@ -127,13 +127,13 @@ TEST(RestoreOntoAnother, BackupOfAThroughTheWindowMakesBEqualToAMemberByMember) 
     }
     auto* plant = dynamic_cast<Page1*>(w->page1());
     ASSERT_TRUE(plant);
-    EXPECT_EQ(plant->devicename->text(), "Cellar");
-    EXPECT_FALSE(plant->saveButton->isEnabled());
+    EXPECT_EQ(plant->widgets().devicename->text(), "Cellar");
+    EXPECT_FALSE(plant->widgets().saveButton->isEnabled());
     for (int page = 2; page <= 6; ++page) {
         w->nextButton()->click();
         ASSERT_EQ(w->navigation()->visible(), page) << dialogs.shown().back().text.toStdString();
     }
-    EXPECT_EQ(w->page4()->ipaddress->text(), "192.168.7.20");
+    EXPECT_EQ(w->page4()->widgets().ipaddress->text(), "192.168.7.20");
 
     w->page6()->widgets().configureButton->click();
     ASSERT_TRUE(waitUntil([&] { return end.calls > 0; }));

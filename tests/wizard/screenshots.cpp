@@ -263,14 +263,14 @@ int main(int argc, char** argv) {
                 window->navigation()->visible() == page && shoot(*window, folder, names[page - 1]);
             if (ok && page == 4) {
                 // The dynamic view, then back to static with a refused address marked.
-                window->page4()->modeMenu->setCurrentIndex(1);
+                window->page4()->widgets().modeMenu->setCurrentIndex(1);
                 ok &= shoot(*window, folder, QStringLiteral("ip-address-dynamic"));
-                window->page4()->modeMenu->setCurrentIndex(0);
-                window->page4()->dns2->setText(QStringLiteral("9.9.9"));
+                window->page4()->widgets().modeMenu->setCurrentIndex(0);
+                window->page4()->widgets().dns2->setText(QStringLiteral("9.9.9"));
                 window->nextButton()->click();
                 ok &= window->navigation()->visible() == 4 &&
                       shoot(*window, folder, QStringLiteral("ip-address-refused"));
-                window->page4()->dns2->setText(QStringLiteral("9.9.9.9"));
+                window->page4()->widgets().dns2->setText(QStringLiteral("9.9.9.9"));
             }
             if (ok && page == 5) {
                 // Modbus TCP off forces Cloud; a few edits show up on the apply page.
@@ -284,14 +284,14 @@ int main(int argc, char** argv) {
             }
             if (ok && page == 3) {
                 // The erase pop-up of the first controller.
-                CreateEraserWin& eraser = *window->page3()->statusdev[0][0]->winres;
+                CreateEraserWin& eraser = *window->page3()->widgets().statusdev[0][0]->winres;
                 eraser.showtip();
                 settle(100);
                 ok &= eraser.window() != nullptr &&
                       save(*eraser.window(), folder, QStringLiteral("erase-popup"));
                 eraser.hidetip();
                 // Every port group's layout, with controllers in each state.
-                QComboBox* menu = window->page3()->menu;
+                QComboBox* menu = window->page3()->widgets().menu;
                 const char* groups[] = {"com-1", "com-2", "com-3", "virtual-devices", "custom"};
                 for (int choice = 1; ok && choice <= 5; ++choice) {
                     menu->setCurrentIndex(menu->findText(portGroupChoices().at(choice)));

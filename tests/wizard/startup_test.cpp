@@ -167,7 +167,7 @@ TEST_F(UsbStartUp, WalkEveryPageForwardAndBackWithTheButtons) {
         EXPECT_TRUE(w->nextButton()->isEnabled());
     }
     EXPECT_EQ(w->visiblePage(), w->page1());
-    EXPECT_EQ(w->page3()->cnterr, 0);
+    EXPECT_EQ(w->page3()->cnterr(), 0);
     EXPECT_TRUE(dialogs.shown().empty());
     delete w.data();
 }

@@ -56,14 +56,14 @@ protected:
     Page1& page1() { return *static_cast<Page1*>(window->page1()); }
     // A new device name on the plant page, and a new netmask on the IP address page.
     void editTwoPages() {
-        page1().devicename->setText(QStringLiteral("Cellar"));
+        page1().widgets().devicename->setText(QStringLiteral("Cellar"));
         window->page4()->show();
-        window->page4()->netmask->setText(QStringLiteral("255.255.0.0"));
+        window->page4()->widgets().netmask->setText(QStringLiteral("255.255.0.0"));
     }
     Page2& chooseOtherDst() {
         auto& page2 = *static_cast<Page2*>(window->page2());
         page2.show();
-        const int other = page2.dstMenu->currentIndex() == 1 ? 2 : 1;
+        const int other = page2.widgets().dstMenu->currentIndex() == 1 ? 2 : 1;
         page2.chooseDst(option_list.at(other));
         return page2;
     }
@@ -187,15 +187,16 @@ TEST_F(UnwrittenEditsTest, TheCloseQuestionNamesThePagesAndDefaultsToCancel) {
          "The application will be closed\nNot yet written to the gateway: 2. Date and Time",
          QMessageBox::Cancel},
         // "Set time settings" writes it.
-        {"a daylight-saving rule chosen and set", [this] { chooseOtherDst().setButton->click(); },
+        {"a daylight-saving rule chosen and set",
+         [this] { chooseOtherDst().widgets().setButton->click(); },
          "The application will be closed", QMessageBox::Ok},
         // A page left as it was filled counts as untouched.
         {"IP address page shown, edit undone",
          [this] {
              window->page4()->show();
-             const QString was = window->page4()->gateway->text();
-             window->page4()->gateway->setText("10.0.0.1");
-             window->page4()->gateway->setText(was);
+             const QString was = window->page4()->widgets().gateway->text();
+             window->page4()->widgets().gateway->setText("10.0.0.1");
+             window->page4()->widgets().gateway->setText(was);
          },
          "The application will be closed", QMessageBox::Ok},
     };
@@ -224,7 +225,7 @@ TEST_F(UnwrittenEditsTest, WhatTheApplyPageWroteIsNoLongerUnwritten) {
     gateway.gateway().setState(state);
     start();
     window->page4()->show();
-    window->page4()->netmask->setText(QStringLiteral("255.255.0.0"));
+    window->page4()->widgets().netmask->setText(QStringLiteral("255.255.0.0"));
     window->page3()->show(); // as the way to the apply page passes it
     window->page6()->show();
     window->page6()->configure();
@@ -235,7 +236,7 @@ TEST_F(UnwrittenEditsTest, WhatTheApplyPageWroteIsNoLongerUnwritten) {
     window->ask_quit();
     EXPECT_EQ(dialogs.shown().back().text.toStdString(), "The application will be closed");
 
-    window->page4()->dns2->setText("1.1.1.1");
+    window->page4()->widgets().dns2->setText("1.1.1.1");
     window->ask_quit();
     EXPECT_EQ(dialogs.shown().back().text.toStdString(),
               "The application will be closed\nNot yet written to the gateway: 4. IP Address");

@@ -32,19 +32,19 @@ TEST(WalkThrough, EveryPageThenConfigureWritesTheGatewayAndRestartsIt) {
     }
     // A name on Com 1 and the custom device moved to an address on the network.
     Page3* controllers = w->page3();
-    ASSERT_GE(controllers->statusdev[1].size(), 2u);
-    ASSERT_GE(controllers->statusdev[4].size(), 2u);
-    controllers->statusdev[1][1]->name->setText(QStringLiteral("Pump 2"));
-    controllers->statusdev[4][1]->Add->setText(QStringLiteral("20"));
-    controllers->statusdev[4][1]->com_port->setText(QStringLiteral("192.168.1.10"));
+    ASSERT_GE(controllers->widgets().statusdev[1].size(), 2u);
+    ASSERT_GE(controllers->widgets().statusdev[4].size(), 2u);
+    controllers->widgets().statusdev[1][1]->name->setText(QStringLiteral("Pump 2"));
+    controllers->widgets().statusdev[4][1]->Add->setText(QStringLiteral("20"));
+    controllers->widgets().statusdev[4][1]->com_port->setText(QStringLiteral("192.168.1.10"));
     w->nextButton()->click();
     ASSERT_EQ(w->navigation()->visible(), 4);
     Page4* ip = w->page4();
-    ip->ipaddress->setText(QStringLiteral("192.168.1.300"));
+    ip->widgets().ipaddress->setText(QStringLiteral("192.168.1.300"));
     w->nextButton()->click();
     EXPECT_EQ(w->navigation()->visible(), 4) << "a refused address keeps the page";
-    ip->ipaddress->setText(QStringLiteral("192.168.1.60"));
-    ip->dns2->setText(QStringLiteral("1.1.1.1"));
+    ip->widgets().ipaddress->setText(QStringLiteral("192.168.1.60"));
+    ip->widgets().dns2->setText(QStringLiteral("1.1.1.1"));
     w->nextButton()->click();
     ASSERT_EQ(w->navigation()->visible(), 5);
 

@@ -21,6 +21,23 @@ QGridLayout* gridOf(QWidget* frame) {
     return new QGridLayout(inner);
 }
 
+PageGrid pageGrid(QWidget* frame, GridColumns columns) {
+    QGridLayout* grid = gridOf(frame);
+    grid->setColumnMinimumWidth(0, columns.first);
+    grid->setColumnMinimumWidth(1, columns.second);
+    return {grid, grid->parentWidget()};
+}
+
+PageGrid titledGrid(QWidget* frame, GridColumns columns, const QString& title,
+                    int titleWidthChars) {
+    const PageGrid page = pageGrid(frame, columns);
+    auto* label = new QLabel(title, page.host);
+    applyLook(label, Look::Standard, titleWidthChars);
+    page.grid->addWidget(label, 0, 0, 1, 2);
+    page.grid->addWidget(separator(page.host), 1, 0, 1, 2);
+    return page;
+}
+
 QFrame* separator(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);

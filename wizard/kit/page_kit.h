@@ -1,9 +1,9 @@
 #pragma once
 // Small pieces every page uses: reading members of gateway records and building widgets
 // in the named looks.
+#include "settings/groups/values.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/record.h"
-#include "settings/groups/values.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,13 +20,35 @@ class QWidget;
 
 namespace zelvo::wizard {
 
-using zelvo::recordOf;
-using zelvo::textOf;
 using settings::flagMember;
 using settings::integerMember;
+using zelvo::recordOf;
+using zelvo::textOf;
 
 // A grid in `frame` (in a fresh inner widget when the frame has a layout already).
 QGridLayout* gridOf(QWidget* frame);
+
+// The minimum widths of a page grid's two columns, in pixels.
+struct GridColumns {
+    int first = 0;
+    int second = 0;
+};
+
+// A page's grid and the widget it lays out: everything placed in the grid is made with
+// `host` as its parent.
+struct PageGrid {
+    QGridLayout* grid = nullptr;
+    QWidget* host = nullptr;
+};
+
+// The grid of a page without a title, in `frame` (see gridOf), with its column widths.
+PageGrid pageGrid(QWidget* frame, GridColumns columns);
+// A page's grid headed by its title, in the standard look (`titleWidthChars` > 0 overrides the
+// look's width), and a separator across both columns: they take rows 0 and 1, so the page's
+// own rows begin at 2.
+PageGrid titledGrid(QWidget* frame, GridColumns columns, const QString& title,
+                    int titleWidthChars = 0);
+
 QFrame* separator(QWidget* parent);
 // A button that never takes the keyboard focus.
 QPushButton* button(const QString& text, QWidget* parent);

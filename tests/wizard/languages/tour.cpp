@@ -49,7 +49,7 @@ const char* const kGroupViews[] = {"internal", "com 1",           "com 2",
 
 void controllersPage(MainWindow& window, const Visitor& visit) {
     Page3& page = *window.page3();
-    ASSERT_EQ(page.menu->currentIndex(), 0);
+    ASSERT_EQ(page.widgets().menu->currentIndex(), 0);
     visitNow(visit, QStringLiteral("page 3 internal"), {&window});
 
     // The first row showing a status: its tooltip after the pointer rested on it, then the
@@ -70,18 +70,18 @@ void controllersPage(MainWindow& window, const Visitor& visit) {
     visitNow(visit, QStringLiteral("page 3 erase pop-up"), {&window, row->winres->window()});
     row->winres->closeButton()->click();
 
-    for (int choice = 1; choice < page.menu->count(); ++choice) {
-        page.menu->setCurrentIndex(choice);
+    for (int choice = 1; choice < page.widgets().menu->count(); ++choice) {
+        page.widgets().menu->setCurrentIndex(choice);
         const QString group = choice < int(std::size(kGroupViews))
                                   ? QString::fromLatin1(kGroupViews[choice])
                                   : QStringLiteral("entry %1").arg(choice);
         visitNow(visit, QStringLiteral("page 3 ") + group, {&window});
     }
-    page.menu->setCurrentIndex(0);
+    page.widgets().menu->setCurrentIndex(0);
 }
 
 void ipAddressPage(MainWindow& window, const Visitor& visit) {
-    QComboBox* mode = window.page4()->modeMenu;
+    QComboBox* mode = window.page4()->widgets().modeMenu;
     const int shown = mode->currentIndex();
     // The menu offers static addresses first, then DHCP.
     mode->setCurrentIndex(0);

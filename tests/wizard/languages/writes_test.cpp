@@ -56,7 +56,7 @@ Writes writesIn(const QString& language) {
             return;
         if (view.name == QLatin1String("page 2")) {
             auto* page = dynamic_cast<Page2*>(window->page2());
-            page->dstMenu->setCurrentIndex(1);
+            page->widgets().dstMenu->setCurrentIndex(1);
             w.daylightSaving = page->clockChoice().rtcDst;
         } else if (view.name.startsWith(QLatin1String("page 3 "))) {
             w.groups[view.name.toStdString()] = window->page3()->choicePosition();

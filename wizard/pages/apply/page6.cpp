@@ -19,10 +19,9 @@ namespace zelvo::wizard {
 
 Page6::Page6(PageServices& ctx, QWidget* pageArea, ApplySources sources, ApplySinks sinks)
     : Page(ctx, pageArea), m_sources(std::move(sources)), m_sinks(std::move(sinks)) {
-    QGridLayout* grid = gridOf(m_frame);
-    QWidget* content = grid->parentWidget();
-    grid->setColumnMinimumWidth(0, 200);
-    grid->setColumnMinimumWidth(1, 100);
+    const PageGrid page = pageGrid(m_frame, {200, 100});
+    QGridLayout* grid = page.grid;
+    QWidget* content = page.host;
 
     auto* caption =
         fieldLabel(QCoreApplication::translate("page6", "\"Configure\" writes:"), content);

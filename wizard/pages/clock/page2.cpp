@@ -8,11 +8,11 @@
 #include "wizard/kit/page_action.h"
 #include "wizard/kit/page_kit.h"
 
-#include <QCoreApplication>
+#include "wizard/kit/language.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
-#include "wizard/kit/language.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -35,25 +35,20 @@ Page2::Page2(PageServices& ctx, QWidget* pageArea)
              AllBut{{"daylight_saving", "time_zone", "sync_with_cloud"}}),
       m_poll(
           stop_threads, ctx.timing.clockPoll, [this] { foo(); }, ctx.pollTimers) {
-    QGridLayout* grid = gridOf(m_frame);
-    QWidget* host = grid->parentWidget();
-    grid->setColumnMinimumWidth(0, 202);
-    grid->setColumnMinimumWidth(1, 100);
+    const PageGrid page =
+        titledGrid(m_frame, {202, 100}, QCoreApplication::translate("page2", "2. Date and Time"));
+    QGridLayout* grid = page.grid;
+    QWidget* host = page.host;
     grid->setHorizontalSpacing(2 * colpadx);
 
-    auto* title = new QLabel(QCoreApplication::translate("page2", "2. Date and Time"), host);
-    applyLook(title, Look::Standard);
-    grid->addWidget(title, 0, 0, 1, 2);
-    grid->addWidget(separator(host), 1, 0, 1, 2);
-
-    clockLine = new QLabel(host);
+    m_w.clockLine = new QLabel(host);
     // The field label look aligns left whenever the style is applied again; this line asks
     // the style itself for the centre.
-    clockLine->setProperty("centred", true);
-    applyLook(clockLine, Look::FieldLabel, 40);
-    clockLine->setAlignment(Qt::AlignCenter);
-    clockLine->setContentsMargins(5, 5, 5, 5);
-    grid->addWidget(clockLine, 2, 0, 1, 2);
+    m_w.clockLine->setProperty("centred", true);
+    applyLook(m_w.clockLine, Look::FieldLabel, 40);
+    m_w.clockLine->setAlignment(Qt::AlignCenter);
+    m_w.clockLine->setContentsMargins(5, 5, 5, 5);
+    grid->addWidget(m_w.clockLine, 2, 0, 1, 2);
     grid->addWidget(separator(host), 3, 0, 1, 2);
 
     const auto caption = [&](const char* text, int row) {
@@ -63,41 +58,43 @@ Page2::Page2(PageServices& ctx, QWidget* pageArea)
         grid->addWidget(label, row, 0);
     };
     caption(QT_TRANSLATE_NOOP("page2", "Daylight saving time"), 4);
-    dstMenu = menuOf(host, option_list);
-    grid->addWidget(dstMenu, 4, 1, Qt::AlignLeft);
+    m_w.dstMenu = menuOf(host, option_list);
+    grid->addWidget(m_w.dstMenu, 4, 1, Qt::AlignLeft);
     grid->addWidget(separator(host), 5, 0, 1, 2);
 
     caption(QT_TRANSLATE_NOOP("page2", "Time zone"), 6);
-    zoneMenu = new QComboBox(host);
-    zoneMenu->addItems(utc_list());
-    zoneMenu->setCurrentIndex(-1);
-    zoneMenu->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(zoneMenu, 6, 1, Qt::AlignLeft);
+    m_w.zoneMenu = new QComboBox(host);
+    m_w.zoneMenu->addItems(utc_list());
+    m_w.zoneMenu->setCurrentIndex(-1);
+    m_w.zoneMenu->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(m_w.zoneMenu, 6, 1, Qt::AlignLeft);
 
-    syncBox = new QCheckBox(QCoreApplication::translate("page2", "Enable sync with cloud"), host);
-    syncBox->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(syncBox, 7, 0, Qt::AlignLeft);
+    m_w.syncBox =
+        new QCheckBox(QCoreApplication::translate("page2", "Enable sync with cloud"), host);
+    m_w.syncBox->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(m_w.syncBox, 7, 0, Qt::AlignLeft);
     int row = m_rows.place(grid, 8, {}, Qt::AlignLeft);
     grid->addWidget(separator(host), row++, 0, 1, 2);
 
-    setButton = new QPushButton(QCoreApplication::translate("page2", "Set time settings"), host);
-    setButton->setFocusPolicy(Qt::NoFocus);
+    m_w.setButton =
+        new QPushButton(QCoreApplication::translate("page2", "Set time settings"), host);
+    m_w.setButton->setFocusPolicy(Qt::NoFocus);
     grid->addItem(new QSpacerItem(0, 20), row++, 0);
-    grid->addWidget(setButton, row++, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(m_w.setButton, row++, 0, 1, 2, Qt::AlignHCenter);
     grid->addItem(new QSpacerItem(0, 20), row++, 0);
     grid->setRowStretch(row, 1);
 
-    connect(dstMenu, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_w.dstMenu, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            m_dstChoice = dstMenu->itemData(index).toString();
+            m_dstChoice = m_w.dstMenu->itemData(index).toString();
     });
-    connect(zoneMenu, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_w.zoneMenu, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {
-            m_zoneChoice = zoneMenu->itemText(index);
+            m_zoneChoice = m_w.zoneMenu->itemText(index);
             m_reportedZone.reset();
         }
     });
-    connect(setButton, &QPushButton::clicked, this, [this] { configure(); });
+    connect(m_w.setButton, &QPushButton::clicked, this, [this] { configure(); });
 
     m_frame->hide();
 }
@@ -110,15 +107,15 @@ void Page2::chooseDst(const QString& text) {
     const int index = option_list.indexOf(text);
     if (index < 0)
         return;
-    dstMenu->setCurrentIndex(index);
+    m_w.dstMenu->setCurrentIndex(index);
     m_dstChoice = text;
 }
 
 void Page2::chooseZone(const QString& label) {
     const int index = utc_list().indexOf(label);
-    zoneMenu->setCurrentIndex(index);
+    m_w.zoneMenu->setCurrentIndex(index);
     if (index < 0) // an offset with no row: shown as the menu's text all the same
-        zoneMenu->setPlaceholderText(label);
+        m_w.zoneMenu->setPlaceholderText(label);
     m_zoneChoice = label;
 }
 
@@ -143,10 +140,10 @@ int Page2::show() {
             if (!minutesOfLabel(m_zoneChoice))
                 m_reportedZone = *zone;
         }
-        syncBox->setChecked(stored.syncWithCloud);
+        m_w.syncBox->setChecked(stored.syncWithCloud);
     } else {
-        zoneMenu->setEnabled(false);
-        syncBox->setEnabled(false);
+        m_w.zoneMenu->setEnabled(false);
+        m_w.syncBox->setEnabled(false);
     }
 
     m_frame->show();
@@ -158,13 +155,13 @@ void Page2::Clean() {
     m_dstChoice.clear();
     m_zoneChoice.clear();
     m_reportedZone.reset();
-    dstMenu->setCurrentIndex(-1);
-    zoneMenu->setPlaceholderText(QString());
-    zoneMenu->setCurrentIndex(-1);
+    m_w.dstMenu->setCurrentIndex(-1);
+    m_w.zoneMenu->setPlaceholderText(QString());
+    m_w.zoneMenu->setCurrentIndex(-1);
     // A gateway without a time zone greyed these out; the next one may have one.
-    zoneMenu->setEnabled(true);
-    syncBox->setEnabled(true);
-    syncBox->setChecked(false);
+    m_w.zoneMenu->setEnabled(true);
+    m_w.syncBox->setEnabled(true);
+    m_w.syncBox->setChecked(false);
 }
 
 bool Page2::hide(Direction) {
@@ -188,7 +185,7 @@ void Page2::foo() {
 
 void Page2::drawClock() {
     const qint64 gatewaySeconds = m_ctx.now().toSecsSinceEpoch() + m_ctx.link->snapshot().deltatime;
-    clockLine->setText(clockText(QDateTime::fromSecsSinceEpoch(gatewaySeconds)));
+    m_w.clockLine->setText(clockText(QDateTime::fromSecsSinceEpoch(gatewaySeconds)));
 }
 
 settings::ClockChoice Page2::clockChoice() const {
@@ -200,14 +197,14 @@ settings::ClockChoice Page2::clockChoice() const {
         const auto chosen = minutesOfLabel(m_zoneChoice);
         choice.timeZone = chosen ? *chosen : m_reportedZone.value_or(*reported);
     }
-    choice.syncWithCloud = syncBox->isChecked();
+    choice.syncWithCloud = m_w.syncBox->isChecked();
     m_rows.read(choice);
     return choice;
 }
 
 void Page2::configure() {
     m_ctx.link->snapshot().deltatime = 0; // the clock line shows what the gateway is being given
-    runPageAction(m_ctx, setButton->text(), [&](PageAction& action) {
+    runPageAction(m_ctx, m_w.setButton->text(), [&](PageAction& action) {
         const settings::ClockChoice choice = clockChoice();
         action.run().write(settings::clockWrite(choice, m_ctx.now().toLocalTime()));
         // Answered: the clock record holds the choices now, so they no longer count as unwritten.
@@ -225,7 +222,7 @@ void Page2::takeClock(const settings::ClockChoice& choice) {
         if (!minutesOfLabel(m_zoneChoice))
             m_reportedZone = *choice.timeZone;
     }
-    syncBox->setChecked(choice.syncWithCloud);
+    m_w.syncBox->setChecked(choice.syncWithCloud);
 }
 
 } // namespace zelvo::wizard

@@ -49,11 +49,15 @@ public:
     // True while the clock redraw is stopped (also set by the close operations).
     std::atomic<bool> stop_threads{true};
 
-    QLabel* clockLine = nullptr;
-    QComboBox* dstMenu = nullptr;
-    QComboBox* zoneMenu = nullptr;
-    QCheckBox* syncBox = nullptr; // "Enable sync with cloud"
-    QPushButton* setButton = nullptr;
+    // The page's widgets, for tests and the language tour.
+    struct Widgets {
+        QLabel* clockLine = nullptr;
+        QComboBox* dstMenu = nullptr;
+        QComboBox* zoneMenu = nullptr;
+        QCheckBox* syncBox = nullptr; // "Enable sync with cloud"
+        QPushButton* setButton = nullptr;
+    };
+    const Widgets& widgets() const { return m_w; }
 
     // The choices as texts; empty until the first show.
     QString dstChoice() const { return m_dstChoice; }
@@ -66,6 +70,7 @@ public:
 private:
     void drawClock();
 
+    Widgets m_w;
     FieldRows<settings::ClockChoice> m_rows; // clock fields without a widget of their own
     PagePoll m_poll;
     int m_ticks = 0;

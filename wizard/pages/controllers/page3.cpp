@@ -2,18 +2,18 @@
 // automatic addressing.
 #include "wizard/pages/controllers/page3.h"
 
-#include "zelvo/link/controllers.h"
-#include "zelvo/link/hand_off.h"
-#include "zelvo/link/wire.h"
 #include "wizard/kit/looks.h"
 #include "wizard/kit/page_action.h"
 #include "wizard/kit/page_kit.h"
 #include "wizard/pages/controllers/transfer_progress.h"
+#include "zelvo/link/controllers.h"
+#include "zelvo/link/hand_off.h"
+#include "zelvo/link/wire.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGridLayout>
 #include <QLabel>
@@ -65,30 +65,25 @@ Page3::Page3(PageServices& ctx, QWidget* pageArea)
     : Page(ctx, pageArea),
       m_poll(
           stop_threads, ctx.timing.controllersPoll, [this] { foo(); }, ctx.pollTimers) {
-    QGridLayout* grid = gridOf(m_frame);
-    QWidget* host = grid->parentWidget();
-    grid->setColumnMinimumWidth(0, 100);
-    grid->setColumnMinimumWidth(1, 100);
+    const PageGrid page =
+        titledGrid(m_frame, {100, 100}, QCoreApplication::translate("page3", "3. Controllers"), 30);
+    QGridLayout* grid = page.grid;
+    QWidget* host = page.host;
     grid->setHorizontalSpacing(2 * colpadx);
     grid->setVerticalSpacing(2 * colpady);
 
-    auto* title = new QLabel(QCoreApplication::translate("page3", "3. Controllers"), host);
-    applyLook(title, Look::Standard, 30);
-    grid->addWidget(title, 0, 0, 1, 2);
-    grid->addWidget(separator(host), 1, 0, 1, 2);
-
-    menu = new QComboBox(host);
-    menu->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(menu, 2, 0, Qt::AlignLeft);
-    autoButton = button(QCoreApplication::translate("page3", "Autoaddress"), host);
-    grid->addWidget(autoButton, 2, 1, Qt::AlignRight);
-    autoButton->hide();
+    m_w.menu = new QComboBox(host);
+    m_w.menu->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(m_w.menu, 2, 0, Qt::AlignLeft);
+    m_w.autoButton = button(QCoreApplication::translate("page3", "Autoaddress"), host);
+    grid->addWidget(m_w.autoButton, 2, 1, Qt::AlignRight);
+    m_w.autoButton->hide();
     grid->setRowMinimumHeight(3, colpady);
-    staleLine = fieldLabel(QString(), host);
-    staleLine->setWordWrap(true);
-    staleLine->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-    grid->addWidget(staleLine, 3, 0, 1, 2);
-    staleLine->hide();
+    m_w.staleLine = fieldLabel(QString(), host);
+    m_w.staleLine->setWordWrap(true);
+    m_w.staleLine->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    grid->addWidget(m_w.staleLine, 3, 0, 1, 2);
+    m_w.staleLine->hide();
 
     m_scroll = new QScrollArea(host);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -105,17 +100,17 @@ Page3::Page3(PageServices& ctx, QWidget* pageArea)
     grid->addWidget(m_scroll, 4, 0, 1, 2);
     grid->setRowStretch(5, 1);
 
-    connect(menu, &QComboBox::currentIndexChanged, this, [this](int) {
+    connect(m_w.menu, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!m_fillingMenu)
             UpdateView();
     });
-    connect(autoButton, &QPushButton::clicked, this, [this] { AutoAdress(); });
+    connect(m_w.autoButton, &QPushButton::clicked, this, [this] { AutoAdress(); });
     m_frame->hide();
 }
 
 Page3::~Page3() {
     m_poll.stop();
-    for (auto& rows : statusdev)
+    for (auto& rows : m_w.statusdev)
         rows.clear();
 }
 
@@ -124,7 +119,7 @@ QWidget* Page3::rowsArea() const {
 }
 
 int Page3::choicePosition() const {
-    return menu->currentIndex() < 0 ? -1 : portGroupChoices().indexOf(chosenEntry(menu));
+    return m_w.menu->currentIndex() < 0 ? -1 : portGroupChoices().indexOf(chosenEntry(m_w.menu));
 }
 
 int Page3::show() {
@@ -152,11 +147,11 @@ std::chrono::milliseconds Page3::stopPolls() {
 
 void Page3::Clean() {
     m_listAge = {};
-    staleLine->hide();
+    m_w.staleLine->hide();
     m_placedRows.clear();
-    for (auto& rows : statusdev)
+    for (auto& rows : m_w.statusdev)
         rows.clear();
-    firstfree.fill(0);
+    m_firstfree.fill(0);
 }
 
 void Page3::pausePoll() {
@@ -170,14 +165,14 @@ void Page3::resumePoll() {
 
 void Page3::_reset_option_menu(const QStringList& texts, std::optional<int> position) {
     m_fillingMenu = true;
-    menu->clear();
-    setMenuEntries(menu, texts);
-    menu->setCurrentIndex(-1);
+    m_w.menu->clear();
+    setMenuEntries(m_w.menu, texts);
+    m_w.menu->setCurrentIndex(-1);
     m_fillingMenu = false;
     if (position) {
-        const int index = entryPosition(menu, portGroupChoices().value(*position));
+        const int index = entryPosition(m_w.menu, portGroupChoices().value(*position));
         m_fillingMenu = true;
-        menu->setCurrentIndex(index);
+        m_w.menu->setCurrentIndex(index);
         m_fillingMenu = false;
         UpdateView();
     }
@@ -220,16 +215,16 @@ void Page3::takeRefresh(std::optional<ControllerList> list, const QString& failu
     // says since when, and the statuses are greyed.
     settings::noteRefresh(m_listAge, m_ctx.now(),
                           list ? std::nullopt : std::optional<QString>(failure));
-    staleLine->setText(settings::staleListText(m_listAge));
-    staleLine->setVisible(m_listAge.stale());
+    m_w.staleLine->setText(settings::staleListText(m_listAge));
+    m_w.staleLine->setVisible(m_listAge.stale());
     if (list) {
         // Freeing the previous list's few thousand members is left to a worker too.
         auto previous = std::make_shared<ControllerList>(
             std::exchange(m_ctx.link->snapshot().Jcmd11Full, std::move(*list)));
         runOnPool([previous = std::move(previous)]() mutable {});
     }
-    cnterr = settings::countRefresh(cnterr, list.has_value());
-    if (!list && settings::refreshFailuresFatal(cnterr)) {
+    m_cnterr = settings::countRefresh(m_cnterr, list.has_value());
+    if (!list && settings::refreshFailuresFatal(m_cnterr)) {
         m_poll.stop();
         if (m_ctx.CloseForFatal)
             m_ctx.CloseForFatal(FatalFault::ControllersPoll);
@@ -256,7 +251,8 @@ std::unique_ptr<ControllerRow> Page3::makeRow(int group, int position, int ordin
     r->label = own(fieldLabel(QString(), host));
     r->label->setTextFormat(Qt::RichText);
     r->label->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(QLatin1String(kRightText)));
-    r->labadd = own(new QLabel(QCoreApplication::translate("page3", "Addr. %1").arg(position + 1), host));
+    r->labadd =
+        own(new QLabel(QCoreApplication::translate("page3", "Addr. %1").arg(position + 1), host));
     applyLook(r->labadd, Look::Link);
     r->labadd->setCursor(Qt::PointingHandCursor);
     r->name = own(entry(host));
@@ -303,7 +299,8 @@ void Page3::setStatus(ControllerRow& row, const QString& text, bool green) {
     // The colour travels in the text: restyling a label re-polishes it, which costs far
     // more than a refresh may spend when many controllers change state at once.
     // The status words are the list's own; the window shows them in its language.
-    const QString shown = QCoreApplication::translate("controller_status", text.toUtf8().constData());
+    const QString shown =
+        QCoreApplication::translate("controller_status", text.toUtf8().constData());
     row.label->setText(
         QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour, shown.toHtmlEscaped()));
 }
@@ -347,10 +344,10 @@ void Page3::fillRow(ControllerRow& row, const ojson& e) {
 
 void Page3::UpdateData() {
     const ControllerList& list = m_ctx.link->snapshot().Jcmd11Full;
-    firstfree = settings::firstFreePositions(list);
+    m_firstfree = settings::firstFreePositions(list);
     int count = 0;
     for (int g = 0; g < kGroups; ++g) {
-        auto& rows = statusdev[size_t(g)];
+        auto& rows = m_w.statusdev[size_t(g)];
         const std::vector<int>& members = list.groups[size_t(g)];
         for (size_t d = 0; d < members.size(); ++d) {
             ++count;
@@ -379,10 +376,12 @@ void Page3::placeGroupRow(ControllerRow& row, int r, bool internal) {
     QWidget* state = row.virt == 2 ? static_cast<QWidget*>(row.label) : row.virtBox;
     grid->addWidget(state, r, 1, Qt::AlignRight);
     if (!internal) {
-        grid->addWidget(transient(fieldLabel(QCoreApplication::translate("page3", "Name"), m_rowsHost, 20)), r + 1, 0,
-                        Qt::AlignLeft);
+        grid->addWidget(
+            transient(fieldLabel(QCoreApplication::translate("page3", "Name"), m_rowsHost, 20)),
+            r + 1, 0, Qt::AlignLeft);
         grid->addWidget(row.name, r + 1, 1, Qt::AlignRight);
-        grid->addWidget(transient(fieldLabel(QCoreApplication::translate("page3", "Serial code "), m_rowsHost, 20)),
+        grid->addWidget(transient(fieldLabel(QCoreApplication::translate("page3", "Serial code "),
+                                             m_rowsHost, 20)),
                         r + 2, 0, Qt::AlignLeft);
         grid->addWidget(row.serial_number, r + 2, 1, Qt::AlignRight);
     }
@@ -402,17 +401,17 @@ void Page3::placeCustomRow(ControllerRow& row, int r) {
     // A row that takes no profile here is an enabled virtual device: one line, no "Load".
     if (!settings::takesProfile(portGroupOf(kCustomChoice), row.virt)) {
         grid->addWidget(
-            transient(fieldLabel(QCoreApplication::translate("page3", "Virtual device selected"), m_rowsHost, 20)), r, 1,
-            Qt::AlignLeft);
+            transient(fieldLabel(QCoreApplication::translate("page3", "Virtual device selected"),
+                                 m_rowsHost, 20)),
+            r, 1, Qt::AlignLeft);
         grid->addWidget(transient(separator(m_rowsHost)), r + 1, 0, 1, 2);
         return;
     }
     grid->addWidget(row.customBox, r, 1, Qt::AlignRight);
     const auto captioned = [&](int at, const char* caption, QLineEdit* e) {
-        grid->addWidget(
-            transient(fieldLabel(QCoreApplication::translate("page3", caption), m_rowsHost,
-                                 at == 1 ? 20 : 0)),
-            r + at, 0, Qt::AlignLeft);
+        grid->addWidget(transient(fieldLabel(QCoreApplication::translate("page3", caption),
+                                             m_rowsHost, at == 1 ? 20 : 0)),
+                        r + at, 0, Qt::AlignLeft);
         grid->addWidget(e, r + at, 1, Qt::AlignRight);
         e->show();
     };
@@ -450,9 +449,9 @@ void Page3::UpdateView() {
     m_rowsGrid->setHorizontalSpacing(2 * colpadx);
     m_rowsGrid->setVerticalSpacing(colpady);
 
-    autoButton->setVisible(position >= 1 && position <= 3);
+    m_w.autoButton->setVisible(position >= 1 && position <= 3);
 
-    const auto& rows = statusdev[size_t(group)];
+    const auto& rows = m_w.statusdev[size_t(group)];
     const size_t shown =
         std::min(rows.size(), m_ctx.link->snapshot().Jcmd11Full.groups[size_t(group)].size());
     // Grid row numbers counted from the page's row 4, as the rows area begins there.
@@ -477,25 +476,27 @@ void Page3::UpdateView() {
 void Page3::AutoAdress() {
     const int group = portGroupOf(std::max(choicePosition(), 0));
     const std::optional<QByteArray> request = settings::autoAddressRequest(
-        m_ctx.link->snapshot().Jcmd11Full, group, firstfree[size_t(group)]);
+        m_ctx.link->snapshot().Jcmd11Full, group, m_firstfree[size_t(group)]);
     if (!request) {
-        m_ctx.dialogs->error(QString(), QCoreApplication::translate("page3", "Autoaddress not allowed!"));
+        m_ctx.dialogs->error(QString(),
+                             QCoreApplication::translate("page3", "Autoaddress not allowed!"));
         return;
     }
-    runPageAction(m_ctx, autoButton->text(), [&](PageAction& action) {
+    runPageAction(m_ctx, m_w.autoButton->text(), [&](PageAction& action) {
         const Reply reply = action.run().write(*request);
         // A reply that is not there or not JSON has the action's own warning, which says why.
         if (!action.stopped() && responseCode(reply) != 0)
-            m_ctx.dialogs->error(QString(), QCoreApplication::translate("page3", "Error writing command!"));
+            m_ctx.dialogs->error(QString(),
+                                 QCoreApplication::translate("page3", "Error writing command!"));
     });
 }
 
 void Page3::takeRows(const settings::RowEdits& rows) {
     UpdateData();
-    for (size_t g = 0; g < statusdev.size(); ++g) {
-        const size_t n = std::min(statusdev[g].size(), rows[g].size());
+    for (size_t g = 0; g < m_w.statusdev.size(); ++g) {
+        const size_t n = std::min(m_w.statusdev[g].size(), rows[g].size());
         for (size_t d = 0; d < n; ++d) {
-            ControllerRow& row = *statusdev[g][d];
+            ControllerRow& row = *m_w.statusdev[g][d];
             const settings::ControllerEdit& edit = rows[g][d];
             // The page is not on show: its next view build lays the rows out as they are now.
             row.name->setText(edit.name);
@@ -516,7 +517,7 @@ settings::RowEdits Page3::rowEdits() const {
     const auto text = [](const QLineEdit* e) { return e ? e->text() : QString(); };
     settings::RowEdits rows;
     for (size_t g = 0; g < rows.size(); ++g)
-        for (const auto& row : statusdev[g])
+        for (const auto& row : m_w.statusdev[g])
             rows[g].push_back({text(row->name), text(row->serial_number), row->virt,
                                row->customenab, text(row->Add), text(row->com_port)});
     return rows;

@@ -3,9 +3,9 @@
 // live status, the fields the apply page and the profile transfer read, the five-second
 // controller list poll and automatic addressing.
 #include "settings/groups/values.h"
-#include "wizard/pages/controllers/controller_popups.h"
 #include "wizard/kit/page.h"
 #include "wizard/kit/page_poll.h"
+#include "wizard/pages/controllers/controller_popups.h"
 
 #include <QPointer>
 #include <QString>
@@ -39,9 +39,9 @@ inline constexpr int kCustomChoice = 5; // "Custom": group 4 in the custom layou
 int portGroupOf(int choicePosition);
 
 // One controller row (`statusdev` record). Created the first time a refresh meets its port
-// group position, reused by every refresh, dropped only by Clean. The apply page reads
-// `name`, `serial_number`, `virt`, `customenab`, `Add` and `com_port`; the profile transfer
-// reads `ordinal` and `Profile`.
+// group position, reused by every refresh, dropped only by Clean. The row edits are `name`,
+// `serial_number`, `virt`, `customenab`, `Add` and `com_port`; the profile transfer reads
+// `ordinal` and `Profile`.
 struct ControllerRow {
     ControllerRow() = default;
     ~ControllerRow();
@@ -122,16 +122,21 @@ public:
     // What the rows hold, by port group and position: the edits the apply sequence writes.
     settings::RowEdits rowEdits() const;
 
-    std::array<std::vector<std::unique_ptr<ControllerRow>>, 5> statusdev;
-    std::array<int, 5> firstfree{};
-    int cnterr = 0; // failed refreshes not yet made up by good ones
+    int cnterr() const { return m_cnterr; } // failed refreshes not yet made up by good ones
     // False at construction: no poll has run, but none is known to be stopped either.
     std::atomic<bool> stop_threads{false};
 
-    QComboBox* menu = nullptr;
-    QPushButton* autoButton = nullptr;
-    // Above the rows, shown only while the list is not current: since when and why.
-    QLabel* staleLine = nullptr;
+    // The page's widgets, for tests and the language tour.
+    struct Widgets {
+        QComboBox* menu = nullptr;
+        QPushButton* autoButton = nullptr;
+        // Above the rows, shown only while the list is not current: since when and why.
+        QLabel* staleLine = nullptr;
+        // The controller rows by port group and position.
+        std::array<std::vector<std::unique_ptr<ControllerRow>>, 5> statusdev;
+    };
+    const Widgets& widgets() const { return m_w; }
+
     const settings::ListStaleness& listStaleness() const { return m_listAge; }
     int choicePosition() const; // of the chosen text in the full list; -1 for none
     bool pollScheduled() const { return m_poll.scheduled(); }
@@ -161,6 +166,9 @@ private:
 
     ControllerRow* rowOfOrdinal(int ordinal) const;
 
+    Widgets m_w;
+    std::array<int, 5> m_firstfree{}; // the first free address of each port group
+    int m_cnterr = 0;
     PagePoll m_poll;
     std::unique_ptr<TransferProgress> m_progress;
     QWidget* m_rowsHost = nullptr;

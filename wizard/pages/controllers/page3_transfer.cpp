@@ -4,8 +4,8 @@
 #include "wizard/pages/controllers/page3.h"
 #include "wizard/pages/controllers/transfer_progress.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace zelvo::wizard {
@@ -20,7 +20,7 @@ const QString kChooserFilter = QStringLiteral("xlsx config files (*.xlsx)");
 } // namespace
 
 ControllerRow* Page3::rowOfOrdinal(int ordinal) const {
-    for (const auto& group : statusdev)
+    for (const auto& group : m_w.statusdev)
         for (const auto& row : group)
             if (row && row->ordinal == ordinal)
                 return row.get();
@@ -46,7 +46,8 @@ void Page3::LoadProfile(const std::pair<int, QString>& pair) {
             row->LabProfile->setText(row->Profile);
     }
     // The chooser opens in the working folder.
-    const QString path = m_ctx.dialogs->openFile(QCoreApplication::translate("page3_transfer", kChooserTitle), kChooserFilter);
+    const QString path = m_ctx.dialogs->openFile(
+        QCoreApplication::translate("page3_transfer", kChooserTitle), kChooserFilter);
     if (path.isEmpty())
         return;
 
@@ -84,7 +85,8 @@ void Page3::LoadProfile(const std::pair<int, QString>& pair) {
         break;
     case settings::UploadEnd::ProfileSend:
     case settings::UploadEnd::LanguageSend:
-        m_ctx.dialogs->error(QCoreApplication::translate("page3_transfer", "Error"), result.message());
+        m_ctx.dialogs->error(QCoreApplication::translate("page3_transfer", "Error"),
+                             result.message());
         break;
     case settings::UploadEnd::ProfileFault:
     case settings::UploadEnd::LanguageFault:

@@ -6,8 +6,8 @@
 #include "wizard/kit/looks.h"
 #include "wizard/kit/page_kit.h"
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,20 +18,15 @@ Page4::Page4(PageServices& ctx, QWidget* pageArea)
     : Page(ctx, pageArea),
       // The mode menu stands for the DHCP switch; every other field is a row of the static view.
       m_rows(settings::networkFields(), m_frame, AllBut{{"dhcp"}}) {
-    m_grid = gridOf(m_frame);
-    QWidget* host = m_grid->parentWidget();
-    m_grid->setColumnMinimumWidth(0, 202);
-    m_grid->setColumnMinimumWidth(1, 100);
+    const PageGrid page =
+        titledGrid(m_frame, {202, 100}, QCoreApplication::translate("page4", "4. IP Address"));
+    m_grid = page.grid;
+    QWidget* host = page.host;
 
-    auto* title = new QLabel(QCoreApplication::translate("page4", "4. IP Address"), host);
-    applyLook(title, Look::Standard);
-    m_grid->addWidget(title, 0, 0, 1, 2);
-    m_grid->addWidget(separator(host), 1, 0, 1, 2);
-
-    modeMenu = menuOf(host, {QStringLiteral(QT_TRANSLATE_NOOP("menus", "Static")),
-                             QStringLiteral(QT_TRANSLATE_NOOP("menus", "Dynamic"))});
-    modeMenu->setContentsMargins(5, 3, 5, 3);
-    m_grid->addWidget(modeMenu, 2, 0, 1, 2);
+    m_w.modeMenu = menuOf(host, {QStringLiteral(QT_TRANSLATE_NOOP("menus", "Static")),
+                                 QStringLiteral(QT_TRANSLATE_NOOP("menus", "Dynamic"))});
+    m_w.modeMenu->setContentsMargins(5, 3, 5, 3);
+    m_grid->addWidget(m_w.modeMenu, 2, 0, 1, 2);
 
     for (const auto& row : m_rows.rows()) {
         row.label->setParent(host);
@@ -39,20 +34,20 @@ Page4::Page4(PageServices& ctx, QWidget* pageArea)
         m_staticView.push_back(row.label);
         m_staticView.push_back(row.widget);
     }
-    ipaddress = m_rows.widgetAs<QLineEdit>("ip_addr");
-    netmask = m_rows.widgetAs<QLineEdit>("subnet_mask");
-    gateway = m_rows.widgetAs<QLineEdit>("gateway");
-    dns1 = m_rows.widgetAs<QLineEdit>("dns[0]");
-    dns2 = m_rows.widgetAs<QLineEdit>("dns[1]");
-    dynamicLabel = fieldLabel(QString(), host, 40);
+    m_w.ipaddress = m_rows.widgetAs<QLineEdit>("ip_addr");
+    m_w.netmask = m_rows.widgetAs<QLineEdit>("subnet_mask");
+    m_w.gateway = m_rows.widgetAs<QLineEdit>("gateway");
+    m_w.dns1 = m_rows.widgetAs<QLineEdit>("dns[0]");
+    m_w.dns2 = m_rows.widgetAs<QLineEdit>("dns[1]");
+    m_w.dynamicLabel = fieldLabel(QString(), host, 40);
     for (QWidget* w : m_staticView) {
         w->setEnabled(false);
         w->hide();
     }
-    dynamicLabel->hide();
+    m_w.dynamicLabel->hide();
     m_grid->setRowStretch(3 + static_cast<int>(m_staticView.size()), 1);
 
-    connect(modeMenu, &QComboBox::currentIndexChanged, this, [this] { Update(); });
+    connect(m_w.modeMenu, &QComboBox::currentIndexChanged, this, [this] { Update(); });
     m_frame->hide();
 }
 
@@ -63,10 +58,10 @@ int Page4::show() {
     // a network write in dynamic mode hands them back rather than blanks.
     m_rows.fillEmpty(stored);
     const int mode = stored.dhcp ? 1 : 0;
-    if (modeMenu->currentIndex() == mode)
+    if (m_w.modeMenu->currentIndex() == mode)
         Update();
     else
-        modeMenu->setCurrentIndex(mode);
+        m_w.modeMenu->setCurrentIndex(mode);
     m_frame->show();
     return 4;
 }
@@ -80,25 +75,26 @@ void Page4::Update() {
         w->setEnabled(false);
         w->hide();
     }
-    m_grid->removeWidget(dynamicLabel);
-    dynamicLabel->hide();
+    m_grid->removeWidget(m_w.dynamicLabel);
+    m_w.dynamicLabel->hide();
     const ojson& record = m_ctx.link->snapshot().Jcmd21;
-    if (modeMenu->currentIndex() == 0) {
+    if (m_w.modeMenu->currentIndex() == 0) {
         // Back to static: fields emptied meanwhile take the gateway's addresses again, all but
         // the address itself, which stays as the installer left it.
-        const QString typedAddress = ipaddress->text();
+        const QString typedAddress = m_w.ipaddress->text();
         m_rows.fillEmpty(settings::networkFromRecord(record));
-        ipaddress->setText(typedAddress);
+        m_w.ipaddress->setText(typedAddress);
         int row = 3;
         for (QWidget* w : m_staticView) {
             m_grid->addWidget(w, row++, 0, Qt::AlignLeft);
             w->setEnabled(true);
             w->show();
         }
-    } else if (modeMenu->currentIndex() == 1) {
-        dynamicLabel->setText(QCoreApplication::translate("page4", "IP address: ") + settings::addressNow(record));
-        m_grid->addWidget(dynamicLabel, 3, 0, 1, 2, Qt::AlignLeft);
-        dynamicLabel->show();
+    } else if (m_w.modeMenu->currentIndex() == 1) {
+        m_w.dynamicLabel->setText(QCoreApplication::translate("page4", "IP address: ") +
+                                  settings::addressNow(record));
+        m_grid->addWidget(m_w.dynamicLabel, 3, 0, 1, 2, Qt::AlignLeft);
+        m_w.dynamicLabel->show();
     }
 }
 
@@ -107,9 +103,9 @@ void Page4::Clean() {
 }
 
 bool Page4::hide(Direction) {
-    dhcp = modeMenu->currentIndex() == 1 ? 1 : 0;
+    m_dhcp = m_w.modeMenu->currentIndex() == 1 ? 1 : 0;
     // Every field is checked, so that each refused one shows at once; DHCP checks none.
-    if (dhcp == 0 && !m_rows.mark().empty())
+    if (m_dhcp == 0 && !m_rows.mark().empty())
         return false;
     m_frame->hide();
     return true;
@@ -118,7 +114,7 @@ bool Page4::hide(Direction) {
 settings::NetworkSettings Page4::networkSettings() const {
     settings::NetworkSettings net;
     m_rows.read(net);
-    net.dhcp = dhcp != 0;
+    net.dhcp = m_dhcp != 0;
     return net;
 }
 
@@ -128,8 +124,8 @@ QByteArray Page4::ConfigureIP() const {
 
 void Page4::takeNetwork(const settings::NetworkSettings& net) {
     m_rows.show(net);
-    dhcp = net.dhcp ? 1 : 0;
-    modeMenu->setCurrentIndex(dhcp);
+    m_dhcp = net.dhcp ? 1 : 0;
+    m_w.modeMenu->setCurrentIndex(m_dhcp);
 }
 
 } // namespace zelvo::wizard

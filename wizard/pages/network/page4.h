@@ -34,17 +34,24 @@ public:
     // The mode and the fields take a restore's network settings.
     void takeNetwork(const settings::NetworkSettings& net);
 
-    QComboBox* modeMenu = nullptr; // "Static", "Dynamic"
-    QLineEdit* ipaddress = nullptr;
-    QLineEdit* netmask = nullptr;
-    QLineEdit* gateway = nullptr;
-    QLineEdit* dns1 = nullptr;
-    QLineEdit* dns2 = nullptr;
-    QLabel* dynamicLabel = nullptr; // "IP address: " and the gateway's address
     // The mode when the page was last left: 0 static, 1 dynamic.
-    int dhcp = 0;
+    int dhcp() const { return m_dhcp; }
+
+    // The page's widgets, for tests and the language tour.
+    struct Widgets {
+        QComboBox* modeMenu = nullptr; // "Static", "Dynamic"
+        QLineEdit* ipaddress = nullptr;
+        QLineEdit* netmask = nullptr;
+        QLineEdit* gateway = nullptr;
+        QLineEdit* dns1 = nullptr;
+        QLineEdit* dns2 = nullptr;
+        QLabel* dynamicLabel = nullptr; // "IP address: " and the gateway's address
+    };
+    const Widgets& widgets() const { return m_w; }
 
 private:
+    Widgets m_w;
+    int m_dhcp = 0;
     FieldRows<settings::NetworkSettings> m_rows;
     QGridLayout* m_grid = nullptr;
     std::vector<QWidget*> m_staticView; // captions and entries, in grid order

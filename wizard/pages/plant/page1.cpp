@@ -1,17 +1,17 @@
 // The plant configuration page: plant identity, cloud broker, internet status, plant file.
 #include "wizard/pages/plant/page1.h"
 
-#include "settings/groups/gateway_info.h"
-#include "settings/groups/plant.h"
 #include "settings/documents/restore.h"
 #include "settings/documents/settings_file.h"
+#include "settings/groups/gateway_info.h"
+#include "settings/groups/plant.h"
 #include "wizard/kit/language.h"
 #include "wizard/kit/looks.h"
 #include "wizard/kit/page_action.h"
 #include "wizard/kit/page_kit.h"
 
-#include <QCoreApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -51,25 +51,26 @@ UploadPopup::UploadPopup(Page1& page, QWidget* parent) : QWidget(parent, Qt::Win
     grid->setHorizontalSpacing(2 * colpadx);
     grid->setVerticalSpacing(2 * colpady);
     grid->addWidget(fieldLabel(QCoreApplication::translate("page1", "Plant name: "), this), 0, 0);
-    entryplant = entry(this);
-    grid->addWidget(entryplant, 0, 1);
-    grid->addWidget(fieldLabel(QCoreApplication::translate("page1", "Plant password: "), this), 1, 0);
-    entrypassword = entry(this, true);
-    grid->addWidget(entrypassword, 1, 1);
+    m_w.entryplant = entry(this);
+    grid->addWidget(m_w.entryplant, 0, 1);
+    grid->addWidget(fieldLabel(QCoreApplication::translate("page1", "Plant password: "), this), 1,
+                    0);
+    m_w.entrypassword = entry(this, true);
+    grid->addWidget(m_w.entrypassword, 1, 1);
 
-    selectButton = button(QCoreApplication::translate("page1", "Select file"), this);
-    uploadButton = button(QCoreApplication::translate("page1", "Upload config"), this);
+    m_w.selectButton = button(QCoreApplication::translate("page1", "Select file"), this);
+    m_w.uploadButton = button(QCoreApplication::translate("page1", "Upload config"), this);
     auto* buttons = new QWidget(this);
     auto* row = new QGridLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2 * 20);
-    row->addWidget(selectButton, 0, 0);
-    row->addWidget(uploadButton, 0, 1);
+    row->addWidget(m_w.selectButton, 0, 0);
+    row->addWidget(m_w.uploadButton, 0, 1);
     grid->addWidget(buttons, 2, 0, 1, 2);
     grid->setContentsMargins(20, 20, 20, 20);
 
-    QObject::connect(selectButton, &QPushButton::clicked, &page, [&page] { page.askfile(); });
-    QObject::connect(uploadButton, &QPushButton::clicked, &page, [&page] { page.hidewin(); });
+    QObject::connect(m_w.selectButton, &QPushButton::clicked, &page, [&page] { page.askfile(); });
+    QObject::connect(m_w.uploadButton, &QPushButton::clicked, &page, [&page] { page.hidewin(); });
 }
 
 // --- page ----------------------------------------------------------------------------------
@@ -78,38 +79,34 @@ Page1::Page1(PageServices& ctx, QWidget* pageArea)
     : Page(ctx, pageArea), m_plant(settings::plantFields(), m_frame),
       m_poll(
           stop_threads, ctx.timing.statusPoll, [this] { foo(); }, ctx.pollTimers) {
-    QGridLayout* grid = gridOf(m_frame);
-    QWidget* host = grid->parentWidget();
-    grid->setColumnMinimumWidth(0, colwidth / 2);
-    grid->setColumnMinimumWidth(1, colwidth / 2);
+    const PageGrid page =
+        titledGrid(m_frame, {colwidth / 2, colwidth / 2},
+                   QCoreApplication::translate("page1", "1. Plant Configuration"), 30);
+    QGridLayout* grid = page.grid;
+    QWidget* host = page.host;
     grid->setHorizontalSpacing(2 * colpadx);
     grid->setVerticalSpacing(2 * colpady);
-
-    auto* title = new QLabel(QCoreApplication::translate("page1", "1. Plant Configuration"), host);
-    applyLook(title, Look::Standard, 30);
-    grid->addWidget(title, 0, 0, 1, 2);
-    grid->addWidget(separator(host), 1, 0, 1, 2);
 
     // This page's captions end in a colon.
     for (const auto& fieldRow : m_plant.rows())
         fieldRow.label->setText(pageCaption(*fieldRow.field) + QLatin1Char(':'));
     int row = m_plant.place(grid, 2);
-    plantname = m_plant.widgetAs<QLineEdit>("name");
-    password = m_plant.widgetAs<QLineEdit>("password");
-    PlantCategory = m_plant.widgetAs<QLineEdit>("category");
-    devicename = m_plant.widgetAs<QLineEdit>("device_name");
-    serialcode = m_plant.widgetAs<QLineEdit>("serial_code");
+    m_w.plantname = m_plant.widgetAs<QLineEdit>("name");
+    m_w.password = m_plant.widgetAs<QLineEdit>("password");
+    m_w.PlantCategory = m_plant.widgetAs<QLineEdit>("category");
+    m_w.devicename = m_plant.widgetAs<QLineEdit>("device_name");
+    m_w.serialcode = m_plant.widgetAs<QLineEdit>("serial_code");
 
-    sync = new QCheckBox(QCoreApplication::translate("page1", "Sync server data"), host);
-    sync->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(sync, row, 0);
-    vendorLine = fieldLabel(QString(), host);
-    grid->addWidget(vendorLine, row++, 1);
-    brocker = new QCheckBox(QCoreApplication::translate("page1", "Default brocker"), host);
-    brocker->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(brocker, row, 0);
-    brockername = entry(host);
-    grid->addWidget(brockername, row++, 1);
+    m_w.sync = new QCheckBox(QCoreApplication::translate("page1", "Sync server data"), host);
+    m_w.sync->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(m_w.sync, row, 0);
+    m_w.vendorLine = fieldLabel(QString(), host);
+    grid->addWidget(m_w.vendorLine, row++, 1);
+    m_w.brocker = new QCheckBox(QCoreApplication::translate("page1", "Default brocker"), host);
+    m_w.brocker->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(m_w.brocker, row, 0);
+    m_w.brockername = entry(host);
+    grid->addWidget(m_w.brockername, row++, 1);
 
     // Read-only entries so the identifiers can be selected and copied.
     const auto idLine = [&](int at) {
@@ -120,17 +117,17 @@ Page1::Page1(PageServices& ctx, QWidget* pageArea)
         grid->addWidget(e, at, 0, 1, 2);
         return e;
     };
-    plantIdLine = idLine(row++);
-    deviceIdLine = idLine(row++);
+    m_w.plantIdLine = idLine(row++);
+    m_w.deviceIdLine = idLine(row++);
     const auto valueLine = [&](int at) {
         auto* label = fieldLabel(QString(), host, 40);
         grid->addWidget(label, at, 0, 1, 2);
         return label;
     };
-    buildLine = valueLine(row++);
-    resetLine = valueLine(row++);
-    macLine = valueLine(row++);
-    labserv = valueLine(row++);
+    m_w.buildLine = valueLine(row++);
+    m_w.resetLine = valueLine(row++);
+    m_w.macLine = valueLine(row++);
+    m_w.labserv = valueLine(row++);
     grid->addWidget(separator(host), row++, 0, 1, 2);
 
     auto* block = new QWidget(host);
@@ -138,21 +135,21 @@ Page1::Page1(PageServices& ctx, QWidget* pageArea)
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setHorizontalSpacing(2 * colpadx);
     buttons->setVerticalSpacing(2 * 10);
-    eraseButton = button(QCoreApplication::translate("page1", "Erase Config."), block);
-    saveButton = button(QCoreApplication::translate("page1", "Save Config."), block);
-    uploadButton = button(QCoreApplication::translate("page1", "Upload plant file"), block);
-    exportButton = button(QCoreApplication::translate("page1", "Export plant file"), block);
-    buttons->addWidget(eraseButton, 0, 0);
-    buttons->addWidget(saveButton, 0, 1);
-    buttons->addWidget(uploadButton, 1, 0);
-    buttons->addWidget(exportButton, 1, 1);
+    m_w.eraseButton = button(QCoreApplication::translate("page1", "Erase Config."), block);
+    m_w.saveButton = button(QCoreApplication::translate("page1", "Save Config."), block);
+    m_w.uploadButton = button(QCoreApplication::translate("page1", "Upload plant file"), block);
+    m_w.exportButton = button(QCoreApplication::translate("page1", "Export plant file"), block);
+    buttons->addWidget(m_w.eraseButton, 0, 0);
+    buttons->addWidget(m_w.saveButton, 0, 1);
+    buttons->addWidget(m_w.uploadButton, 1, 0);
+    buttons->addWidget(m_w.exportButton, 1, 1);
     grid->addWidget(block, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
 
-    connect(eraseButton, &QPushButton::clicked, this, [this] { Erase(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { SaveConfig(); });
-    connect(uploadButton, &QPushButton::clicked, this, [this] { ReadFileConf(); });
-    connect(exportButton, &QPushButton::clicked, this, [this] { SaveFileConf(); });
+    connect(m_w.eraseButton, &QPushButton::clicked, this, [this] { Erase(); });
+    connect(m_w.saveButton, &QPushButton::clicked, this, [this] { SaveConfig(); });
+    connect(m_w.uploadButton, &QPushButton::clicked, this, [this] { ReadFileConf(); });
+    connect(m_w.exportButton, &QPushButton::clicked, this, [this] { SaveFileConf(); });
 
     m_frame->hide();
 }
@@ -172,29 +169,29 @@ int Page1::show() {
     m_plant.fillEmpty(settings::plantFromRecord(s.Jcmd19));
     // While a restore waits, the check boxes show what it will write.
     const settings::CloudSettings cloud = settings::cloudToShow(s.Jcmd26, host().restore());
-    if (brockername->text().isEmpty())
-        brockername->setText(cloud.customBroker);
+    if (m_w.brockername->text().isEmpty())
+        m_w.brockername->setText(cloud.customBroker);
 
     const settings::GatewayInfo info = settings::gatewayInfo(s);
     if (!info.vendorId.isEmpty())
-        vendorLine->setText(QCoreApplication::translate("page1", "Vendor ID: ") + info.vendorId);
-    plantIdLine->setText(QCoreApplication::translate("page1", "Plant ID: ") + info.plantId);
+        m_w.vendorLine->setText(QCoreApplication::translate("page1", "Vendor ID: ") +
+                                info.vendorId);
+    m_w.plantIdLine->setText(QCoreApplication::translate("page1", "Plant ID: ") + info.plantId);
     if (settings::deviceIdAssigned(info.deviceId))
-        deviceIdLine->setText(QCoreApplication::translate("page1", "Device ID: ") + info.deviceId);
+        m_w.deviceIdLine->setText(QCoreApplication::translate("page1", "Device ID: ") +
+                                  info.deviceId);
 
-    buildLine->setText(QCoreApplication::translate("page1", "Build: ") + info.build);
-    macLine->setText(QCoreApplication::translate("page1", "Mac address: ") + info.macAddress);
+    m_w.buildLine->setText(QCoreApplication::translate("page1", "Build: ") + info.build);
+    m_w.macLine->setText(QCoreApplication::translate("page1", "Mac address: ") + info.macAddress);
     // A reset time in another form is shown as the gateway gave it.
     const QString resetText = info.lastReset;
     const QDateTime reset = QDateTime::fromString(resetText, QLatin1String(kTimePattern));
-    resetLine->setText(QCoreApplication::translate("page1", "Last reset: ") +
-                       (reset.isValid()
-                            ? clockText(reset)
-                            : resetText));
+    m_w.resetLine->setText(QCoreApplication::translate("page1", "Last reset: ") +
+                           (reset.isValid() ? clockText(reset) : resetText));
 
-    sync->setChecked(cloud.sendAllRegisters);
-    brocker->setChecked(cloud.useDefaultBroker);
-    saveButton->setEnabled(settings::plantSaveAllowed(host().restore()));
+    m_w.sync->setChecked(cloud.sendAllRegisters);
+    m_w.brocker->setChecked(cloud.useDefaultBroker);
+    m_w.saveButton->setEnabled(settings::plantSaveAllowed(host().restore()));
 
     m_frame->show();
     m_onShow = true;
@@ -204,15 +201,16 @@ int Page1::show() {
 bool Page1::hide(Direction direction) {
     if (direction == Direction::Back) {
         // Toward another gateway: nothing of this one may stay behind in the page.
-        for (QLineEdit* e :
-             {plantname, password, PlantCategory, serialcode, devicename, brockername})
+        for (QLineEdit* e : {m_w.plantname, m_w.password, m_w.PlantCategory, m_w.serialcode,
+                             m_w.devicename, m_w.brockername})
             e->clear();
-        vendorLine->clear();
-        deviceIdLine->clear();
-        cmd30.reset();
+        m_w.vendorLine->clear();
+        m_w.deviceIdLine->clear();
+        m_cmd30.reset();
     } else {
         if (differsFromRecord(true) || !settings::plantRequiredFilled(plantOnPage())) {
-            m_ctx.dialogs->error(QString(), QCoreApplication::translate("page1", "Save canfiguration before leaving!"));
+            m_ctx.dialogs->error(QString(), QCoreApplication::translate(
+                                                "page1", "Save canfiguration before leaving!"));
             return false;
         }
     }
@@ -229,7 +227,7 @@ settings::PlantIdentity Page1::plantOnPage() const {
 }
 
 settings::CloudSettings Page1::cloudOnPage() const {
-    return {brocker->isChecked(), brockername->text(), sync->isChecked()};
+    return {m_w.brocker->isChecked(), m_w.brockername->text(), m_w.sync->isChecked()};
 }
 
 bool Page1::differsFromRecord(bool withUnitAndSerial) const {
@@ -275,12 +273,12 @@ void Page1::foo() {
 void Page1::showStatus(const Reply& reply) {
     // Before any code was decoded the status is unknown, shown as any unknown code is; a step
     // without a reply says that the gateway does not answer rather than repeat an old code.
-    const settings::InternetStatus status = settings::statusLineFor(reply, cmd30);
-    labserv->setText(status.text);
+    const settings::InternetStatus status = settings::statusLineFor(reply, m_cmd30);
+    m_w.labserv->setText(status.text);
     if (m_statusRed != status.red) { // restyling costs a re-polish: only on a change
         m_statusRed = status.red;
-        labserv->setStyleSheet(status.red ? QStringLiteral("QLabel { color: red; }")
-                                          : QStringLiteral("QLabel { color: black; }"));
+        m_w.labserv->setStyleSheet(status.red ? QStringLiteral("QLabel { color: red; }")
+                                              : QStringLiteral("QLabel { color: black; }"));
     }
 }
 
@@ -293,19 +291,19 @@ void Page1::SaveConfig() {
 
     const settings::PlantIdentity plant = plantOnPage();
     const settings::PlantCheck check = settings::checkPlant(plant);
-    mark(plantname, check.name);
-    mark(password, check.password);
-    mark(devicename, check.unitName);
+    mark(m_w.plantname, check.name);
+    mark(m_w.password, check.password);
+    mark(m_w.devicename, check.unitName);
     if (!check.ok())
         return;
 
-    runPageAction(m_ctx, saveButton->text(), [&](PageAction& action) {
+    runPageAction(m_ctx, m_w.saveButton->text(), [&](PageAction& action) {
         const settings::PlantSave save = settings::savePlant(action.run(), plant, cloud);
         if (!save.recordRead)
             return;
-        plantname->clear();
-        password->clear();
-        PlantCategory->clear();
+        m_w.plantname->clear();
+        m_w.password->clear();
+        m_w.PlantCategory->clear();
         show();
         if (save.newPlant)
             SaveFileConf();
@@ -317,22 +315,24 @@ void Page1::Erase() {
     // The erase request is addressed through the first controller; without one there is
     // nothing to address it to, and the page must not pretend the data are gone.
     if (s.Jcmd11Full.entries.empty()) {
-        m_ctx.dialogs->error(
-            QCoreApplication::translate("page1", "Error"),
-            QCoreApplication::translate("page1", "No controller listed: the plant data cannot be erased"));
+        m_ctx.dialogs->error(QCoreApplication::translate("page1", "Error"),
+                             QCoreApplication::translate(
+                                 "page1", "No controller listed: the plant data cannot be erased"));
         return;
     }
-    if (!m_ctx.dialogs->okCancel(QStringLiteral("Zelvo"),
-                                 QCoreApplication::translate("page1", "The plant data will be erased"),
-                                 Consequence::Destructive))
+    if (!m_ctx.dialogs->okCancel(
+            QStringLiteral("Zelvo"),
+            QCoreApplication::translate("page1", "The plant data will be erased"),
+            Consequence::Destructive))
         return;
-    runPageAction(m_ctx, eraseButton->text(), [&](PageAction& action) {
+    runPageAction(m_ctx, m_w.eraseButton->text(), [&](PageAction& action) {
         action.run().write(wireBytes(UpdateDevice(s.Jcmd11Full, 0, kErasePlantData, 0)));
         if (!settings::readPlantRecord(action.run()))
             return;
-        for (QLineEdit* e : {plantname, password, PlantCategory, devicename, serialcode})
+        for (QLineEdit* e :
+             {m_w.plantname, m_w.password, m_w.PlantCategory, m_w.devicename, m_w.serialcode})
             e->clear();
-        vendorLine->clear();
+        m_w.vendorLine->clear();
         settings::forgetVendorId(m_ctx.link->snapshot());
         show();
     });
@@ -341,19 +341,21 @@ void Page1::Erase() {
 void Page1::SaveFileConf() {
     const ojson& j19 = m_ctx.link->snapshot().Jcmd19;
     if (differsFromRecord(false)) {
-        m_ctx.dialogs->warning(QString(), QCoreApplication::translate("page1", "Save configuration befor exporting"));
+        m_ctx.dialogs->warning(
+            QString(), QCoreApplication::translate("page1", "Save configuration befor exporting"));
         return;
     }
     const settings::Result<QByteArray> decoded =
-        runPageAction(m_ctx, exportButton->text(),
+        runPageAction(m_ctx, m_w.exportButton->text(),
                       [](PageAction& action) { return settings::exportPlantFile(action.run()); });
     if (!decoded)
         return;
     if (decoded->isEmpty()) {
         // An empty file would look like a backup and restore nothing.
-        m_ctx.dialogs->warning(QCoreApplication::translate("page1", "Warning"),
-                               QCoreApplication::translate("page1", "The gateway's plant file is empty: nothing was "
-                                              "exported"));
+        m_ctx.dialogs->warning(
+            QCoreApplication::translate("page1", "Warning"),
+            QCoreApplication::translate("page1", "The gateway's plant file is empty: nothing was "
+                                                 "exported"));
         return;
     }
 
@@ -366,10 +368,10 @@ void Page1::SaveFileConf() {
         path += QStringLiteral(".bin");
     // The plant file opens the plant to whoever holds it: readable by its owner only.
     if (const auto written = settings::writeSettingsDocument(path, *decoded, true); !written) {
-        m_ctx.dialogs->detailedError(QCoreApplication::translate("page1", "Error"),
-                                     QCoreApplication::translate("page1", "The plant file could not be written to ") +
-                                         path,
-                                     written.error().toText());
+        m_ctx.dialogs->detailedError(
+            QCoreApplication::translate("page1", "Error"),
+            QCoreApplication::translate("page1", "The plant file could not be written to ") + path,
+            written.error().toText());
     }
 }
 
@@ -380,23 +382,24 @@ void Page1::ReadFileConf() {
         return;
     }
     m_popup = new UploadPopup(*this, m_frame->window());
-    m_popup->move(saveButton->mapToGlobal(QPoint(0, 0)) - QPoint(0, 25));
+    m_popup->move(m_w.saveButton->mapToGlobal(QPoint(0, 0)) - QPoint(0, 25));
     m_popup->show();
 }
 
 void Page1::askfile() {
     if (!m_popup)
         return;
-    const QString path = m_ctx.dialogs->openFile(
-        QCoreApplication::translate("page1", "Select file"), QStringLiteral("config files (*.bin);;all files (*.*)"));
+    const QString path =
+        m_ctx.dialogs->openFile(QCoreApplication::translate("page1", "Select file"),
+                                QStringLiteral("config files (*.bin);;all files (*.*)"));
     if (!path.isEmpty()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            m_popup->fileBytes = file.readAll();
-            m_popup->fileChosen = true;
+            m_popup->takeFile(file.readAll());
         } else {
-            m_ctx.dialogs->error(QCoreApplication::translate("page1", "Error"),
-                                 QCoreApplication::translate("page1", "The file could not be read: ") + path);
+            m_ctx.dialogs->error(
+                QCoreApplication::translate("page1", "Error"),
+                QCoreApplication::translate("page1", "The file could not be read: ") + path);
         }
     }
     if (m_popup) {
@@ -410,24 +413,25 @@ void Page1::hidewin() {
         return;
     QPointer<UploadPopup> popup = m_popup;
     // Said once the pop-up is closed.
-    runPageAction(m_ctx, popup->uploadButton->text(), [&](PageAction& action) {
-        if (popup->fileChosen) {
+    runPageAction(m_ctx, popup->widgets().uploadButton->text(), [&](PageAction& action) {
+        // Held by value (the bytes are shared): the pop-up may go before the exchange ends.
+        if (const std::optional<QByteArray> file = popup->file()) {
             const settings::Result<long long> authStatus =
-                settings::uploadPlantFile(action.run(), popup->entryplant->text(),
-                                          popup->entrypassword->text(), popup->fileBytes);
+                settings::uploadPlantFile(action.run(), popup->widgets().entryplant->text(),
+                                          popup->widgets().entrypassword->text(), *file);
             if (authStatus && *authStatus == 0) {
                 if (settings::readPlantRecord(action.run())) {
-                    plantname->clear();
-                    password->clear();
-                    PlantCategory->clear();
+                    m_w.plantname->clear();
+                    m_w.password->clear();
+                    m_w.PlantCategory->clear();
                     // The pop-up may outlive the page's visit; the next show refills then.
                     if (m_onShow)
                         show();
                 }
             } else if (authStatus) {
-                m_ctx.dialogs->error(QCoreApplication::translate("page1", "Error"),
-                                     QCoreApplication::translate("page1",
-                                                                 "Wrong password or name"));
+                m_ctx.dialogs->error(
+                    QCoreApplication::translate("page1", "Error"),
+                    QCoreApplication::translate("page1", "Wrong password or name"));
             }
         }
         if (popup)
@@ -441,10 +445,10 @@ void Page1::takePlant(const settings::PlantIdentity& plant, const settings::Clou
     m_plant.show(plant);
     for (const auto& row : m_plant.rows())
         applyLook(row.widget, Look::Standard);
-    sync->setChecked(cloud.sendAllRegisters);
-    brocker->setChecked(cloud.useDefaultBroker);
-    brockername->setText(cloud.customBroker);
-    saveButton->setEnabled(settings::plantSaveAllowed(host().restore()));
+    m_w.sync->setChecked(cloud.sendAllRegisters);
+    m_w.brocker->setChecked(cloud.useDefaultBroker);
+    m_w.brockername->setText(cloud.customBroker);
+    m_w.saveButton->setEnabled(settings::plantSaveAllowed(host().restore()));
 }
 
 } // namespace zelvo::wizard

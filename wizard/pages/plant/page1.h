@@ -10,6 +10,7 @@
 #include <QString>
 #include <atomic>
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -32,13 +33,22 @@ class UploadPopup : public QWidget {
 public:
     UploadPopup(Page1& page, QWidget* parent);
 
-    QLineEdit* entryplant = nullptr;
-    QLineEdit* entrypassword = nullptr; // masked
-    QPushButton* selectButton = nullptr;
-    QPushButton* uploadButton = nullptr;
-    // The chosen file's bytes; a new pop-up holds no file.
-    bool fileChosen = false;
-    QByteArray fileBytes;
+    // The pop-up's widgets, for tests and the language tour.
+    struct Widgets {
+        QLineEdit* entryplant = nullptr;
+        QLineEdit* entrypassword = nullptr; // masked
+        QPushButton* selectButton = nullptr;
+        QPushButton* uploadButton = nullptr;
+    };
+    const Widgets& widgets() const { return m_w; }
+
+    // The chosen file's bytes; nothing until a file was read (a new pop-up holds no file).
+    const std::optional<QByteArray>& file() const { return m_file; }
+    void takeFile(QByteArray bytes) { m_file = std::move(bytes); }
+
+private:
+    Widgets m_w;
+    std::optional<QByteArray> m_file;
 };
 
 class Page1 : public Page {
@@ -66,28 +76,31 @@ public:
     // True while the status poll is stopped (also set by the close operations).
     std::atomic<bool> stop_threads{true};
     // The last status code decoded; nothing until one was.
-    std::optional<int> cmd30;
+    std::optional<int> cmd30() const { return m_cmd30; }
 
-    // Widgets, named as on the page.
-    QLineEdit* plantname = nullptr;
-    QLineEdit* password = nullptr; // masked
-    QLineEdit* PlantCategory = nullptr;
-    QLineEdit* devicename = nullptr;
-    QLineEdit* serialcode = nullptr;
-    QCheckBox* sync = nullptr;    // "Sync server data"
-    QCheckBox* brocker = nullptr; // "Default brocker"
-    QLineEdit* brockername = nullptr;
-    QLabel* vendorLine = nullptr;
-    QLineEdit* plantIdLine = nullptr;  // read-only
-    QLineEdit* deviceIdLine = nullptr; // read-only
-    QLabel* buildLine = nullptr;
-    QLabel* resetLine = nullptr;
-    QLabel* macLine = nullptr;
-    QLabel* labserv = nullptr; // internet status
-    QPushButton* eraseButton = nullptr;
-    QPushButton* saveButton = nullptr;
-    QPushButton* uploadButton = nullptr;
-    QPushButton* exportButton = nullptr;
+    // The page's widgets, for tests and the language tour; named as on the page.
+    struct Widgets {
+        QLineEdit* plantname = nullptr;
+        QLineEdit* password = nullptr; // masked
+        QLineEdit* PlantCategory = nullptr;
+        QLineEdit* devicename = nullptr;
+        QLineEdit* serialcode = nullptr;
+        QCheckBox* sync = nullptr;    // "Sync server data"
+        QCheckBox* brocker = nullptr; // "Default brocker"
+        QLineEdit* brockername = nullptr;
+        QLabel* vendorLine = nullptr;
+        QLineEdit* plantIdLine = nullptr;  // read-only
+        QLineEdit* deviceIdLine = nullptr; // read-only
+        QLabel* buildLine = nullptr;
+        QLabel* resetLine = nullptr;
+        QLabel* macLine = nullptr;
+        QLabel* labserv = nullptr; // internet status
+        QPushButton* eraseButton = nullptr;
+        QPushButton* saveButton = nullptr;
+        QPushButton* uploadButton = nullptr;
+        QPushButton* exportButton = nullptr;
+    };
+    const Widgets& widgets() const { return m_w; }
 
     UploadPopup* popup() const { return m_popup.data(); }
     bool pollScheduled() const { return m_poll.scheduled(); }
@@ -105,9 +118,11 @@ private:
     void stopPoll();
     bool differsFromRecord(bool withUnitAndSerial) const;
 
+    Widgets m_w;
     FieldRows<settings::PlantIdentity> m_plant; // the plant record's rows
     PagePoll m_poll;
     bool m_onShow = false;
+    std::optional<int> m_cmd30;
     std::optional<bool> m_statusRed; // the colour the status line has been given
     QPointer<UploadPopup> m_popup;
 };
