@@ -36,15 +36,10 @@ std::optional<long long> chosenCode(const settings::FieldInfo& field, const QWid
 Page5::Page5(PageServices& ctx, QWidget* pageArea)
     : Page(ctx, pageArea), m_top(settings::modbusFields(), m_frame),
       m_rtu(settings::rtuFields(), m_frame), m_tcp(settings::modbusTcpFields(), m_frame) {
-    QGridLayout* grid = gridOf(m_frame);
-    QWidget* host = grid->parentWidget();
-    grid->setColumnMinimumWidth(0, 100);
-    grid->setColumnMinimumWidth(1, 100);
-
-    auto* title = new QLabel(QCoreApplication::translate("page5", "5. Modbus"), host);
-    applyLook(title, Look::Standard);
-    grid->addWidget(title, 0, 0, 1, 2);
-    grid->addWidget(separator(host), 1, 0, 1, 2);
+    const PageGrid page =
+        titledGrid(m_frame, {100, 100}, QCoreApplication::translate("page5", "5. Modbus"));
+    QGridLayout* grid = page.grid;
+    QWidget* host = page.host;
     const auto header = [&](int r, const QString& text) {
         auto* label = fieldLabel(text, host, 40);
         // The look aligns left whenever the style is applied again: the style gives the centre.
