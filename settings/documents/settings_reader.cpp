@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <algorithm>
 #include <set>
 
 namespace zelvo::settings {
