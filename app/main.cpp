@@ -63,10 +63,9 @@ int main(int argc, char** argv) {
         auto trace = std::make_shared<zelvo::Trace>(line.tracePlantFile
                                                         ? zelvo::PlantFileInTrace::Kept
                                                         : zelvo::PlantFileInTrace::Masked);
-        QString why;
-        if (!trace->open(line.tracePath, &why)) {
+        if (const auto opened = trace->open(line.tracePath); !opened) {
             std::fprintf(stderr, "zelvo: cannot write the trace %s: %s\n",
-                         qPrintable(line.tracePath), qPrintable(why));
+                         qPrintable(line.tracePath), qPrintable(opened.error()));
             return 2;
         }
         options.trace = std::move(trace);

@@ -37,6 +37,21 @@ void printUsage(std::ostream& os, std::span<const Verb> verbs);
 // What --help prints for `verbs`: per verb its usage and summary, then the notes they share.
 void printVerbHelp(std::ostream& os, std::span<const Verb> verbs);
 
+// Prints one line on `err`, prefixed with the program name.
+void printError(std::ostream& err, const QString& message);
+
+// What a sub-command's usage error shows beneath its message: the usage lines of `verbs`, then
+// `notes` when set.
+struct Usage {
+    Usage(std::span<const Verb> rows, const char* notes = nullptr)
+        : verbs(rows.begin(), rows.end()), notes(notes) {}
+    std::vector<Verb> verbs;
+    const char* notes = nullptr;
+};
+// The one answer of every sub-command to a word that is off: "zelvo-cli: MESSAGE", then its
+// usage. Returns kExitUsage.
+int usageError(Streams io, const QString& message, const Usage& usage);
+
 struct SubCommand {
     const char* name;            // first word after the program name, e.g. "profile"
     std::span<const Verb> verbs; // what it does, one row per sub-command

@@ -1,8 +1,12 @@
 // The settings document of `config get` / `config apply`, and both sub-commands.
 #include "config_cmd.h"
 
+#include "link_cmds.h"
+#include "settings/documents/document_writer.h"
 #include "settings/documents/restore.h"
 #include "settings/documents/settings_file.h"
+#include "settings/documents/settings_reader.h"
+#include "settings/sequences/config_apply.h"
 
 namespace zelvo::cli {
 
@@ -10,19 +14,13 @@ namespace {
 
 using namespace zelvo::settings;
 
-int usage(Streams io, const QString& message) {
-    printError(io.err, message);
-    io.err << "usage: zelvo-cli CONNECTION config get [--include-secrets] [-o FILE]\n"
-              "       zelvo-cli CONNECTION config apply FILE [--dry-run]\n";
-    return kExitUsage;
-}
-
 } // namespace
 
 int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, Streams io) {
+    const Usage usage{verbsNamed(connectionVerbs(), QStringLiteral("config"))};
     QStringList args = argsIn;
     if (args.isEmpty())
-        return usage(io, QStringLiteral("config needs get or apply"));
+        return usageError(io, QStringLiteral("config needs get or apply"), usage);
     const QString command = args.takeFirst();
     bool dryRun = false;
     bool secrets = false;
@@ -32,17 +30,19 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
     if (command == QLatin1String("get")) {
         secrets = args.removeAll(QStringLiteral("--include-secrets")) > 0;
         if (const auto error = takeOutputFile(args, output))
-            return usage(io, *error);
+            return usageError(io, *error, usage);
         if (!args.isEmpty())
-            return usage(io,
-                         QStringLiteral("config get: unknown argument \"%1\"").arg(args.first()));
+            return usageError(
+                io, QStringLiteral("config get: unknown argument \"%1\"").arg(args.first()), usage);
         if (secrets && output.isEmpty())
-            return usage(io, QStringLiteral("--include-secrets needs -o FILE: secrets are not "
-                                            "printed"));
+            return usageError(io,
+                              QStringLiteral("--include-secrets needs -o FILE: secrets are not "
+                                             "printed"),
+                              usage);
     } else if (command == QLatin1String("apply")) {
         dryRun = args.removeAll(QStringLiteral("--dry-run")) > 0;
         if (args.size() != 1)
-            return usage(io, QStringLiteral("config apply takes one FILE"));
+            return usageError(io, QStringLiteral("config apply takes one FILE"), usage);
         file = args.first();
         // The file is read before the gateway is reached: a bad file sends nothing at all.
         Result<ojson> read = readSettingsFile(file);
@@ -52,10 +52,11 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
         }
         fileDoc = std::move(*read);
     } else {
-        return usage(io, QStringLiteral("unknown config sub-command \"%1\"").arg(command));
+        return usageError(io, QStringLiteral("unknown config sub-command \"%1\"").arg(command),
+                          usage);
     }
 
-    auto [link, status] = connectLink(connection, io, &usage, true);
+    auto [link, status] = connectLink(connection, io, usage, true);
     if (!link)
         return status;
     if (command == QLatin1String("get")) {

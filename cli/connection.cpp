@@ -17,16 +17,6 @@
 
 namespace zelvo::cli {
 
-namespace {
-
-const QString kProgram = QStringLiteral("zelvo-cli");
-
-} // namespace
-
-void printError(std::ostream& err, const QString& message) {
-    err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
-}
-
 bool takeValue(QStringList& args, qsizetype i, const QString& name, std::optional<QString>& value,
                QString& error) {
     const QString& arg = args[i];
@@ -251,19 +241,21 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io) {
     return link;
 }
 
-OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage,
+OpenedLink connectLink(const ConnectionOptions& options, Streams io, const Usage& usage,
                        bool readSnapshot) {
     const auto timing = timingFromEnvironment();
     if (!timing) {
-        return {nullptr, usage(io, timing.error())};
+        return {nullptr, usageError(io, timing.error(), usage)};
     }
     // A login to a named plant with an empty password cannot succeed; sending one anyway would
     // read as a refused password.
     if (options.kind == ConnectionOptions::Kind::WebSocket && !options.plant.isEmpty() &&
         !havePasswordSource()) {
-        return {nullptr, usage(io, QStringLiteral("no password for plant %1: set ZELVO_PASSWORD "
-                                                  "or run on a terminal")
-                                       .arg(options.plant))};
+        return {nullptr, usageError(io,
+                                    QStringLiteral("no password for plant %1: set ZELVO_PASSWORD "
+                                                   "or run on a terminal")
+                                        .arg(options.plant),
+                                    usage)};
     }
     auto link = makeLink(*timing, io);
     if (const int status = openConnection(*link, options, io.err, readSnapshot);
@@ -285,10 +277,9 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
     if (!options.tracePath.isEmpty()) {
         auto trace = std::make_shared<Trace>(options.tracePlantFile ? PlantFileInTrace::Kept
                                                                     : PlantFileInTrace::Masked);
-        QString why;
-        if (!trace->open(options.tracePath, &why)) {
-            printError(err,
-                       QStringLiteral("cannot write the trace %1: %2").arg(options.tracePath, why));
+        if (const auto opened = trace->open(options.tracePath); !opened) {
+            printError(err, QStringLiteral("cannot write the trace %1: %2")
+                                .arg(options.tracePath, opened.error()));
             return kExitUsage;
         }
         link.setTrace(std::move(trace));

@@ -26,10 +26,10 @@ constexpr int kExitLink = 3;               // link failure; the reason goes to s
 struct ConnectionOptions {
     enum class Kind { None, SerialAuto, SerialPath, WebSocket };
     Kind kind = Kind::None;
-    QString serialPath; // SerialPath
-    QUrl uri;           // WebSocket
-    QString plant;      // WebSocket: the login name, empty when not given
-    QString tracePath;  // --trace: every request and reply to this file, secrets masked
+    QString serialPath;          // SerialPath
+    QUrl uri;                    // WebSocket
+    QString plant;               // WebSocket: the login name, empty when not given
+    QString tracePath;           // --trace: every request and reply to this file, secrets masked
     bool tracePlantFile = false; // --trace-plant-file: the trace keeps the plant file
 };
 
@@ -66,25 +66,18 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io);
 int openConnection(Link& link, const ConnectionOptions& options, std::ostream& err,
                    bool readSnapshot);
 
-// What a sub-command prints and returns for a word that is off: its message, then its own
-// usage text; the status is kExitUsage.
-using UsageError = int (*)(Streams io, const QString& message);
-
 // A connection sub-command's link, opened; or, with `link` null, the exit status to end with.
 struct OpenedLink {
     std::unique_ptr<Link> link;
     int status = kExitOk;
 };
 
-// The waits from the environment (a bad setting goes to `usage`), the link made, and the
-// connection opened; every connection sub-command reaches the gateway this way. A login to a
-// named plant with no password source is a usage error before anything is sent.
+// The waits from the environment (a bad setting is a usage error showing `usage`), the link
+// made, and the connection opened; every connection sub-command reaches the gateway this way. A
+// login to a named plant with no password source is a usage error before anything is sent.
 // `readSnapshot`: a serial connection reads the snapshot too (the network login always does).
-OpenedLink connectLink(const ConnectionOptions& options, Streams io, UsageError usage,
+OpenedLink connectLink(const ConnectionOptions& options, Streams io, const Usage& usage,
                        bool readSnapshot = false);
-
-// Prints one line on `err`, prefixed with the program name.
-void printError(std::ostream& err, const QString& message);
 
 // Takes "--name VALUE" or "--name=VALUE" at args[i] into `value` (or the reason into `error`
 // when it has no value); returns false when args[i] is not it.

@@ -24,12 +24,6 @@ const Verb kDiscoverVerbs[] = {
 constexpr int kDefaultSeconds = 5;
 constexpr int kMaxSeconds = 3600;
 
-int usage(Streams io, const QString& message) {
-    printError(io.err, message);
-    printUsage(io.err, kDiscoverVerbs);
-    return kExitUsage;
-}
-
 } // namespace
 
 std::span<const Verb> discoverVerbs() {
@@ -50,18 +44,20 @@ int runDiscover(const QStringList& argsIn, Streams io) {
         } else if (word.startsWith(QLatin1String("--seconds="))) {
             value = word.mid(10);
         } else {
-            return usage(io, QStringLiteral("unknown argument \"%1\"").arg(word));
+            return usageError(io, QStringLiteral("unknown argument \"%1\"").arg(word),
+                              {kDiscoverVerbs});
         }
         bool ok = false;
         seconds = value.toInt(&ok);
         if (!ok || seconds < 1 || seconds > kMaxSeconds) {
-            return usage(
-                io, QStringLiteral("--seconds wants a whole number from 1 to %1").arg(kMaxSeconds));
+            return usageError(
+                io, QStringLiteral("--seconds wants a whole number from 1 to %1").arg(kMaxSeconds),
+                {kDiscoverVerbs});
         }
     }
     const auto timing = timingFromEnvironment();
     if (!timing) {
-        return usage(io, timing.error());
+        return usageError(io, timing.error(), {kDiscoverVerbs});
     }
 
     // A gateway without an IPv4 address is named on standard error at once.

@@ -76,12 +76,6 @@ struct RangeOptions {
     bool json = false;
 };
 
-int usage(Streams io, const QString& message) {
-    printError(io.err, message);
-    printUsage(io.err, discoverVerbs());
-    return kExitUsage;
-}
-
 std::optional<int> wholeIn(const QString& text, int low, int high) {
     bool ok = false;
     const int n = text.toInt(&ok);
@@ -231,7 +225,7 @@ bool wantsRange(const QStringList& args) {
 int runDiscoverRange(const QStringList& args, Streams io) {
     RangeOptions options;
     if (const auto error = readOptions(args, options)) {
-        return usage(io, *error);
+        return usageError(io, *error, {discoverVerbs()});
     }
     const AddressRange range =
         parseAddressRange(options.range, options.force ? RangeForce::Yes : RangeForce::No);
@@ -239,7 +233,7 @@ int runDiscoverRange(const QStringList& args, Streams io) {
     case RangeRefusal::None:
         break;
     case RangeRefusal::Malformed:
-        return usage(io, refusalText(range));
+        return usageError(io, refusalText(range), {discoverVerbs()});
     case RangeRefusal::TooLarge:
         printError(io.err, refusalText(range));
         return kExitUsage;
@@ -250,7 +244,7 @@ int runDiscoverRange(const QStringList& args, Streams io) {
     }
     const auto timing = timingFromEnvironment();
     if (!timing) {
-        return usage(io, timing.error());
+        return usageError(io, timing.error(), {discoverVerbs()});
     }
 
     ProbeSettings settings;

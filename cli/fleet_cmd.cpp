@@ -4,11 +4,11 @@
 #include "connection.h"
 #include "fleet.h"
 #include "fleet_report.h"
+#include "settings/documents/identity.h"
+#include "settings/documents/settings_reader.h"
+#include "settings/groups/plant.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/gateway.h"
-#include "settings/documents/identity.h"
-#include "settings/groups/plant.h"
-#include "settings/documents/settings_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -88,13 +88,6 @@ const FleetCommand kFleetCommands[] = {
 constexpr int kDefaultJobs = 16;
 constexpr int kMaxJobs = 256;
 constexpr int kMaxDiscoverSeconds = 3600;
-
-int usage(Streams io, const QString& message) {
-    printError(io.err, message);
-    printUsage(io.err, kFleetVerbs);
-    io.err << kTargetsHelp;
-    return kExitUsage;
-}
 
 // --- Ctrl-C ---
 
@@ -228,23 +221,28 @@ std::span<const Verb> fleetVerbs() {
 
 int runFleet(const QStringList& argsIn, Streams io) {
     using namespace fleet;
+    const Usage usage{kFleetVerbs, kTargetsHelp};
     QStringList args = argsIn;
     if (args.isEmpty())
-        return usage(io, QStringLiteral("fleet needs status, backup, apply, restore or report"));
+        return usageError(
+            io, QStringLiteral("fleet needs status, backup, apply, restore or report"), usage);
     const QString command = args.takeFirst();
     const FleetCommand* sub = nullptr;
     for (const FleetCommand& c : kFleetCommands)
         if (command == QLatin1String(c.name))
             sub = &c;
     if (!sub)
-        return usage(io, QStringLiteral("unknown fleet sub-command \"%1\"").arg(command));
+        return usageError(io, QStringLiteral("unknown fleet sub-command \"%1\"").arg(command),
+                          usage);
     Job job;
     job.action = sub->action;
     if (args.contains(QStringLiteral("--password")) ||
         std::any_of(args.begin(), args.end(),
                     [](const QString& a) { return a.startsWith(QLatin1String("--password=")); }))
-        return usage(io, QStringLiteral("passwords are never taken from the command line: "
-                                        "give --passwords FILE"));
+        return usageError(io,
+                          QStringLiteral("passwords are never taken from the command line: "
+                                         "give --passwords FILE"),
+                          usage);
     std::optional<QString> targetsFile, passwordsFile, discover, plant, jobsText;
     for (const auto& [name, slot] :
          {std::pair<QString, std::optional<QString>*>{QStringLiteral("--targets"), &targetsFile},
@@ -253,7 +251,7 @@ int runFleet(const QStringList& argsIn, Streams io) {
           {QStringLiteral("--plant"), &plant},
           {QStringLiteral("--jobs"), &jobsText}})
         if (const auto error = takeOption(args, name, *slot))
-            return usage(io, *error);
+            return usageError(io, *error, usage);
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     if (sub->flag) {
         const bool given = args.removeAll(QLatin1String(sub->flag)) > 0;
@@ -261,60 +259,73 @@ int runFleet(const QStringList& argsIn, Streams io) {
     }
     if (sub->operand) {
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
-            return usage(io, QStringLiteral("fleet %1 needs %2")
-                                 .arg(QLatin1String(sub->name), QLatin1String(sub->operand)));
+            return usageError(io,
+                              QStringLiteral("fleet %1 needs %2")
+                                  .arg(QLatin1String(sub->name), QLatin1String(sub->operand)),
+                              usage);
         (job.action == Action::Apply ? job.file : job.dir) = args.takeFirst();
     }
     if (!args.isEmpty())
-        return usage(io, QStringLiteral("unknown argument \"%1\"").arg(args.first()));
+        return usageError(io, QStringLiteral("unknown argument \"%1\"").arg(args.first()), usage);
     int jobs = kDefaultJobs;
     if (jobsText) {
         const auto n = wholeIn(*jobsText, 1, kMaxJobs);
         if (!n)
-            return usage(io,
-                         QStringLiteral("--jobs wants a whole number from 1 to %1").arg(kMaxJobs));
+            return usageError(
+                io, QStringLiteral("--jobs wants a whole number from 1 to %1").arg(kMaxJobs),
+                usage);
         jobs = *n;
     }
     if (!passwordsFile)
-        return usage(io, QStringLiteral("--passwords FILE is needed"));
+        return usageError(io, QStringLiteral("--passwords FILE is needed"), usage);
     if (targetsFile && discover)
-        return usage(io, QStringLiteral("give either --targets or --discover, not both"));
+        return usageError(io, QStringLiteral("give either --targets or --discover, not both"),
+                          usage);
     if (!targetsFile && !discover)
-        return usage(io, QStringLiteral("no gateways given (--targets FILE or --discover SECONDS "
-                                        "--plant NAME)"));
+        return usageError(io,
+                          QStringLiteral("no gateways given (--targets FILE or --discover SECONDS "
+                                         "--plant NAME)"),
+                          usage);
     if (targetsFile && plant)
-        return usage(io, QStringLiteral("--plant goes with --discover; the targets file names "
-                                        "each gateway's plant"));
+        return usageError(io,
+                          QStringLiteral("--plant goes with --discover; the targets file names "
+                                         "each gateway's plant"),
+                          usage);
     std::optional<int> seconds;
     if (discover) {
         seconds = wholeIn(*discover, 1, kMaxDiscoverSeconds);
         if (!seconds)
-            return usage(io, QStringLiteral("--discover wants a whole number of seconds from 1 "
-                                            "to %1")
-                                 .arg(kMaxDiscoverSeconds));
+            return usageError(io,
+                              QStringLiteral("--discover wants a whole number of seconds from 1 "
+                                             "to %1")
+                                  .arg(kMaxDiscoverSeconds),
+                              usage);
         if (!plant || plant->isEmpty())
-            return usage(io, QStringLiteral("--discover needs --plant NAME"));
+            return usageError(io, QStringLiteral("--discover needs --plant NAME"), usage);
     }
     const auto timing = timingFromEnvironment();
     if (!timing)
-        return usage(io, timing.error());
+        return usageError(io, timing.error(), usage);
     job.timing = *timing;
 
     // Everything is checked before the first gateway is contacted.
     if (const auto error = readPasswords(*passwordsFile, job.passwords))
-        return usage(io, *error);
+        return usageError(io, *error, usage);
     std::vector<Target> targets;
     if (targetsFile) {
         if (const auto error = readTargets(*targetsFile, targets))
-            return usage(io, *error);
+            return usageError(io, *error, usage);
     } else if (!job.passwords.count(*plant)) {
-        return usage(
-            io, QStringLiteral("%1 has no password for plant \"%2\"").arg(*passwordsFile, *plant));
+        return usageError(
+            io, QStringLiteral("%1 has no password for plant \"%2\"").arg(*passwordsFile, *plant),
+            usage);
     }
     for (const Target& t : targets)
         if (!job.passwords.count(t.plant))
-            return usage(io, QStringLiteral("%1 has no password for plant \"%2\" (gateway %3)")
-                                 .arg(*passwordsFile, t.plant, t.address));
+            return usageError(io,
+                              QStringLiteral("%1 has no password for plant \"%2\" (gateway %3)")
+                                  .arg(*passwordsFile, t.plant, t.address),
+                              usage);
     if (job.action == Action::Apply) {
         Result<ojson> read = readSettingsFile(job.file);
         if (!read) {
@@ -336,11 +347,11 @@ int runFleet(const QStringList& argsIn, Streams io) {
                 return kExitFailure;
             }
         } else if (!dir.isDir()) {
-            return usage(io, QStringLiteral("%1 is not a folder").arg(job.dir));
+            return usageError(io, QStringLiteral("%1 is not a folder").arg(job.dir), usage);
         }
     }
     if (job.action == Action::Restore && !QFileInfo(job.dir).isDir())
-        return usage(io, QStringLiteral("%1 is not a folder").arg(job.dir));
+        return usageError(io, QStringLiteral("%1 is not a folder").arg(job.dir), usage);
     if (discover) {
         if (const auto error = discoverTargets(*seconds, *plant, job.timing, targets)) {
             printError(io.err, *error);

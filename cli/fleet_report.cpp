@@ -1,8 +1,8 @@
 // The fleet's commissioning reports: one PDF per gateway and the fleet's summary as CSV.
 #include "fleet_report.h"
 
+#include "settings/documents/document_writer.h"
 #include "zelvo/report/render.h"
-#include "settings/documents/settings_file.h"
 
 #include <QDir>
 

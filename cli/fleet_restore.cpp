@@ -2,7 +2,7 @@
 // gateway the backup was taken from.
 #include "fleet.h"
 #include "settings/documents/identity.h"
-#include "settings/documents/settings_file.h"
+#include "settings/documents/settings_reader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,11 +3,13 @@
 #include "connection.h"
 #include "fleet.h"
 #include "fleet_report.h"
-#include "zelvo/link/controllers.h"
-#include "zelvo/link/gateway.h"
-#include "settings/groups/plant.h"
+#include "settings/documents/document_writer.h"
 #include "settings/documents/restore.h"
 #include "settings/documents/settings_file.h"
+#include "settings/groups/plant.h"
+#include "settings/sequences/config_apply.h"
+#include "zelvo/link/controllers.h"
+#include "zelvo/link/gateway.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,7 +69,8 @@ void status(Link& link, Outcome& o) {
             ++online;
     const int listed = static_cast<int>(snap.Jcmd11Full.entries.size());
     const auto code = decodeStatusReply(Reply(snap.Jcmd30Ln));
-    const QString internet = code ? internetStatusFor(*code, settings::Wording::Written).text : QStringLiteral("unknown");
+    const QString internet = code ? internetStatusFor(*code, settings::Wording::Written).text
+                                  : QStringLiteral("unknown");
     const QString device = textOf(snap.Jcmd19, "unit_name");
     const QString build = textOf(snap.Jcmd10, "build");
     o.ok = true;

@@ -41,13 +41,12 @@ private:
 Expected<FoundGateways, QString> searchGateways(int seconds, const Timing& timing,
                                                 const std::function<void(const QString&)>& noIpv4) {
     Collector collector(noIpv4);
-    QString error;
-    std::unique_ptr<ServiceBrowser> browser =
-        mdnsBrowserFactory(timing)(QString::fromLatin1(kGatewayServiceType), collector, &error);
+    StartedBrowser browser =
+        mdnsBrowserFactory(timing)(QString::fromLatin1(kGatewayServiceType), collector);
     if (!browser)
-        return QStringLiteral("the network search cannot run: %1").arg(error);
+        return QStringLiteral("the network search cannot run: %1").arg(browser.error());
     QThread::sleep(static_cast<unsigned long>(seconds));
-    browser.reset();
+    browser->reset();
     return collector.found();
 }
 

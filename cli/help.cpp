@@ -1,4 +1,4 @@
-// Usage lines and --help of the sub-commands, made from their groups' tables.
+// Usage lines, usage errors and --help of the sub-commands, made from their groups' tables.
 #include "commands.h"
 
 #include <algorithm>
@@ -6,6 +6,8 @@
 namespace zelvo::cli {
 
 namespace {
+
+const QString kProgram = QStringLiteral("zelvo-cli");
 
 // The words of a name, as separate words.
 QStringList wordsOf(const QString& text) {
@@ -34,6 +36,19 @@ void printUsage(std::ostream& os, std::span<const Verb> verbs) {
             lead = "       ";
         }
     }
+}
+
+void printError(std::ostream& err, const QString& message) {
+    err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
+}
+
+int usageError(Streams io, const QString& message, const Usage& usage) {
+    printError(io.err, message);
+    printUsage(io.err, usage.verbs);
+    if (usage.notes)
+        io.err << usage.notes;
+    io.err.flush();
+    return kExitUsage;
 }
 
 void printVerbHelp(std::ostream& os, std::span<const Verb> verbs) {

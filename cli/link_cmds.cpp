@@ -5,12 +5,12 @@
 #include "connection.h"
 #include "profile_cmd.h"
 #include "report_cmd.h"
+#include "settings/groups/values.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/secrets.h"
 #include "zelvo/link/trace.h"
 #include "zelvo/link/wire.h"
-#include "settings/groups/values.h"
 
 #include <cerrno>
 #include <cstring>
@@ -124,14 +124,11 @@ ojson controllersJson(const ControllerList& list) {
     return ojson{{"controllers", std::move(rows)}};
 }
 
-int usageError(Streams io, const QString& message) {
-    printError(io.err, message);
-    std::vector<Verb> verbs(kPortsVerbs, std::end(kPortsVerbs));
+// What a word that is off shows beneath it: the ports and every connection sub-command.
+Usage linkUsage() {
+    std::vector<Verb> verbs(std::begin(kPortsVerbs), std::end(kPortsVerbs));
     verbs.insert(verbs.end(), std::begin(kConnectionVerbs), std::end(kConnectionVerbs));
-    printUsage(io.err, verbs);
-    io.err << kConnectionHelp;
-    io.err.flush();
-    return kExitUsage;
+    return {verbs, kConnectionHelp};
 }
 
 ojson snapshotJson(const DeviceSnapshot& snap) {
@@ -261,8 +258,9 @@ bool isConnectionOption(const QString& word) {
 }
 
 int runPorts(const QStringList& args, Streams io) {
+    const Usage usage = linkUsage();
     if (!args.isEmpty()) {
-        return usageError(io, QStringLiteral("ports takes no arguments"));
+        return usageError(io, QStringLiteral("ports takes no arguments"), usage);
     }
     const auto ports = sortedPorts(enumeratePorts());
     const auto picked = pickGatewayPort(ports);
@@ -297,25 +295,27 @@ int runPorts(const QStringList& args, Streams io) {
 }
 
 int runConnection(const QStringList& argsIn, Streams io) {
+    const Usage usage = linkUsage();
     QStringList args = argsIn;
     ConnectionOptions connection;
     const bool tracePlantFile = args.removeAll(QLatin1String(kTracePlantFile)) > 0;
     if (const auto error = takeConnection(args, connection)) {
-        return usageError(io, *error);
+        return usageError(io, *error, usage);
     }
     if (tracePlantFile && connection.tracePath.isEmpty()) {
-        return usageError(io, QStringLiteral("--trace-plant-file goes with --trace"));
+        return usageError(io, QStringLiteral("--trace-plant-file goes with --trace"), usage);
     }
     connection.tracePlantFile = tracePlantFile;
     if (args.isEmpty()) {
         return usageError(
             io,
             QStringLiteral("no sub-command given (snapshot, controllers, send, config, profile or "
-                           "report)"));
+                           "report)"),
+            usage);
     }
     const QString command = args.takeFirst();
     if (verbsNamed(kConnectionVerbs, command).empty()) {
-        return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command));
+        return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command), usage);
     }
     if (command == QLatin1String("config")) {
         return runConfig(args, connection, io);
@@ -330,12 +330,14 @@ int runConnection(const QStringList& argsIn, Streams io) {
     const bool controllers = command == QLatin1String("controllers");
     if (command == QLatin1String("snapshot") || controllers) {
         if (!args.isEmpty()) {
-            return usageError(io, command + QStringLiteral(" takes no arguments"));
+            return usageError(io, command + QStringLiteral(" takes no arguments"), usage);
         }
     } else if (command == QLatin1String("send")) {
         if (args.size() != 1) {
-            return usageError(io, QStringLiteral("send takes one JSON argument, or - to read it "
-                                                 "from standard input"));
+            return usageError(io,
+                              QStringLiteral("send takes one JSON argument, or - to read it "
+                                             "from standard input"),
+                              usage);
         }
         QString error;
         const bool fromStandardInput = args.first() == QLatin1String("-");
@@ -345,7 +347,7 @@ int runConnection(const QStringList& argsIn, Streams io) {
             request = requestFromText(*text, error);
         }
         if (!request) {
-            return usageError(io, QStringLiteral("send: ") + error);
+            return usageError(io, QStringLiteral("send: ") + error, usage);
         }
         if (!fromStandardInput && carriesSecret(args.first().toUtf8())) {
             printError(io.err,
@@ -354,10 +356,10 @@ int runConnection(const QStringList& argsIn, Streams io) {
                                       "it; give such requests on standard input with \"send -\""));
         }
     } else {
-        return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command));
+        return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command), usage);
     }
     const bool snapshot = !request && !controllers;
-    auto [link, status] = connectLink(connection, io, &usageError, snapshot);
+    auto [link, status] = connectLink(connection, io, usage, snapshot);
     if (!link) {
         return status;
     }
@@ -379,15 +381,11 @@ int runConnection(const QStringList& argsIn, Streams io) {
         if (!list) {
             return kExitLink;
         }
-        io.out << jsonText(controllersJson(*list))
-               << "\n"
-               << std::flush;
+        io.out << jsonText(controllersJson(*list)) << "\n" << std::flush;
         return kExitOk;
     }
 
-    io.out << jsonText(snapshotJson(link->snapshot()))
-           << "\n"
-           << std::flush;
+    io.out << jsonText(snapshotJson(link->snapshot())) << "\n" << std::flush;
     return kExitOk;
 }
 

@@ -1,6 +1,8 @@
 // zelvo-cli profile build: compiles a workbook into the profile table and the language table.
 #include "profile_cmd.h"
 
+#include "link_cmds.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -41,12 +43,6 @@ std::optional<QString> takeWorkbook(const QString& word, QString& workbook) {
 
 namespace {
 
-int usage(Streams io, const QString& why) {
-    io.err << "zelvo-cli: " << why.toStdString() << "\n";
-    printUsage(io.err, kProfileVerbs);
-    return kExitUsage;
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes, Streams io) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
@@ -63,14 +59,15 @@ int build(const QStringList& args, Streams io) {
         const QString& a = args[i];
         if (a == QLatin1String("-o") || a == QLatin1String("-l")) {
             if (i + 1 >= args.size())
-                return usage(io, QStringLiteral("%1 needs a file name").arg(a));
+                return usageError(io, QStringLiteral("%1 needs a file name").arg(a),
+                                  {kProfileVerbs});
             (a == QLatin1String("-o") ? profileOut : languageOut) = args[++i];
         } else if (const auto why = takeWorkbook(a, workbook)) {
-            return usage(io, *why);
+            return usageError(io, *why, {kProfileVerbs});
         }
     }
     if (workbook.isEmpty())
-        return usage(io, QStringLiteral("no workbook given"));
+        return usageError(io, QStringLiteral("no workbook given"), {kProfileVerbs});
     const QString stem = QFileInfo(workbook).completeBaseName();
     if (profileOut.isEmpty())
         profileOut = QDir::current().filePath(stem + QStringLiteral(".profile.bin"));
@@ -108,15 +105,14 @@ int build(const QStringList& args, Streams io) {
 
 int runProfile(const QStringList& args, Streams io) {
     if (args.isEmpty())
-        return usage(io, QStringLiteral("profile needs a sub-command"));
+        return usageError(io, QStringLiteral("profile needs a sub-command"), {kProfileVerbs});
     if (args.first() == QLatin1String("build"))
         return build(args.mid(1), io);
-    if (args.first() == QLatin1String("upload")) {
-        io.err << "zelvo-cli: profile upload needs a CONNECTION before it\n"
-               << "usage: zelvo-cli " << kProfileUploadUsage << "\n";
-        return kExitUsage;
-    }
-    return usage(io, QStringLiteral("unknown profile sub-command \"%1\"").arg(args.first()));
+    if (args.first() == QLatin1String("upload"))
+        return usageError(io, QStringLiteral("profile upload needs a CONNECTION before it"),
+                          {verbsNamed(connectionVerbs(), QStringLiteral("profile upload"))});
+    return usageError(io, QStringLiteral("unknown profile sub-command \"%1\"").arg(args.first()),
+                      {kProfileVerbs});
 }
 
 } // namespace zelvo::cli

@@ -3,10 +3,10 @@
 #include "link_cmds.h"
 #include "profile_cmd.h"
 
+#include "settings/groups/values.h"
+#include "settings/sequences/profile_upload.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/profile/transfer.h"
-#include "settings/sequences/profile_upload.h"
-#include "settings/groups/values.h"
 
 #include <QRegularExpression>
 #include <string>
@@ -18,13 +18,9 @@ const char* const kProfileUploadUsage = "CONNECTION profile upload WORKBOOK --ro
 
 namespace {
 
-int usage(Streams io, const QString& why) {
-    printError(io.err, why);
-    io.err << "usage: zelvo-cli " << kProfileUploadUsage << "\n"
-           << "  N: the controller's running ordinal, as \"zelvo-cli CONNECTION controllers\" "
-              "lists it\n";
-    return kExitUsage;
-}
+// What N stands for, beneath the usage line.
+constexpr const char* kRowNote =
+    "  N: the controller's running ordinal, as \"zelvo-cli CONNECTION controllers\" lists it\n";
 
 // One line on a terminal, rewritten in place after every acknowledged chunk. Nothing when
 // standard error goes to a file or a pipe: a log gets only the outcome.
@@ -81,12 +77,15 @@ void printStop(const settings::UploadResult& result, qsizetype tableBytes, Strea
 } // namespace
 
 int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connection, Streams io) {
+    const Usage usage{verbsNamed(connectionVerbs(), QStringLiteral("profile upload")), kRowNote};
     QStringList args = argsIn;
     if (args.isEmpty() || args.first() != QLatin1String("upload"))
-        return usage(io, args.isEmpty() ? QStringLiteral("profile needs upload")
-                                        : QStringLiteral("unknown profile sub-command \"%1\" "
-                                                         "(with a CONNECTION: upload)")
-                                              .arg(args.first()));
+        return usageError(io,
+                          args.isEmpty() ? QStringLiteral("profile needs upload")
+                                         : QStringLiteral("unknown profile sub-command \"%1\" "
+                                                          "(with a CONNECTION: upload)")
+                                               .arg(args.first()),
+                          usage);
     args.removeFirst();
     QString workbook;
     std::optional<QString> rowText;
@@ -94,23 +93,24 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
         const QString& a = args[i];
         if (a == QLatin1String("--row")) {
             if (i + 1 >= args.size())
-                return usage(io, QStringLiteral("--row needs a number"));
+                return usageError(io, QStringLiteral("--row needs a number"), usage);
             rowText = args[++i];
         } else if (a.startsWith(QLatin1String("--row="))) {
             rowText = a.mid(6);
         } else if (const auto why = takeWorkbook(a, workbook)) {
-            return usage(io, *why);
+            return usageError(io, *why, usage);
         }
     }
     if (workbook.isEmpty())
-        return usage(io, QStringLiteral("no workbook given"));
+        return usageError(io, QStringLiteral("no workbook given"), usage);
     if (!rowText)
-        return usage(io, QStringLiteral("no --row given"));
+        return usageError(io, QStringLiteral("no --row given"), usage);
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
     const int row = digits.match(*rowText).hasMatch() ? rowText->toInt() : 0;
     if (row < 1)
-        return usage(
-            io, QStringLiteral("--row must be a whole number from 1, not \"%1\"").arg(*rowText));
+        return usageError(
+            io, QStringLiteral("--row must be a whole number from 1, not \"%1\"").arg(*rowText),
+            usage);
 
     // The profile compiles before the gateway is reached: a broken workbook sends nothing.
     auto workbookCompiled = settings::compileWorkbook(workbook);
@@ -120,7 +120,7 @@ int runProfileUpload(const QStringList& argsIn, const ConnectionOptions& connect
     }
     settings::CompiledWorkbook& compiled = *workbookCompiled;
 
-    auto [link, openStatus] = connectLink(connection, io, &usage);
+    auto [link, openStatus] = connectLink(connection, io, usage);
     if (!link)
         return openStatus;
 

@@ -11,12 +11,6 @@ namespace zelvo::cli {
 
 namespace {
 
-int usage(Streams io, const QString& message) {
-    printError(io.err, message);
-    io.err << "usage: zelvo-cli CONNECTION report -o FILE.pdf|FILE.html\n";
-    return kExitUsage;
-}
-
 // Whether the command line runs a report: its first word after the CONNECTION options.
 bool isReportCommand(QStringList args) {
     if (args.size() >= 2 && args[0] == QLatin1String("fleet"))
@@ -37,7 +31,8 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     // Help is printed from the tables alone: it needs no platform, and says nothing else.
-    const bool help = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+    const bool help =
+        args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
     if (help || !isReportCommand(args))
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -46,23 +41,26 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 }
 
 int runReport(const QStringList& argsIn, const ConnectionOptions& connection, Streams io) {
+    const Usage usage{verbsNamed(connectionVerbs(), QStringLiteral("report"))};
     QStringList args = argsIn;
     QString output;
     if (const auto error = takeOutputFile(args, output))
-        return usage(io, *error);
+        return usageError(io, *error, usage);
     if (!args.isEmpty())
-        return usage(io, QStringLiteral("report: unknown argument \"%1\"").arg(args.first()));
+        return usageError(io, QStringLiteral("report: unknown argument \"%1\"").arg(args.first()),
+                          usage);
     if (output.isEmpty())
-        return usage(io, QStringLiteral("report needs -o FILE.pdf or -o FILE.html"));
+        return usageError(io, QStringLiteral("report needs -o FILE.pdf or -o FILE.html"), usage);
     if (!report::formatOf(output))
-        return usage(io, QStringLiteral("report: \"%1\" is neither .pdf nor .html").arg(output));
+        return usageError(
+            io, QStringLiteral("report: \"%1\" is neither .pdf nor .html").arg(output), usage);
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         printError(io.err, QStringLiteral("report: text cannot be laid out without a "
                                           "QGuiApplication"));
         return kExitFailure;
     }
 
-    auto [link, status] = connectLink(connection, io, &usage, true);
+    auto [link, status] = connectLink(connection, io, usage, true);
     if (!link)
         return status;
     const settings::ReportDocument document =

@@ -8,6 +8,7 @@
 // laying the report out and writing it, and the ratio to `config get`.
 #include "zelvo/link/link.h"
 #include "zelvo/report/render.h"
+#include "settings/documents/document_writer.h"
 #include "settings/documents/settings_file.h"
 #include "zelvo/sim/gateway.h"
 

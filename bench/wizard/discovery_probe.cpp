@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
         options.ports = &none;
         options.dialogs = &dialogs;
         options.console = [](const QString&) {};
-        options.browse = [&](const QString& type, ServiceListener& listener, QString* e) {
+        options.browse = [&](const QString& type, ServiceListener& listener) {
             clock.start(); // the page is shown and its search starts here
-            return real(type, listener, e);
+            return real(type, listener);
         };
         QPointer<MainWindow> window = new MainWindow(options);
         window->show();

@@ -27,54 +27,33 @@ constexpr Span kOwnNetworks[] = {
     {0xC0A80000u, 0xC0A8FFFFu}, // 192.168.0.0/16
 };
 
-// A strict dotted IPv4 address: four decimal parts of 0..255, nothing else.
-std::optional<quint32> dotted(const QString& text) {
-    static const QRegularExpression form(
-        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
-    const auto m = form.match(text);
-    if (!m.hasMatch()) {
-        return std::nullopt;
-    }
-    quint32 value = 0;
-    for (int i = 1; i <= 4; ++i) {
-        const int part = m.captured(i).toInt();
-        if (part > 255) {
-            return std::nullopt;
-        }
-        value = (value << 8) | static_cast<quint32>(part);
-    }
-    return value;
-}
-
 // One part of the list: a block, a span or one address.
 std::optional<Span> readPart(const QString& part) {
     if (const qsizetype slash = part.indexOf(QLatin1Char('/')); slash >= 0) {
-        const auto base = dotted(part.left(slash));
-        static const QRegularExpression bits(QStringLiteral("^[0-9]{1,2}$"));
-        const QString prefixText = part.mid(slash + 1);
-        if (!base || !bits.match(prefixText).hasMatch() || prefixText.toInt() > 32) {
+        const auto base = ipv4Number(part.left(slash));
+        const auto prefix = decimalOf(QStringView(part).mid(slash + 1), 2);
+        if (!base || !prefix || *prefix > 32) {
             return std::nullopt;
         }
-        const int prefix = prefixText.toInt();
-        const quint64 hostMask = (quint64{1} << (32 - prefix)) - 1;
+        const quint64 hostMask = (quint64{1} << (32 - *prefix)) - 1;
         const quint64 network = *base & ~hostMask & 0xFFFFFFFFu;
         Span span{network, network | hostMask};
         // A /31 or /32 has no network or broadcast address to leave out.
-        if (prefix <= 30) {
+        if (*prefix <= 30) {
             ++span.first;
             --span.last;
         }
         return span;
     }
     if (const qsizetype dash = part.indexOf(QLatin1Char('-')); dash >= 0) {
-        const auto first = dotted(part.left(dash));
-        const auto last = dotted(part.mid(dash + 1));
+        const auto first = ipv4Number(part.left(dash));
+        const auto last = ipv4Number(part.mid(dash + 1));
         if (!first || !last || *first > *last) {
             return std::nullopt;
         }
         return Span{*first, *last};
     }
-    if (const auto one = dotted(part)) {
+    if (const auto one = ipv4Number(part)) {
         return Span{*one, *one};
     }
     return std::nullopt;
@@ -106,14 +85,6 @@ AddressRange malformed(const QString& part) {
 }
 
 } // namespace
-
-QString ipv4Text(quint32 address) {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(address >> 24)
-        .arg((address >> 16) & 0xFF)
-        .arg((address >> 8) & 0xFF)
-        .arg(address & 0xFF);
-}
 
 AddressRange parseAddressRange(const QString& text, RangeForce force) {
     std::vector<Span> spans;
@@ -174,14 +145,12 @@ AddressRange parseRangeTarget(const QString& text, RangeForce force) {
     if (colon < 0) {
         return parseAddressRange(trimmed, force);
     }
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    const QString portText = trimmed.mid(colon + 1);
-    const int port = portText.toInt();
-    if (!digits.match(portText).hasMatch() || port < 1 || port > 65535) {
+    const auto port = decimalOf(QStringView(trimmed).mid(colon + 1), 5);
+    if (!port || *port < 1 || *port > 65535) {
         return malformed(trimmed);
     }
     AddressRange range = parseAddressRange(trimmed.left(colon), force);
-    range.port = port;
+    range.port = static_cast<int>(*port);
     return range;
 }
 

@@ -2,23 +2,10 @@
 #include "zelvo/link/controllers.h"
 
 #include "zelvo/link/json_read.h"
+#include "zelvo/link/numbers.h"
 #include "zelvo/link/record.h"
 
-#include <QStringList>
-
 namespace zelvo {
-
-std::optional<qint64> decimalOf(QStringView text, qsizetype maxDigits) {
-    if (text.isEmpty() || text.size() > maxDigits)
-        return std::nullopt;
-    qint64 value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value;
-}
 
 QString controllerStatusText(const ojson& entry) {
     // English words, as the command line prints them; the window translates them when shown.
@@ -32,42 +19,16 @@ QString controllerStatusText(const ojson& entry) {
     return QStringLiteral(QT_TRANSLATE_NOOP("controller_status", "Off Line"));
 }
 
-std::optional<quint32> ipv4Number(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 number = 0;
-    bool anyAboveZero = false;
-    for (const QString& part : parts) {
-        const auto value = decimalOf(part, 8);
-        if (!value || *value > 255)
-            return std::nullopt;
-        anyAboveZero = anyAboveZero || *value > 0;
-        number = (number << 8) | static_cast<quint32>(*value);
-    }
-    if (!anyAboveZero)
-        return std::nullopt;
-    return number;
-}
-
-QString dottedIpv4(quint32 number) {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(number >> 24)
-        .arg((number >> 16) & 0xFF)
-        .arg((number >> 8) & 0xFF)
-        .arg(number & 0xFF);
-}
-
 CustomPort customPortOf(qint64 p) {
     if (p >= kFirstBusCode && p <= kLastBusCode)
         return {QString::number(p - kFirstBusCode), true};
     if (p > kNoCustomPort && p <= kLastAddressCode)
-        return {dottedIpv4(static_cast<quint32>(p)), true};
+        return {ipv4Text(static_cast<quint32>(p)), true};
     return {QStringLiteral("0"), false};
 }
 
 std::optional<qint64> customPortValue(const QString& text) {
-    if (const auto address = ipv4Number(text))
+    if (const auto address = deviceIpv4(text))
         return static_cast<qint64>(*address);
     const auto value = decimalOf(text.trimmed(), 10);
     if (!value || *value > kLastAddressCode)
@@ -85,7 +46,7 @@ QString customPortText(qint64 portCode) {
     if (portCode >= kFirstBusCode && portCode <= kLastBusCode)
         return QStringLiteral("bus %1").arg(portCode - kFirstBusCode);
     if (portCode > kNoCustomPort && portCode <= kLastAddressCode)
-        return dottedIpv4(static_cast<quint32>(portCode));
+        return ipv4Text(static_cast<quint32>(portCode));
     return QString::number(portCode);
 }
 

@@ -5,8 +5,8 @@
 #include "link_thread.h"
 #include "serial_transport.h"
 #include "ws_session.h"
+#include "zelvo/link/wire.h"
 
-#include <QByteArrayView>
 #include <mutex>
 
 namespace zelvo {
@@ -15,37 +15,6 @@ namespace {
 // What a call gives when the link thread has already ended.
 detail::Exchange closedExchange() {
     return {LinkFailure::LinkClosed, std::nullopt};
-}
-
-// The command number a request of ours names as its first member ({"cmd": N, ...}); -1 when
-// it names none. Read from the start only: a plant file upload is megabytes long.
-int commandOf(const QByteArray& json) {
-    qsizetype i = 0;
-    const auto skipBlanks = [&] {
-        while (i < json.size() &&
-               (json[i] == ' ' || json[i] == '\n' || json[i] == '\r' || json[i] == '\t')) {
-            ++i;
-        }
-    };
-    const auto take = [&](const char* text) {
-        skipBlanks();
-        const QByteArrayView want(text);
-        if (json.sliced(i).startsWith(want)) {
-            i += want.size();
-            return true;
-        }
-        return false;
-    };
-    if (!take("{") || !take("\"cmd\"") || !take(":")) {
-        return -1;
-    }
-    skipBlanks();
-    int command = 0;
-    int digits = 0;
-    for (; i < json.size() && json[i] >= '0' && json[i] <= '9' && digits < 9; ++i, ++digits) {
-        command = command * 10 + (json[i] - '0');
-    }
-    return digits > 0 ? command : -1;
 }
 } // namespace
 

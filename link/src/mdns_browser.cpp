@@ -53,34 +53,25 @@ public:
         }
     }
 
-    bool start(QString* error) {
+    Expected<Done, QString> start() {
         m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (m_stopFd < 0) {
-            if (error) {
-                *error = QStringLiteral("cannot create an event descriptor");
-            }
-            return false;
+            return QStringLiteral("cannot create an event descriptor");
         }
         std::string socketError;
         m_socket = mdns::openSocket(true, &socketError);
         if (m_socket < 0) {
-            if (error) {
-                *error = QString::fromStdString(socketError);
-            }
-            return false;
+            return QString::fromStdString(socketError);
         }
         m_engine = mdns::Engine::create();
         if (!m_engine) {
-            if (error) {
-                *error = QStringLiteral("cannot start the mDNS engine");
-            }
-            return false;
+            return QStringLiteral("cannot start the mDNS engine");
         }
         m_engine->onReceive([this](const mdns::ReceivedRecord& record) { onRecord(record); });
         m_engine->query(m_typeUtf8, mdns::RecordType::Ptr,
                         [this](const mdns::Answer& answer) { onPtr(answer); });
         m_thread = std::thread([this] { run(); });
-        return true;
+        return Done();
     }
 
     std::optional<ServiceInfo> get_service_info(const QString& type, const QString& name) override {
@@ -318,20 +309,19 @@ private:
 } // namespace
 
 BrowserFactory mdnsBrowserFactory(const Timing& timing) {
-    return [timing](const QString& type, ServiceListener& listener,
-                    QString* error) -> std::unique_ptr<ServiceBrowser> {
+    return [timing](const QString& type, ServiceListener& listener) -> StartedBrowser {
         auto browser = std::make_unique<MdnsBrowser>(type, listener, timing);
-        if (!browser->start(error)) {
-            return nullptr;
+        if (const Expected<Done, QString> started = browser->start(); !started) {
+            return started.error();
         }
-        return browser;
+        return std::unique_ptr<ServiceBrowser>(std::move(browser));
     };
 }
 
 BrowserFactory fixedBrowserFactory(std::vector<ServiceInfo> services) {
-    return [services](const QString& type, ServiceListener& listener,
-                      QString*) -> std::unique_ptr<ServiceBrowser> {
-        return std::make_unique<FixedBrowser>(type, listener, services);
+    return [services](const QString& type, ServiceListener& listener) -> StartedBrowser {
+        return std::unique_ptr<ServiceBrowser>(
+            std::make_unique<FixedBrowser>(type, listener, services));
     };
 }
 

@@ -81,17 +81,14 @@ bool carriesSecret(const QByteArray& text) {
     return maskSecrets(text, PlantFileInTrace::Kept) != text;
 }
 
-bool Trace::open(const QString& path, QString* error) {
+Expected<Done, QString> Trace::open(const QString& path) {
     std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "a");
     if (!file) {
-        if (error) {
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        }
-        return false;
+        return QString::fromLocal8Bit(std::strerror(errno));
     }
     std::lock_guard lock(m_mutex);
     m_file.reset(file);
-    return true;
+    return Done();
 }
 
 bool Trace::isOpen() const {

@@ -1,6 +1,7 @@
 // The command envelope and the exact request text: member order kept, non-ASCII escaped.
 #include "zelvo/link/wire.h"
 
+#include <QByteArrayView>
 #include <cstdint>
 #include <string_view>
 
@@ -187,6 +188,36 @@ QByteArray wireBytes(const ojson& value) {
 
 QByteArray serialRequestLine(const QByteArray& json) {
     return QByteArray("js ") + json + '\r';
+}
+
+int commandOf(const QByteArray& request) {
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < request.size() && (request[i] == ' ' || request[i] == '\n' ||
+                                      request[i] == '\r' || request[i] == '\t')) {
+            ++i;
+        }
+    };
+    const auto take = [&](const char* text) {
+        skipBlanks();
+        const QByteArrayView want(text);
+        if (request.sliced(i).startsWith(want)) {
+            i += want.size();
+            return true;
+        }
+        return false;
+    };
+    if (!take("{") || !take("\"cmd\"") || !take(":")) {
+        return -1;
+    }
+    skipBlanks();
+    int command = 0;
+    int digits = 0;
+    for (; i < request.size() && request[i] >= '0' && request[i] <= '9' && digits < 9;
+         ++i, ++digits) {
+        command = command * 10 + (request[i] - '0');
+    }
+    return digits > 0 ? command : -1;
 }
 
 } // namespace zelvo

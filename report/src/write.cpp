@@ -1,7 +1,7 @@
 // Which format a report file takes, and writing it.
 #include "zelvo/report/render.h"
 
-#include "settings/documents/settings_file.h"
+#include "settings/documents/document_writer.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 // The atomic writer of settings documents and other files the tool leaves behind: a reader never
 // sees half a file, and a file with secrets is its owner's alone.
-#include "settings/documents/settings_file.h"
+#include "settings/documents/document_writer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 // keeps a backup on the gateway it came from.
 #include "settings/documents/identity.h"
 
+#include "settings/groups/gateway_info.h"
 #include "zelvo/link/record.h"
 
 namespace zelvo::settings {
@@ -82,10 +83,6 @@ QStringList identityMembers(const ojson& document) {
             networkMembers(item.value(), out);
     }
     return out;
-}
-
-QString gatewayMacAddress(const DeviceSnapshot& snapshot) {
-    return textOf(snapshot.Jcmd21, "wlan_bssid");
 }
 
 std::optional<SettingsError> backupOwnerRefusal(const DeviceSnapshot& snapshot,

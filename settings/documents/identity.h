@@ -1,8 +1,8 @@
 #pragma once
 // What in a settings document belongs to one gateway or one plant, and whether a backup is the
 // gateway's own: the rules that keep one gateway's identity from being copied onto others.
+#include "settings/fields/result.h"
 #include "zelvo/link/snapshot.h"
-#include "settings/documents/settings_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,9 +18,6 @@ namespace zelvo::settings {
 // address or in one plant; a new plant name or password even gives each gateway a plant id of
 // its own. Everything else may be shared. A document that is not an object holds none.
 QStringList identityMembers(const ojson& document);
-
-// The MAC address of the gateway whose snapshot this is.
-QString gatewayMacAddress(const DeviceSnapshot& snapshot);
 
 // A backup (a `config get` document) restores only onto the gateway it was taken from: its
 // `plant.info.mac_address` must be the gateway's MAC (letter case aside). The refusal names

@@ -1,6 +1,7 @@
 // Edits not yet written to the gateway as a settings file, and the private folder it goes to.
 #include "settings/documents/recovery.h"
 
+#include "settings/documents/document_writer.h"
 #include "settings/documents/restore.h"
 
 #include <QDir>

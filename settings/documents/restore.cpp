@@ -1,7 +1,8 @@
 // A gateway's backup and its restore, and what the pages start from while a restore waits.
 #include "settings/documents/restore.h"
 
-#include "settings/groups/plant.h"
+#include "settings/documents/document_writer.h"
+#include "settings/documents/settings_reader.h"
 
 #include <QCoreApplication>
 
@@ -44,10 +45,6 @@ Result<RestorePlan> planRestore(const DeviceSnapshot& snapshot, GatewaySettings 
     if (const Result<Done> laid = overlaySettingsFile(snapshot, read, document); !laid)
         return laid.error();
     return RestorePlan{std::move(read.plan), std::move(read.modbus)};
-}
-
-QStringList reviewRestore(const DeviceSnapshot& snapshot, const RestorePlan& restore) {
-    return review(snapshot, restore.plan, restore.modbus.value_or(ojson::object()));
 }
 
 ApplyPlan planWithRestore(const RestorePlan* pending, ApplyPlan pages) {

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace zelvo::settings {
@@ -35,10 +34,6 @@ struct RestorePlan {
 // read it just now. The document's first refusal is the failure: nothing is to be written.
 Result<RestorePlan> planRestore(const DeviceSnapshot& snapshot, GatewaySettings read,
                                 const ojson& document);
-// The review list of a restore: its plant file, plant and cloud lines, then the apply
-// sequence's.
-QStringList reviewRestore(const DeviceSnapshot& snapshot, const RestorePlan& restore);
-
 // What "Configure" writes while `pending` waits: its plant file, plant and cloud (the sequence
 // writes them first, in that order), and for everything else what the pages hold: they took the
 // restore's values, and an edit made since is the installer's. Without one, `pages` itself.

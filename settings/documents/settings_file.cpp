@@ -1,10 +1,7 @@
-// The whole-gateway settings document built from a gateway (what `config get` writes), and a
-// document laid over a gateway and written through the apply sequence (`config apply`).
+// The whole-gateway settings document built from a gateway: what `config get` writes.
 #include "settings/documents/settings_file.h"
 
-#include "settings/documents/identity.h"
-#include "settings/groups/plant.h"
-#include "settings/documents/restore.h"
+#include "settings/groups/gateway_info.h"
 
 #include <QCoreApplication>
 
@@ -37,33 +34,7 @@ ojson settingsDocument(const DeviceSnapshot& snap, const ApplyPlan& plan,
         doc["plant_file"] = plantFile->toBase64().toStdString();
     doc["cloud"] =
         sectionDocument(cloudFields(), plan.cloud.value_or(cloudFromRecord(snap.Jcmd26)), false);
-    doc["controllers"] = ojson::array();
-    for (int g = 0; g < 5; ++g) {
-        const auto& group = snap.Jcmd11Full.groups[static_cast<size_t>(g)];
-        for (size_t d = 0; d < group.size(); ++d) {
-            const ojson& entry = snap.Jcmd11Full.entries[static_cast<size_t>(group[d])];
-            const ControllerEdit& row = plan.rows[static_cast<size_t>(g)][d];
-            ojson c = ojson::object();
-            c["group"] = settings::groupKey(g).toStdString();
-            c["position"] = d + 1;
-            if (g == 0) {
-                // The internal bus's names are the gateway's own: information only.
-                c["info"] = ojson{{"name", row.name.toStdString()},
-                                  {"serial_number", row.serialNumber.toStdString()}};
-            } else {
-                c["name"] = row.name.toStdString();
-                c["serial_number"] = row.serialNumber.toStdString();
-            }
-            if (row.virt != 2)
-                c["virtual"] = row.virt == 1;
-            if (g == 4 && entry.is_object() && entry.contains("Profile")) {
-                c["custom"] = row.customenab == 1;
-                c["address"] = wholeNumber(row.address).value_or(0);
-                c["port"] = row.port.toStdString();
-            }
-            doc["controllers"].push_back(c);
-        }
-    }
+    doc["controllers"] = controllersDocument(snap.Jcmd11Full, plan.rows);
     doc["network"] = sectionDocument(networkFields(), plan.network, false);
     doc["network"]["current_ip_addr"] = snap.Jcmd21.value("ip_addr", "");
     if (plan.modbus && modbus) {
@@ -125,10 +96,6 @@ Result<GatewaySettings> readGatewaySettings(Link& link) {
     return s;
 }
 
-QString dryRunLine() {
-    return QStringLiteral("Dry run: nothing was written to the gateway.");
-}
-
 QString plantFileNotRead() {
     return QCoreApplication::translate("settings_file",
                                        "the gateway's plant file (command 35) could not be read");
@@ -157,29 +124,6 @@ Result<ojson> gatewayDocument(Link& link, bool secrets) {
         plantFile = std::move(*exported);
     }
     return settingsDocument(link.snapshot(), s->plan, s->modbus, plantFile, secrets);
-}
-
-SettingsApplyResult applySettingsFile(Link& link, const ojson& doc, bool dryRun,
-                                      const SettingsApplyHooks& hooks) {
-    SettingsApplyResult result;
-    Result<GatewaySettings> read = readGatewaySettings(link);
-    if (!read) {
-        result.notRead = read.error().toText();
-        return result;
-    }
-    const DeviceSnapshot& snap = link.snapshot();
-    // The same plan the window's restore waits with until "Configure".
-    const Result<RestorePlan> restore = planRestore(snap, std::move(*read), doc);
-    if (!restore) {
-        result.refused = restore.error();
-        return result;
-    }
-    result.review = reviewRestore(snap, *restore);
-    if (hooks.reviewed)
-        hooks.reviewed(result.review);
-    if (!dryRun)
-        result.applied = apply(link, restore->plan, hooks.apply);
-    return result;
 }
 
 } // namespace zelvo::settings

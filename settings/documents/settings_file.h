@@ -1,15 +1,13 @@
 #pragma once
-// The whole-gateway settings document: built from a gateway, read from a file, laid over a
-// gateway and written through the apply sequence; and the document's file writer.
-#include "zelvo/link/link.h"
-#include "settings/sequences/apply.h"
+// The whole-gateway settings document built from a gateway: what an untouched wizard would
+// write back, as a plan and as the document `config get` writes.
 #include "settings/fields/result.h"
+#include "settings/fields/words.h"
 #include "settings/groups/values.h"
+#include "zelvo/link/link.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
-#include <functional>
 #include <optional>
 
 namespace zelvo::settings {
@@ -44,43 +42,5 @@ Result<ojson> gatewayDocument(Link& link, bool secrets);
 QString plantFileNotRead();
 // The reason given when the Modbus record could not be read, with the link's `failure`.
 QString modbusNotRead(LinkFailure failure, Wording wording = Wording::Shown);
-
-// A settings file read from disk: its JSON, or why not in one line naming the file.
-Result<ojson> readSettingsFile(const QString& path);
-
-// Lays `document` over `settings` for the gateway whose snapshot is `snapshot`. The first
-// refusal (the member, as the file names it, and why) ends the reading and is the failure; a
-// plant file takes the plant name and password the document brings.
-Result<Done> overlaySettingsFile(const DeviceSnapshot& snapshot, GatewaySettings& settings,
-                                 const ojson& document);
-
-struct SettingsApplyHooks {
-    // The review list, once the file was laid over the gateway and before anything is written.
-    std::function<void(const QStringList& review)> reviewed;
-    ApplyHooks apply; // each step of the apply sequence
-};
-
-// What a dry run says after its review.
-QString dryRunLine();
-
-struct SettingsApplyResult {
-    QString notRead; // set when the gateway could not be read (why): nothing was written
-    // The file does not fit: nothing was written. Said of the file with inFile(path).
-    std::optional<SettingsError> refused;
-    QStringList review;
-    std::optional<ApplyResult> applied; // empty when not read, refused or on a dry run
-};
-
-// `config apply`: reads the gateway afresh, lays `document` over it, reviews and, unless
-// `dryRun`, runs the apply sequence. A gateway that cannot be read is neither reviewed nor
-// written.
-SettingsApplyResult applySettingsFile(Link& link, const ojson& document, bool dryRun,
-                                      const SettingsApplyHooks& hooks = {});
-
-// Writes `text` to `path` through a new file in the same folder, renamed over `path` once
-// complete. The new file is created with the final mode, never a wider one: 0600 when it holds
-// secrets, else what the umask leaves of 0666. When it could not: "cannot write PATH: " and
-// the system's reason.
-Result<Done> writeSettingsDocument(const QString& path, const QByteArray& text, bool secrets);
 
 } // namespace zelvo::settings

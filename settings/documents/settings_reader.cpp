@@ -1,14 +1,11 @@
 // Reading a settings file: its JSON from disk, then laid over what a gateway holds, member by
 // member, the first refusal naming the member and ending the reading.
-#include "settings/documents/settings_file.h"
+#include "settings/documents/settings_reader.h"
 
 #include "zelvo/link/json_read.h"
-#include "settings/documents/identity.h"
-#include "settings/groups/plant.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <algorithm>
 #include <set>
 
 namespace zelvo::settings {
@@ -50,22 +47,17 @@ public:
 
 private:
     // Keeps the first refusal; always false, so a caller can `return fail(...)`.
-    bool fail(const QString& member, const QString& reason) {
+    bool fail(const SettingsError& refused) {
         if (!m_error)
-            m_error = refusal(member, reason);
+            m_error = refused;
         return false;
     }
-    static QString at(const QString& path, const char* key) {
-        return path.isEmpty() ? QString::fromLatin1(key) : path + QLatin1Char('.') + key;
+    bool fail(const QString& member, const QString& reason) {
+        return fail(refusal(member, reason));
     }
     bool only(const ojson& object, const QString& path, const std::vector<std::string>& keys) {
-        if (!object.is_object())
-            return fail(path,
-                        QCoreApplication::translate("settings_file", "must be a JSON object"));
-        for (const auto& item : object.items())
-            if (std::find(keys.begin(), keys.end(), item.key()) == keys.end())
-                return fail(at(path, item.key().c_str()),
-                            QCoreApplication::translate("settings_file", "unknown member"));
+        if (auto refused = unknownMembers(object, path, keys))
+            return fail(*refused);
         return true;
     }
     // Reads a group's section through its table; the section may also hold `extra` members,
@@ -89,40 +81,12 @@ private:
         return true;
     }
     std::optional<QString> string(const ojson& v, const QString& member) {
-        if (!v.is_string()) {
-            fail(member, QCoreApplication::translate("settings_file", "must be a text"));
+        Result<QString> text = documentText(v, member);
+        if (!text) {
+            fail(text.error());
             return std::nullopt;
         }
-        return QString::fromStdString(v.get<std::string>());
-    }
-    std::optional<bool> boolean(const ojson& v, const QString& member) {
-        if (!v.is_boolean()) {
-            fail(member, QCoreApplication::translate("settings_file", "must be true or false"));
-            return std::nullopt;
-        }
-        return v.get<bool>();
-    }
-    std::optional<long long> integer(const ojson& v, const QString& member, long long low,
-                                     long long high) {
-        if (!v.is_number_integer()) {
-            fail(member, QCoreApplication::translate("settings_file", "must be a whole number"));
-            return std::nullopt;
-        }
-        const long long value = wholeOf(v);
-        if (value < low || value > high) {
-            fail(member, QCoreApplication::translate("settings_file", "must be from %1 to %2")
-                             .arg(low)
-                             .arg(high));
-            return std::nullopt;
-        }
-        return value;
-    }
-    // What the tool cannot write travels under "info" and is never looked at.
-    bool info(const ojson& section, const QString& path) {
-        if (section.contains("info") && !section["info"].is_object())
-            return fail(at(path, "info"),
-                        QCoreApplication::translate("settings_file", "must be a JSON object"));
-        return true;
+        return std::move(*text);
     }
     bool plant(const ojson& p) {
         const QString path = QStringLiteral("plant");
@@ -130,8 +94,11 @@ private:
             m_plan.plant = plantFromRecord(m_snap.Jcmd19);
             m_plan.cloud = cloudFromRecord(m_snap.Jcmd26);
         }
-        return section(p, path, plantFields(), *m_plan.plant, {"info"}) && info(p, path) &&
-               writable(path, plantFields(), *m_plan.plant);
+        if (!section(p, path, plantFields(), *m_plan.plant, {"info"}))
+            return false;
+        if (auto refused = infoRefusal(p, path))
+            return fail(*refused);
+        return writable(path, plantFields(), *m_plan.plant);
     }
 
     bool plantFile(const ojson& f) {
@@ -163,107 +130,8 @@ private:
     }
 
     bool controllers(const ojson& list) {
-        if (!list.is_array())
-            return fail(QStringLiteral("controllers"),
-                        QCoreApplication::translate("settings_file", "must be an array"));
-        std::set<std::pair<int, long long>> seen;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (!controller(list[i], QStringLiteral("controllers[%1]").arg(i), seen))
-                return false;
-        return true;
-    }
-
-    bool controller(const ojson& c, const QString& path,
-                    std::set<std::pair<int, long long>>& seen) {
-        if (!only(c, path,
-                  {"group", "position", "name", "serial_number", "virtual", "custom", "address",
-                   "port", "info"}) ||
-            !info(c, path))
-            return false;
-        if (!c.contains("group"))
-            return fail(at(path, "group"), QCoreApplication::translate("settings_file", "missing"));
-        const auto groupKey = string(c["group"], at(path, "group"));
-        if (!groupKey)
-            return false;
-        int g = -1;
-        for (int k = 0; k < 5; ++k)
-            if (*groupKey == settings::groupKey(k))
-                g = k;
-        if (g < 0)
-            return fail(at(path, "group"),
-                        QCoreApplication::translate(
-                            "settings_file", "must be internal, com1, com2, com3 or devices"));
-        if (!c.contains("position"))
-            return fail(at(path, "position"),
-                        QCoreApplication::translate("settings_file", "missing"));
-        const auto position = integer(c["position"], at(path, "position"), 1, 1 << 20);
-        if (!position)
-            return false;
-        const auto& group = m_snap.Jcmd11Full.groups[static_cast<size_t>(g)];
-        auto& rows = m_plan.rows[static_cast<size_t>(g)];
-        if (*position > static_cast<long long>(group.size()) ||
-            *position > static_cast<long long>(rows.size()))
-            return fail(at(path, "position"),
-                        QCoreApplication::translate("settings_file",
-                                                    "the gateway has no controller %1 in %2")
-                            .arg(*position)
-                            .arg(*groupKey));
-        if (!seen.insert({g, *position}).second)
-            return fail(at(path, "position"),
-                        QCoreApplication::translate("settings_file", "controller listed twice"));
-        const ojson& entry =
-            m_snap.Jcmd11Full
-                .entries[static_cast<size_t>(group[static_cast<size_t>(*position - 1)])];
-        ControllerEdit& row = rows[static_cast<size_t>(*position - 1)];
-        for (const char* key : {"name", "serial_number"}) {
-            if (!c.contains(key))
-                continue;
-            const auto value = string(c[key], at(path, key));
-            if (!value)
-                return false;
-            QString& field = std::string_view(key) == "name" ? row.name : row.serialNumber;
-            // The internal bus controllers have no name or serial code fields.
-            if (g == 0 && *value != field)
-                return fail(at(path, key),
-                            QCoreApplication::translate("settings_file",
-                                                        "cannot be changed on the internal bus"));
-            field = *value;
-        }
-        if (c.contains("virtual")) {
-            const auto on = boolean(c["virtual"], at(path, "virtual"));
-            if (!on)
-                return false;
-            if (row.virt == 2)
-                return fail(at(path, "virtual"),
-                            QCoreApplication::translate("settings_file", "not a virtual device"));
-            row.virt = *on ? 1 : 0;
-        }
-        const bool customCapable = g == 4 && entry.is_object() && entry.contains("Profile");
-        for (const char* key : {"custom", "address", "port"})
-            if (c.contains(key) && !customCapable)
-                return fail(at(path, key),
-                            QCoreApplication::translate(
-                                "settings_file", "not a controller that can be a custom device"));
-        if (c.contains("custom")) {
-            const auto custom = boolean(c["custom"], at(path, "custom"));
-            if (!custom)
-                return false;
-            row.customenab = *custom ? 1 : 0;
-        }
-        if (c.contains("address")) {
-            const auto address = integer(c["address"], at(path, "address"), 0, 255);
-            if (!address)
-                return false;
-            row.address = QString::number(*address);
-        }
-        if (c.contains("port")) {
-            const auto port = string(c["port"], at(path, "port"));
-            if (!port)
-                return false;
-            if (!customPortAccepted(*port))
-                return fail(at(path, "port"), customPortRefusal());
-            row.port = *port;
-        }
+        if (auto refused = readControllersSection(m_snap.Jcmd11Full, list, m_plan.rows))
+            return fail(*refused);
         return true;
     }
 
@@ -290,12 +158,13 @@ private:
             s.operationMode = operationModeFor(s.tcpEnable, *m_modbus);
         } else if (s.operationMode != 2 && s.tcpEnable != 1) {
             return fail(
-                at(path, "operation_mode"),
+                memberPath(path, "operation_mode"),
                 QCoreApplication::translate("settings_file", "Raw bridge needs tcp_enable true"));
         }
-        if (m.contains("rtu") && !rtu(m["rtu"], at(path, "rtu")))
+        if (m.contains("rtu") && !rtu(m["rtu"], memberPath(path, "rtu")))
             return false;
-        return !m.contains("tcp") || section(m["tcp"], at(path, "tcp"), modbusTcpFields(), s);
+        return !m.contains("tcp") ||
+               section(m["tcp"], memberPath(path, "tcp"), modbusTcpFields(), s);
     }
 
     bool rtu(const ojson& list, const QString& path) {
@@ -313,7 +182,7 @@ private:
                 return false;
             int position = -1;
             if (p.contains("port") && !p["port"].is_null()) {
-                const auto name = string(p["port"], at(ppath, "port"));
+                const auto name = string(p["port"], memberPath(ppath, "port"));
                 if (!name)
                     return false;
                 for (int k = 0; k < ports; ++k)
@@ -321,7 +190,7 @@ private:
                         position = k;
                 if (position < 0)
                     return fail(
-                        at(ppath, "port"),
+                        memberPath(ppath, "port"),
                         QCoreApplication::translate("settings_file", "the gateway has no port %1")
                             .arg(*name));
             }
@@ -337,10 +206,10 @@ private:
                 continue;
             }
             if (position < 0)
-                return fail(at(ppath, "port"),
+                return fail(memberPath(ppath, "port"),
                             QCoreApplication::translate("settings_file", "missing"));
             if (!seen.insert(position).second)
-                return fail(at(ppath, "port"),
+                return fail(memberPath(ppath, "port"),
                             QCoreApplication::translate("settings_file", "port listed twice"));
             RtuValues values = rtuAt(*s.portsRtu, position);
             if (!section(p, ppath, rtuFields(), values, {"port"}))
@@ -358,7 +227,7 @@ private:
         if (!clock.timeZone)
             for (const char* key : {"time_zone", "sync_with_cloud"})
                 if (c.is_object() && c.contains(key))
-                    return fail(at(path, key),
+                    return fail(memberPath(path, key),
                                 QCoreApplication::translate(
                                     "settings_file", "the gateway has no time zone setting"));
         return section(c, path, clockFields(), clock);

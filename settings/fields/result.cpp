@@ -1,7 +1,7 @@
 // The settings layer's one failure and its words.
 #include "settings/fields/result.h"
 
-#include "settings/sequences/action.h"
+#include "settings/fields/words.h"
 
 #include <QCoreApplication>
 #include <QStringList>

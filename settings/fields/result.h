@@ -36,7 +36,7 @@ SettingsError refusal(QString member, QString reason);
 
 template <class T> using Result = Expected<T, SettingsError>;
 
-// The value of a function that only does something.
-struct Done {};
+// The value of a function that only does something (the link's too).
+using zelvo::Done;
 
 } // namespace zelvo::settings

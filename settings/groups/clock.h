@@ -2,7 +2,7 @@
 // The clock group: the daylight-saving rule, the time zone and the cloud sync (record of
 // command 13, write of command 14) as plain values, their table and the clock write.
 #include "settings/fields/fields.h"
-#include "settings/groups/time_zones.h"
+#include "settings/fields/time_zones.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,14 +1,33 @@
 // The controllers group: rows from the controller list and back, the custom device's fields,
-// group names and Autoaddress.
+// the port groups, Autoaddress, and the controllers' part of the settings file.
 #include "settings/groups/controllers.h"
 
-#include "settings/groups/network.h"
+#include "zelvo/link/numbers.h"
 
 #include <QCoreApplication>
+#include <set>
+#include <utility>
 
 namespace zelvo::settings {
 
 namespace {
+
+// The port groups of the controller list, in its order: the key a settings file and the command
+// line's listing give it, and its name on the page's rows, in the review and in the report.
+struct PortGroup {
+    const char* key;
+    const char* name;
+};
+constexpr PortGroup kPortGroups[] = {
+    {"internal", "Internal"}, {"com1", "Com 1"},      {"com2", "Com 2"},
+    {"com3", "Com 3"},        {"devices", "Devices"},
+};
+constexpr int kGroupCount = static_cast<int>(std::size(kPortGroups));
+
+// Any number that is not one of the first groups' is the last group's, the devices'.
+const PortGroup& portGroup(int group) {
+    return kPortGroups[group >= 0 && group < kGroupCount ? group : kGroupCount - 1];
+}
 
 QString counterText(const ojson& entry, const char* key) {
     if (const auto value = integerMember(entry, key))
@@ -107,7 +126,7 @@ bool customAddressAccepted(const QString& text) {
 bool customPortAccepted(const QString& text) {
     // Digits only, no blanks: the port field shows a bus exactly so.
     const auto bus = decimalOf(text, 18);
-    return validate_ip(text) || (bus && *bus <= kLastBusCode - kFirstBusCode);
+    return deviceIpv4(text) || (bus && *bus <= kLastBusCode - kFirstBusCode);
 }
 
 QString customPortRefusal() {
@@ -154,29 +173,18 @@ std::vector<int> copyRows(ControllerList& list, const RowEdits& rows) {
 }
 
 QString groupName(int group) {
-    switch (group) {
-    case 0:
-        return QStringLiteral("Internal");
-    case 1:
-    case 2:
-    case 3:
-        return QStringLiteral("Com %1").arg(group);
-    default:
-        return QStringLiteral("Devices");
-    }
+    return QString::fromLatin1(portGroup(group).name);
 }
 
 QString groupKey(int group) {
-    switch (group) {
-    case 0:
-        return QStringLiteral("internal");
-    case 1:
-    case 2:
-    case 3:
-        return QStringLiteral("com%1").arg(group);
-    default:
-        return QStringLiteral("devices");
-    }
+    return QString::fromLatin1(portGroup(group).key);
+}
+
+std::optional<int> groupOfKey(const QString& key) {
+    for (int g = 0; g < kGroupCount; ++g)
+        if (key == QLatin1String(kPortGroups[g].key))
+            return g;
+    return std::nullopt;
 }
 
 QString controllerCaption(const ControllerList& list, int index) {
@@ -187,6 +195,152 @@ QString controllerCaption(const ControllerList& list, int index) {
                 .arg(at.position + 1)
                 .arg(textOf(list.entries[static_cast<size_t>(index)], "unit_name"));
     return {};
+}
+
+ojson controllersDocument(const ControllerList& list, const RowEdits& rows) {
+    ojson out = ojson::array();
+    for (int g = 0; g < kGroupCount; ++g) {
+        const auto& group = list.groups[static_cast<size_t>(g)];
+        for (size_t d = 0; d < group.size(); ++d) {
+            const ojson& entry = list.entries[static_cast<size_t>(group[d])];
+            const ControllerEdit& row = rows[static_cast<size_t>(g)][d];
+            ojson c = ojson::object();
+            c["group"] = groupKey(g).toStdString();
+            c["position"] = d + 1;
+            if (g == 0) {
+                // The internal bus's names are the gateway's own: information only.
+                c["info"] = ojson{{"name", row.name.toStdString()},
+                                  {"serial_number", row.serialNumber.toStdString()}};
+            } else {
+                c["name"] = row.name.toStdString();
+                c["serial_number"] = row.serialNumber.toStdString();
+            }
+            if (row.virt != 2)
+                c["virtual"] = row.virt == 1;
+            if (g == 4 && entry.is_object() && entry.contains("Profile")) {
+                c["custom"] = row.customenab == 1;
+                c["address"] = wholeNumber(row.address).value_or(0);
+                c["port"] = row.port.toStdString();
+            }
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Lays one entry of a settings file's "controllers", at `path`, over its controller's row.
+// `seen` holds the controllers placed by the entries before it.
+std::optional<SettingsError> readController(const ControllerList& list, const ojson& c,
+                                            const QString& path, RowEdits& rows,
+                                            std::set<std::pair<int, long long>>& seen) {
+    if (auto refused = unknownMembers(c, path,
+                                      {"group", "position", "name", "serial_number", "virtual",
+                                       "custom", "address", "port", "info"}))
+        return refused;
+    if (auto refused = infoRefusal(c, path))
+        return refused;
+    if (!c.contains("group"))
+        return refusal(memberPath(path, "group"),
+                       QCoreApplication::translate("settings_file", "missing"));
+    const Result<QString> key = documentText(c["group"], memberPath(path, "group"));
+    if (!key)
+        return key.error();
+    const std::optional<int> g = groupOfKey(*key);
+    if (!g)
+        // The keys of kPortGroups, in one sentence for the translators.
+        return refusal(memberPath(path, "group"),
+                       QCoreApplication::translate(
+                           "settings_file", "must be internal, com1, com2, com3 or devices"));
+    if (!c.contains("position"))
+        return refusal(memberPath(path, "position"),
+                       QCoreApplication::translate("settings_file", "missing"));
+    const Result<long long> position =
+        documentWhole(c["position"], memberPath(path, "position"), 1, 1 << 20);
+    if (!position)
+        return position.error();
+    const auto& group = list.groups[static_cast<size_t>(*g)];
+    auto& groupRows = rows[static_cast<size_t>(*g)];
+    if (*position > static_cast<long long>(group.size()) ||
+        *position > static_cast<long long>(groupRows.size()))
+        return refusal(
+            memberPath(path, "position"),
+            QCoreApplication::translate("settings_file", "the gateway has no controller %1 in %2")
+                .arg(*position)
+                .arg(*key));
+    if (!seen.insert({*g, *position}).second)
+        return refusal(memberPath(path, "position"),
+                       QCoreApplication::translate("settings_file", "controller listed twice"));
+    const ojson& entry =
+        list.entries[static_cast<size_t>(group[static_cast<size_t>(*position - 1)])];
+    ControllerEdit& row = groupRows[static_cast<size_t>(*position - 1)];
+    for (const char* name : {"name", "serial_number"}) {
+        if (!c.contains(name))
+            continue;
+        const Result<QString> value = documentText(c[name], memberPath(path, name));
+        if (!value)
+            return value.error();
+        QString& field = std::string_view(name) == "name" ? row.name : row.serialNumber;
+        // The internal bus controllers have no name or serial code fields.
+        if (*g == 0 && *value != field)
+            return refusal(memberPath(path, name),
+                           QCoreApplication::translate("settings_file",
+                                                       "cannot be changed on the internal bus"));
+        field = *value;
+    }
+    if (c.contains("virtual")) {
+        const Result<bool> on = documentFlag(c["virtual"], memberPath(path, "virtual"));
+        if (!on)
+            return on.error();
+        if (row.virt == 2)
+            return refusal(memberPath(path, "virtual"),
+                           QCoreApplication::translate("settings_file", "not a virtual device"));
+        row.virt = *on ? 1 : 0;
+    }
+    const bool customCapable = *g == 4 && entry.is_object() && entry.contains("Profile");
+    for (const char* name : {"custom", "address", "port"})
+        if (c.contains(name) && !customCapable)
+            return refusal(memberPath(path, name),
+                           QCoreApplication::translate(
+                               "settings_file", "not a controller that can be a custom device"));
+    if (c.contains("custom")) {
+        const Result<bool> custom = documentFlag(c["custom"], memberPath(path, "custom"));
+        if (!custom)
+            return custom.error();
+        row.customenab = *custom ? 1 : 0;
+    }
+    if (c.contains("address")) {
+        const Result<long long> address =
+            documentWhole(c["address"], memberPath(path, "address"), 0, 255);
+        if (!address)
+            return address.error();
+        row.address = QString::number(*address);
+    }
+    if (c.contains("port")) {
+        const Result<QString> port = documentText(c["port"], memberPath(path, "port"));
+        if (!port)
+            return port.error();
+        if (!customPortAccepted(*port))
+            return refusal(memberPath(path, "port"), customPortRefusal());
+        row.port = *port;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SettingsError> readControllersSection(const ControllerList& list,
+                                                    const ojson& section, RowEdits& rows) {
+    if (!section.is_array())
+        return refusal(QStringLiteral("controllers"),
+                       QCoreApplication::translate("settings_file", "must be an array"));
+    std::set<std::pair<int, long long>> seen;
+    for (size_t i = 0; i < section.size(); ++i)
+        if (auto refused = readController(list, section[i],
+                                          QStringLiteral("controllers[%1]").arg(i), rows, seen))
+            return refused;
+    return std::nullopt;
 }
 
 } // namespace zelvo::settings

@@ -1,9 +1,11 @@
 #pragma once
 // The controllers group: what one controller row of the controllers page holds, filled from the
 // controller list and copied back into it for the controller writes (command 12); the custom
-// device's fields and their one rule; group names; the Autoaddress request.
-#include "zelvo/link/controllers.h"
+// device's fields and their one rule; the port groups' names; the Autoaddress request; and the
+// controllers' part of the settings file, written and read.
 #include "settings/fields/fields.h"
+#include "settings/fields/result.h"
+#include "zelvo/link/controllers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -62,12 +64,15 @@ QString customPortRefusal();
 // custom devices whose port customPortAccepted refuses: those keep their port.
 std::vector<int> copyRows(ControllerList& list, const RowEdits& rows);
 
-// Group names as the controllers page's menu shows them, group 4 as "Devices".
+// Group names as the controllers page's rows, the review and the report show them: "Internal",
+// "Com 1" to "Com 3", group 4 as "Devices".
 QString groupName(int group);
 // Group keys as the settings file and the command-line client's listing name them:
 // "internal", "com1" to "com3", "devices". Positions in a group go with them from 1, as the
 // page's "Addr. N" counts.
 QString groupKey(int group);
+// The group a key names; nothing for a text that is no group's key.
+std::optional<int> groupOfKey(const QString& key);
 // A controller as the review names it: `Devices Addr. 2 "Custom RTU"` (group name, position
 // from 1, the gateway's name for it); empty for an index the list does not place.
 QString controllerCaption(const ControllerList& list, int index);
@@ -85,5 +90,17 @@ std::array<int, 5> firstFreePositions(const ControllerList& list);
 // controller carrying the free position as its new address; nothing when Autoaddress is not
 // allowed there.
 std::optional<QByteArray> autoAddressRequest(const ControllerList& list, int group, int free);
+
+// --- the controllers' part of the settings file ---
+
+// The settings file's "controllers": one entry per controller of `list` in group order, placed by
+// its group's key and its position from 1, with what its row of `rows` holds (the internal bus's
+// names under "info" only; a custom device's fields only for a device that can be one).
+ojson controllersDocument(const ControllerList& list, const RowEdits& rows);
+// Lays a settings file's "controllers" over `rows`, the rows of `list`: members a file leaves
+// out stay. The first refusal ends the reading and is the result, naming the member as the file
+// does ("controllers[2].port") and why.
+std::optional<SettingsError> readControllersSection(const ControllerList& list,
+                                                    const ojson& section, RowEdits& rows);
 
 } // namespace zelvo::settings

@@ -2,7 +2,6 @@
 #include "settings/groups/gateway_info.h"
 
 #include "zelvo/link/record.h"
-#include "settings/documents/identity.h"
 
 namespace zelvo::settings {
 
@@ -20,6 +19,10 @@ GatewayInfo gatewayInfo(const DeviceSnapshot& snap) {
     info.macAddress = gatewayMacAddress(snap);
     info.lastReset = textOf(snap.Jcmd10, "reset_time");
     return info;
+}
+
+QString gatewayMacAddress(const DeviceSnapshot& snapshot) {
+    return textOf(snapshot.Jcmd21, "wlan_bssid");
 }
 
 bool deviceIdAssigned(const QString& deviceId) {

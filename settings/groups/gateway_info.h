@@ -16,6 +16,8 @@ struct GatewayInfo {
     QString lastReset; // as the gateway gives it
 };
 GatewayInfo gatewayInfo(const DeviceSnapshot& snapshot);
+// The MAC address of the gateway whose snapshot this is.
+QString gatewayMacAddress(const DeviceSnapshot& snapshot);
 // Whether `deviceId` is one (not the zeros a gateway without one reports).
 bool deviceIdAssigned(const QString& deviceId);
 // Forgets the vendor id the plant record held: erased plant data take it with them.

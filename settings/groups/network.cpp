@@ -4,7 +4,7 @@
 namespace zelvo::settings {
 
 bool validate_ip(const QString& text) {
-    return ipv4Number(text).has_value();
+    return deviceIpv4(text).has_value();
 }
 
 const FieldTable<NetworkSettings>& networkFields() {
@@ -18,9 +18,11 @@ const FieldTable<NetworkSettings>& networkFields() {
             return f;
         };
         return FieldTable<NetworkSettings>{
-            flagField<NetworkSettings>("dhcp", QT_TRANSLATE_NOOP("fields", "DHCP"), "dhcp_enabled", &NetworkSettings::dhcp),
+            flagField<NetworkSettings>("dhcp", QT_TRANSLATE_NOOP("fields", "DHCP"), "dhcp_enabled",
+                                       &NetworkSettings::dhcp),
             address("ip_addr", QT_TRANSLATE_NOOP("fields", "IP address"), &NetworkSettings::ip),
-            address("subnet_mask", QT_TRANSLATE_NOOP("fields", "Netmask"), &NetworkSettings::netmask),
+            address("subnet_mask", QT_TRANSLATE_NOOP("fields", "Netmask"),
+                    &NetworkSettings::netmask),
             address("gateway", QT_TRANSLATE_NOOP("fields", "Gateway"), &NetworkSettings::gateway),
             address("dns", QT_TRANSLATE_NOOP("fields", "Dns"), &NetworkSettings::dns1, 0),
             address("dns", QT_TRANSLATE_NOOP("fields", "Dns"), &NetworkSettings::dns2, 1),
@@ -60,9 +62,9 @@ QByteArray ConfigureIP(const NetworkSettings& net) {
 }
 
 bool gatewayOutsideSubnet(const NetworkSettings& net) {
-    const auto ip = ipv4Number(net.ip);
-    const auto mask = ipv4Number(net.netmask);
-    const auto gateway = ipv4Number(net.gateway);
+    const auto ip = deviceIpv4(net.ip);
+    const auto mask = deviceIpv4(net.netmask);
+    const auto gateway = deviceIpv4(net.gateway);
     if (net.dhcp || !ip || !mask || !gateway)
         return false;
     return (*ip & *mask) != (*gateway & *mask);

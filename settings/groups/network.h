@@ -1,8 +1,8 @@
 #pragma once
 // The network group: DHCP or static addressing (record of command 21, write of command 22) as
 // plain values, their table, the address check and the network write.
-#include "zelvo/link/controllers.h"
 #include "settings/fields/fields.h"
+#include "zelvo/link/numbers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,12 +10,14 @@
 
 namespace zelvo::settings {
 
-// Dotted IPv4: four parts of decimal digits (leading zeros accepted), each at most 255,
-// at least one above 0. No blanks, no sign.
+// An address a gateway can be given (the link's deviceIpv4): dotted IPv4, four parts of decimal
+// digits (leading zeros accepted), each at most 255, at least one above 0. No blanks, no sign.
 bool validate_ip(const QString& text);
-// The dotted address codec is the link's, shared with the custom device's port.
-using zelvo::dottedIpv4;
+// The dotted address codec is the link's, shared with the custom device's port and the address
+// search.
+using zelvo::deviceIpv4;
 using zelvo::ipv4Number;
+using zelvo::ipv4Text;
 
 struct NetworkSettings {
     bool dhcp = false;

@@ -2,11 +2,11 @@
 // The plant identity (commands 19/20) and the cloud settings (26/27) as plain values, their
 // rules, the requests "Save Config." sends, the internet status texts (30) and the plant file
 // export (35) and upload (34). Shared by the plant page and the command-line client.
-#include "zelvo/link/link.h"
-#include "zelvo/link/wire.h"
-#include "settings/sequences/action.h"
+#include "settings/fields/action_run.h"
 #include "settings/fields/fields.h"
 #include "settings/fields/result.h"
+#include "zelvo/link/link.h"
+#include "zelvo/link/wire.h"
 
 #include <QByteArray>
 #include <QString>

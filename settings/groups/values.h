@@ -1,9 +1,34 @@
 #pragma once
-// Every setting group's values, tables, record reading and writes in one include: the network,
-// Modbus, clock and controllers groups and the controller list's refresh. Plant and cloud are
-// in plant.h.
+// Every setting group's values, tables, record reading and writes in one include, and all of
+// them together: the plan of what the apply sequence writes.
 #include "settings/groups/clock.h"
 #include "settings/groups/controllers.h"
-#include "settings/sequences/list_refresh.h"
 #include "settings/groups/modbus.h"
 #include "settings/groups/network.h"
+#include "settings/groups/plant.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace zelvo::settings {
+
+// A plant file to restore (command 34), sent with the plant name and password it belongs to.
+struct PlantFileUpload {
+    QByteArray bytes;
+    QString plantName;
+    QString plantPassword;
+};
+
+// Everything the apply sequence writes.
+struct ApplyPlan {
+    std::optional<PlantFileUpload> plantFile; // restored first, when set
+    std::optional<PlantIdentity> plant;       // with `cloud`: commands 20, 27 and 19 re-read
+    std::optional<CloudSettings> cloud;
+    RowEdits rows;
+    std::optional<ModbusSettings> modbus; // set when the gateway's Modbus settings were read
+    ClockChoice clock;
+    NetworkSettings network;
+};
+
+} // namespace zelvo::settings

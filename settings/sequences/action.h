@@ -1,50 +1,12 @@
 #pragma once
-// One installer action (a button) as a run of exchanges that stops at the first one without a
-// usable reply, and the sentence that says which action failed and why.
+// What a window says of an installer action (a button): the line while it waits, and the
+// sentence that says which action failed and why.
+#include "settings/fields/action_run.h"
 #include "zelvo/link/link.h"
 
-#include <QByteArray>
 #include <QString>
-#include <optional>
 
 namespace zelvo::settings {
-
-// Where and why an action stopped.
-struct ActionStop {
-    int command = -1; // the command that got no usable reply
-    LinkFailure failure = LinkFailure::NoConnection;
-    // The link reported a fatal fault for it (a serial exchange that failed three times): the
-    // tool is ending with its own message, nothing more is to be said.
-    bool fatal = false;
-};
-
-// The exchanges of one action, in order. Once one got no reply (or a write's reply that is not
-// JSON), the run has stopped: nothing more is sent and every further call gives that failure.
-class ActionRun {
-public:
-    explicit ActionRun(Link& link) : m_link(link) {}
-
-    // A write: its reply is not looked into, but it must be a JSON reply to count as answered.
-    Reply write(const QByteArray& request);
-    // A read: stops the run only when no reply came. Whether the reply decodes is the caller's
-    // to judge; a read that does not decode abandons the action without a word.
-    Reply read(const QByteArray& request);
-
-    bool stopped() const { return m_stop.has_value(); }
-    const std::optional<ActionStop>& stop() const { return m_stop; }
-    Link& link() { return m_link; }
-
-private:
-    Reply exchange(const QByteArray& request, bool write);
-
-    Link& m_link;
-    std::optional<ActionStop> m_stop;
-};
-
-// What a command does, in words: "plant write"; "request" for one not named.
-QString commandWords(int command);
-// The same with its number: "plant write (command 20)"; "request (command N)".
-QString commandName(int command);
 
 // The line a window shows while a blocking call waits long: "Waiting for the gateway: plant
 // write, up to 10 s"; empty for a call that asks the gateway nothing.

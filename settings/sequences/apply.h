@@ -1,11 +1,8 @@
 #pragma once
 // The apply sequence: the rows copied into the controller list, one controller write per
-// controller, then the Modbus, clock and network writes and the restart, with its stop rules;
-// and the review list of what it is about to write.
-#include "zelvo/link/link.h"
-#include "settings/sequences/action.h"
-#include "settings/groups/plant.h"
+// controller, then the Modbus, clock and network writes and the restart, with its stop rules.
 #include "settings/groups/values.h"
+#include "zelvo/link/link.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -13,24 +10,6 @@
 #include <optional>
 
 namespace zelvo::settings {
-
-// A plant file to restore (command 34), sent with the plant name and password it belongs to.
-struct PlantFileUpload {
-    QByteArray bytes;
-    QString plantName;
-    QString plantPassword;
-};
-
-// Everything the sequence writes.
-struct ApplyPlan {
-    std::optional<PlantFileUpload> plantFile; // restored first, when set
-    std::optional<PlantIdentity> plant;       // with `cloud`: commands 20, 27 and 19 re-read
-    std::optional<CloudSettings> cloud;
-    RowEdits rows;
-    std::optional<ModbusSettings> modbus; // set when the gateway's Modbus settings were read
-    ClockChoice clock;
-    NetworkSettings network;
-};
 
 enum class ApplyStep {
     PlantFile,
@@ -75,7 +54,7 @@ struct ApplyResult {
     ApplyEnd end = ApplyEnd::Done;
     std::optional<StepReport> stoppedAt;
     std::vector<int> invalidComPorts; // list indices whose custom port was refused
-    bool interrupted = false; // Stopped because `keepGoing` said no; `stoppedAt` is empty
+    bool interrupted = false;         // Stopped because `keepGoing` said no; `stoppedAt` is empty
     // "Done!", "Application restart!", or the stopping step's warning.
     QString message() const;
     // One line: the message and, for a stop at a step, that step and why ("Error writing ...:
@@ -100,12 +79,6 @@ struct ApplyHooks {
 // first; with plant and cloud values, they are written next, exactly as "Save Config." writes
 // them, and the plant record is read again; then the controllers and the rest.
 ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks = {});
-
-// What the sequence is about to write, one line each: every controller whose entry changes,
-// every Modbus member that differs from `modbusRecord`, the network settings and the clock
-// choices. Nothing is changed or sent.
-QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
-                   const ojson& modbusRecord);
 
 // The step's words for a message: its name, the controller's number, its outcome (with the
 // link's reason when no reply came).

@@ -1,5 +1,5 @@
 // The review list: what the apply sequence is about to write, in words.
-#include "settings/sequences/apply.h"
+#include "settings/sequences/review.h"
 
 #include <QCoreApplication>
 
@@ -56,7 +56,8 @@ void controllerLines(const DeviceSnapshot& snapshot, const ApplyPlan& plan, QStr
             }
             if (g == 4 && row.virt != 1) {
                 const long long oldPort = integer(before, "com_port", kNoCustomPort);
-                const long long newPort = customPortWireCode(integer(now, "com_port", kNoCustomPort));
+                const long long newPort =
+                    customPortWireCode(integer(now, "com_port", kNoCustomPort));
                 const long long oldAddr = integer(before, "device_addr", 0);
                 const long long newAddr = integer(now, "device_addr", 0);
                 const bool wasCustom = isCustomPortCode(oldPort);
@@ -198,6 +199,10 @@ QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
     if (plan.modbus)
         out << QCoreApplication::translate("review", "Then the gateway restarts.");
     return out;
+}
+
+QStringList reviewRestore(const DeviceSnapshot& snapshot, const RestorePlan& restore) {
+    return review(snapshot, restore.plan, restore.modbus.value_or(ojson::object()));
 }
 
 } // namespace zelvo::settings

@@ -109,9 +109,9 @@ TEST(TraceFile, KeepsThePlantFileOnlyWhenAskedTo) {
 
 TEST(TraceFile, AnUnwritablePathIsRefusedWithAReason) {
     Trace trace;
-    QString error;
-    EXPECT_FALSE(trace.open("/nonexistent-folder/trace.jsonl", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Expected<Done, QString> opened = trace.open("/nonexistent-folder/trace.jsonl");
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(opened.error().isEmpty());
     EXPECT_FALSE(trace.isOpen());
     trace.record("serial", TraceDirection::Out, "x"); // no file: nothing happens
 }

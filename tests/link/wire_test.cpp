@@ -79,5 +79,24 @@ TEST(Wire, WrittenTextIsPureAscii) {
     }
 }
 
+TEST(Wire, TheCommandOfARequestIsReadFromItsStart) {
+    const std::pair<QByteArray, int> cases[] = {
+        {fixedRequest(13), 13},
+        {wireBytes(makeCommand(37, obj({{"tcp_enable", 1}}))), 37},
+        // A plant file upload is megabytes long: only its start is looked at.
+        {wireBytes(makeCommand(34, obj({{"plant_file", std::string(1 << 20, 'A')}}))), 34},
+        {" {\n\"cmd\" :\t12, \"arg\": {}}", 12},
+        // Not a request of ours: the command is not its first member, or is no number.
+        {R"({"arg": {}, "cmd": 20})", -1},
+        {R"({"cmd": "20"})", -1},
+        {R"({"cmd": -1})", -1},
+        {"not json", -1},
+        {"", -1},
+    };
+    for (const auto& [request, command] : cases) {
+        EXPECT_EQ(commandOf(request), command) << request.left(40).toStdString();
+    }
+}
+
 } // namespace
 } // namespace zelvo

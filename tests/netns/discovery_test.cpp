@@ -86,10 +86,11 @@ sim::Announcement announce(const char* instance, const char* address, quint16 po
 
 struct Search {
     Search() {
-        QString error;
-        browser = mdnsBrowserFactory(discoveryTiming())(QString::fromLatin1(kGatewayServiceType),
-                                                        recorder, &error);
-        EXPECT_NE(browser, nullptr) << error.toStdString();
+        StartedBrowser started = mdnsBrowserFactory(discoveryTiming())(
+            QString::fromLatin1(kGatewayServiceType), recorder);
+        EXPECT_TRUE(started) << (started ? std::string() : started.error().toStdString());
+        if (started)
+            browser = std::move(*started);
     }
     Recorder recorder;
     std::unique_ptr<ServiceBrowser> browser;

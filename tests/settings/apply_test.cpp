@@ -2,6 +2,7 @@
 // rules, replies that confirm nothing, and the controller write values of each kind of row.
 #include "../gateway_suite.h"
 #include "settings/sequences/apply.h"
+#include "settings/sequences/review.h"
 
 #include <QRegularExpression>
 #include <chrono>

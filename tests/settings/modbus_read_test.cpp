@@ -3,6 +3,7 @@
 #include "../gateway_suite.h"
 #include "zelvo/link/address.h"
 #include "settings/documents/settings_file.h"
+#include "settings/sequences/config_apply.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // `config apply` puts it back where it was made; and the private folder such files go to.
 #include "../gateway_suite.h"
 #include "settings/documents/recovery.h"
+#include "settings/documents/settings_reader.h"
 
 #include <QDir>
 #include <QFile>

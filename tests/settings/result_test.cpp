@@ -1,6 +1,7 @@
 // The settings layer's one failure: a link failure said by its exchange, a refusal by its
 // member and file, and the file reader and writer failing through it.
-#include "settings/documents/settings_file.h"
+#include "settings/documents/document_writer.h"
+#include "settings/documents/settings_reader.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,9 @@
 #include "settings/sequences/action.h"
 #include "settings/groups/plant.h"
 #include "settings/sequences/profile_upload.h"
-#include "settings/documents/settings_file.h"
+#include "settings/documents/settings_reader.h"
 #include "settings/groups/values.h"
+#include "settings/sequences/list_refresh.h"
 
 #include <gtest/gtest.h>
 

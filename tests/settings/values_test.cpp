@@ -64,7 +64,7 @@ TEST(GatewayOutsideSubnet, ComparesTheGatewayWithTheAddressUnderTheNetmask) {
 
 TEST(Ipv4Number, FirstPartIsMostSignificant) {
     EXPECT_EQ(ipv4Number("192.168.1.10"), 3232235786u);
-    EXPECT_EQ(dottedIpv4(3232235786u), "192.168.1.10");
+    EXPECT_EQ(ipv4Text(3232235786u), "192.168.1.10");
     EXPECT_EQ(wholeNumber(" 25 "), 25);
     EXPECT_FALSE(wholeNumber("2.5").has_value());
     EXPECT_FALSE(wholeNumber("-2").has_value());
@@ -104,6 +104,45 @@ TEST(RowsFromList, CustomFieldsFromThePortCode) {
     ASSERT_EQ(rows[1].size(), 1u);
     EXPECT_EQ(rows[1][0].virt, 2);
     EXPECT_EQ(rows[1][0].serialNumber, "S1");
+}
+
+// The controllers' part of a settings file, written from edited rows and read back over the
+// gateway's own rows, gives those edits again: in every port group, a virtual device and a
+// custom device's fields included.
+TEST(ControllersSection, ReadsBackWhatItWrites) {
+    const ControllerList list = listOf({
+        {{"unit_name", "Meter"}, {"com_port", 0}, {"serial_number", "M-0"}},
+        {{"unit_name", "Pump A"}, {"com_port", 1}, {"serial_number", "PA-1"}},
+        {{"unit_name", "Pump B"}, {"com_port", 2}},
+        {{"unit_name", "Fan"}, {"com_port", 3}},
+        {{"unit_name", "Custom"}, {"com_port", 11}, {"device_addr", 7}, {"Profile", "p"}},
+        {{"unit_name", "V"}, {"com_port", 255}, {"emulated", true}, {"online", true}},
+    });
+    RowEdits edited = rowsFromList(list);
+    edited[1][0].name = QStringLiteral("Pump A2");
+    edited[1][0].serialNumber = QStringLiteral("PA-2");
+    edited[3][0].name = QStringLiteral("Fan 2");
+    edited[4][0].customenab = 1;
+    edited[4][0].address = QStringLiteral("20");
+    edited[4][0].port = QStringLiteral("192.168.1.10");
+    edited[4][1].virt = 0;
+    const ojson written = controllersDocument(list, edited);
+    ASSERT_EQ(written.size(), list.entries.size());
+    EXPECT_EQ(written[0]["group"], "internal");
+    EXPECT_EQ(written[5]["group"], "devices");
+    EXPECT_EQ(written[5]["position"], 2);
+
+    RowEdits read = rowsFromList(list);
+    const auto refused = readControllersSection(list, written, read);
+    ASSERT_FALSE(refused) << refused->toText().toStdString();
+    EXPECT_EQ(controllersDocument(list, read), written);
+    EXPECT_EQ(read[1][0].name, "Pump A2");
+    EXPECT_EQ(read[4][0].port, "192.168.1.10");
+    EXPECT_EQ(read[4][1].virt, 0);
+
+    for (int g = 0; g < 5; ++g)
+        EXPECT_EQ(groupOfKey(groupKey(g)), g) << g;
+    EXPECT_FALSE(groupOfKey(groupName(1)).has_value()) << "the page's name is no key";
 }
 
 TEST(CopyRows, MissingRowLeavesTheEntryAsReported) {

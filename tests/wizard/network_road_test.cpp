@@ -390,9 +390,8 @@ TEST(DeviceList, SearchThatCannotStartLeavesTheAddressField) {
     AnsweringDialogs dialogs;
     EndRecorder end;
     StartupOptions options = testOptions(ports, dialogs, end);
-    options.browse = [](const QString&, ServiceListener&, QString* error) {
-        *error = QStringLiteral("cannot join the mDNS group");
-        return std::unique_ptr<ServiceBrowser>();
+    options.browse = [](const QString&, ServiceListener&) -> StartedBrowser {
+        return QStringLiteral("cannot join the mDNS group");
     };
     QPointer<MainWindow> w = new MainWindow(options);
     ASSERT_TRUE(w->started());

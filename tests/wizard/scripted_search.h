@@ -27,13 +27,12 @@ struct ScriptedSearch {
     };
 
     BrowserFactory factory() {
-        return [this](const QString&, ServiceListener& l,
-                      QString*) -> std::unique_ptr<ServiceBrowser> {
+        return [this](const QString&, ServiceListener& l) -> StartedBrowser {
             ++searches;
             listener = &l;
             auto made = std::make_unique<Browser>(*this);
             browser = made.get();
-            return made;
+            return std::unique_ptr<ServiceBrowser>(std::move(made));
         };
     }
     // Reports from another thread, as the browser's own thread would.

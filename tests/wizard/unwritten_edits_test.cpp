@@ -3,6 +3,8 @@
 #include "frame_fixture.h"
 #include "menu_choice.h"
 #include "settings/documents/recovery.h"
+#include "settings/documents/settings_reader.h"
+#include "settings/sequences/config_apply.h"
 #include "wizard/pages/plant/page1.h"
 #include "wizard/pages/clock/page2.h"
 #include "wizard/pages/controllers/page3.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A value or the error that took its place: the one result shape of the workbook readers and the
-// settings layer.
+// A value or the error that took its place: the one result shape of the link's set-up calls, the
+// workbook readers and the settings layer.
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -34,5 +34,8 @@ public:
 private:
     std::variant<T, E> m_v;
 };
+
+// The value of a function that only does something.
+struct Done {};
 
 } // namespace zelvo

@@ -4,6 +4,8 @@
 #include "settings/documents/restore.h"
 #include "settings/sequences/report.h"
 #include "zelvo/report/render.h"
+#include "settings/documents/settings_reader.h"
+#include "settings/sequences/review.h"
 
 #include "wizard/kit/looks.h"
 #include "wizard/kit/page_kit.h"

@@ -3,6 +3,7 @@
 // live status, the fields the apply page and the profile transfer read, the five-second
 // controller list poll and automatic addressing.
 #include "settings/groups/values.h"
+#include "settings/sequences/list_refresh.h"
 #include "wizard/kit/page.h"
 #include "wizard/kit/page_poll.h"
 #include "wizard/pages/controllers/controller_popups.h"

@@ -147,15 +147,17 @@ int PageS::show() {
     m_listener = std::make_unique<MyListenerList>(m_w.listbox, m_ctx.console);
     connect(m_listener.get(), &MyListenerList::listed, m_w.hintLabel, &QWidget::hide);
     if (m_ctx.browse) {
-        QString error;
-        m_browser = m_ctx.browse(QString::fromLatin1(kGatewayServiceType), *m_listener, &error);
-        if (!m_browser) {
+        StartedBrowser started =
+            m_ctx.browse(QString::fromLatin1(kGatewayServiceType), *m_listener);
+        if (!started) {
             // The page stays usable: the address field still reaches a gateway.
             m_w.hintLabel->setText(QCoreApplication::translate(
-                                       "page_s", "The network search cannot run (%1). You can type "
-                                                 "the gateway's address below.")
-                                       .arg(error));
+                                "page_s", "The network search cannot run (%1). You can type "
+                                          "the gateway's address below.")
+                                .arg(started.error()));
             m_w.hintLabel->show();
+        } else {
+            m_browser = std::move(*started);
         }
     }
     m_hintTimer->start(m_ctx.timing.discoveryHint);

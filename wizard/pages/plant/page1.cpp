@@ -5,6 +5,7 @@
 #include "settings/documents/settings_file.h"
 #include "settings/groups/gateway_info.h"
 #include "settings/groups/plant.h"
+#include "settings/documents/document_writer.h"
 #include "wizard/kit/language.h"
 #include "wizard/kit/looks.h"
 #include "wizard/kit/page_action.h"

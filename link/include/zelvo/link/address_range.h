@@ -1,6 +1,8 @@
 #pragma once
 // An address range to search for gateways (CIDR blocks, spans and comma lists of them) and the
 // limits that keep a search on the installer's own network unless asked otherwise.
+#include "zelvo/link/numbers.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <vector>
@@ -52,8 +54,5 @@ bool isRangeText(const QString& text);
 // it (that differs between the two), e.g. "the range holds 4,094 addresses, more than 1,024".
 // Empty when it is not refused.
 QString refusalText(const AddressRange& range);
-
-// The dotted text of an IPv4 address held as a number.
-QString ipv4Text(quint32 address);
 
 } // namespace zelvo

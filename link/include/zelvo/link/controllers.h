@@ -22,16 +22,6 @@ inline constexpr qint64 kLastBusCode = 13;
 inline constexpr qint64 kNoCustomPort = 255;
 inline constexpr qint64 kLastAddressCode = 0xFFFFFFFFLL;
 
-// A number written in ASCII digits only, at most `maxDigits` of them (no sign, no blanks): the
-// one reader of typed digits, for addresses, ports and the settings' whole numbers.
-std::optional<qint64> decimalOf(QStringView text, qsizetype maxDigits);
-
-// Dotted IPv4: four parts of decimal digits (leading zeros accepted), each at most 255, at
-// least one above 0. No blanks, no sign.
-std::optional<quint32> ipv4Number(const QString& text);
-// The number as a dotted address, most significant byte first.
-QString dottedIpv4(quint32 number);
-
 // The port field and whether the custom device is enabled, from a port code: the bus number
 // or the dotted address and enabled; anything else "0" and not enabled.
 struct CustomPort {
@@ -39,8 +29,8 @@ struct CustomPort {
     bool enabled = false;
 };
 CustomPort customPortOf(qint64 comPort);
-// The entry's com_port for a port field: a dotted address as its number, a whole number up to
-// 32 bits as it is (a bus number 0..3 among them); nothing for any other text.
+// The entry's com_port for a port field: a dotted address (deviceIpv4) as its number, a whole
+// number up to 32 bits as it is (a bus number 0..3 among them); nothing for any other text.
 std::optional<qint64> customPortValue(const QString& text);
 // The code a controller write carries for an entry's com_port: 255 becomes 0, a bus number
 // its code, an address stays.

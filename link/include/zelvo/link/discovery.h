@@ -1,6 +1,7 @@
 #pragma once
 // Finding gateways on the local network: a service browser that reports services of one
 // type to a listener, and the rule that turns a resolved service into a listed gateway.
+#include "zelvo/expected.h"
 #include "zelvo/link/address.h"
 #include "zelvo/link/timing.h"
 
@@ -49,10 +50,11 @@ public:
                                                         const QString& name) = 0;
 };
 
-// Opens an mDNS service and starts browsing `type` for `listener`. Null (and `error`) when the
-// network cannot be used for it.
-using BrowserFactory = std::function<std::unique_ptr<ServiceBrowser>(
-    const QString& type, ServiceListener& listener, QString* error)>;
+// A browser that has started, or why the network cannot be used for it.
+using StartedBrowser = Expected<std::unique_ptr<ServiceBrowser>, QString>;
+// Opens an mDNS service and starts browsing `type` for `listener`.
+using BrowserFactory =
+    std::function<StartedBrowser(const QString& type, ServiceListener& listener)>;
 
 // The real browser: multicast DNS on UDP 5353, resolution bounded by
 // `timing.mdnsResolveTimeout`.

@@ -1,5 +1,7 @@
 #pragma once
 // A support trace: every request and reply on the wire as one JSON line, secrets masked.
+#include "zelvo/expected.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -30,8 +32,8 @@ public:
     explicit Trace(PlantFileInTrace plantFile = PlantFileInTrace::Masked)
         : m_plantFile(plantFile) {}
 
-    // Appends to `path`; false with `error` set when it cannot be opened.
-    bool open(const QString& path, QString* error = nullptr);
+    // Appends to `path`; the system's reason when it cannot be opened.
+    Expected<Done, QString> open(const QString& path);
     bool isOpen() const;
     // One line: {"time": ..., "link": ..., "direction": "out"|"in", "bytes": ...}.
     // Callable from any thread; lines never interleave.

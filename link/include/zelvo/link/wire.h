@@ -20,6 +20,10 @@ ojson makeCommand(int cmd, ojson arg);
 std::string writeWire(const ojson& value);
 QByteArray wireBytes(const ojson& value);
 
+// The command number a request of ours names as its first member ({"cmd": N, ...}); -1 when
+// it names none. Read from the start only: a plant file upload is megabytes long.
+int commandOf(const QByteArray& request);
+
 // The serial request line: "js " + json + "\r".
 QByteArray serialRequestLine(const QByteArray& json);
 

@@ -1,5 +1,5 @@
 // The time-zone labels and their minutes.
-#include "settings/groups/time_zones.h"
+#include "settings/fields/time_zones.h"
 
 namespace zelvo::settings {
 

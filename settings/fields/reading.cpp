@@ -1,9 +1,8 @@
-// What one field of a setting group's table reads, writes, checks and shows.
-#include "settings/fields/fields.h"
+// A group's members read from and written to the gateway's record and the settings file through
+// its table, the checks before a write, and the file's members that no table describes.
+#include "settings/fields/reading.h"
 
-#include "zelvo/link/controllers.h"
-#include "zelvo/link/secrets.h"
-#include "settings/groups/time_zones.h"
+#include "settings/fields/time_zones.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -12,30 +11,6 @@
 namespace zelvo::settings {
 
 namespace {
-
-// The position of `code` among the field's names; -1 when none stands for it.
-int positionOf(const FieldInfo& f, long long code) {
-    if (!f.names)
-        return -1;
-    for (int i = 0; i < f.names->size(); ++i) {
-        const long long named = f.codes ? f.codes->at(static_cast<size_t>(i))
-                                : f.form == FieldForm::Listed ? f.names->at(i).toLongLong()
-                                                              : i;
-        if (named == code)
-            return i;
-    }
-    return -1;
-}
-
-long long codeAt(const FieldInfo& f, int position) {
-    if (f.codes)
-        return f.codes->at(static_cast<size_t>(position));
-    return f.form == FieldForm::Listed ? f.names->at(position).toLongLong() : position;
-}
-
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 // The member a field reads in a record: `wireKey`, or its element.
 const ojson* recordMember(const FieldInfo& f, const ojson& record) {
@@ -53,91 +28,6 @@ const ojson* recordMember(const FieldInfo& f, const ojson& record) {
 
 } // namespace
 
-std::optional<long long> wholeNumber(const QString& text) {
-    return decimalOf(QStringView(text).trimmed(), 18);
-}
-
-long long wholeOf(const ojson& v) {
-    return v.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
-                                        v.get<unsigned long long>(), 1ULL << 62))
-                                  : v.get<long long>();
-}
-
-namespace detail {
-
-void describe(FieldInfo& f, const char* fileKey, const char* caption, const char* wireKey,
-              FieldForm form) {
-    f.fileKey = fileKey, f.caption = caption, f.wireKey = wireKey, f.form = form;
-    f.secret = wireKey && isSecretMember(wireKey);
-}
-
-} // namespace detail
-
-bool inRange(long long value, const Range& range) {
-    return value >= range.low && value <= range.high;
-}
-
-QString say(Wording wording, const char* context, const char* text) {
-    return wording == Wording::Shown ? QCoreApplication::translate(context, text)
-                                     : QString::fromUtf8(text);
-}
-
-QString menuWord(const QString& word, Wording wording) {
-    return say(wording, "menus", word.toUtf8().constData());
-}
-
-QString fieldCaption(const FieldInfo& f, Wording wording) {
-    // The tables mark their captions for translation in this context.
-    return say(wording, "fields", f.caption);
-}
-
-QString fieldText(const FieldInfo& f, const FieldValue& value, Wording wording) {
-    const auto word = [wording](const char* text) {
-        return menuWord(QString::fromLatin1(text), wording);
-    };
-    switch (f.form) {
-    case FieldForm::Number:
-        break;
-    case FieldForm::NoYes:
-    case FieldForm::FalseTrue: {
-        const long long v = std::get<long long>(value);
-        if (v == 0 || v == 1)
-            return f.form == FieldForm::NoYes
-                       ? word(v == 1 ? QT_TRANSLATE_NOOP("menus", "Yes")
-                                     : QT_TRANSLATE_NOOP("menus", "No"))
-                       : word(v == 1 ? QT_TRANSLATE_NOOP("menus", "True")
-                                     : QT_TRANSLATE_NOOP("menus", "False"));
-        break;
-    }
-    case FieldForm::Named:
-    case FieldForm::Listed: {
-        const long long v = std::get<long long>(value);
-        if (const int i = positionOf(f, v); i >= 0)
-            return menuWord(f.names->at(i), wording);
-        if (f.otherName)
-            return word(f.otherName).arg(v);
-        break;
-    }
-    case FieldForm::Flag:
-        return word(std::get<bool>(value) ? QT_TRANSLATE_NOOP("menus", "on")
-                                          : QT_TRANSLATE_NOOP("menus", "off"));
-    case FieldForm::Text:
-        return quoted(std::get<QString>(value));
-    case FieldForm::Offset: {
-        const auto minutes = std::get<std::optional<long long>>(value);
-        return minutes ? offsetText(*minutes) : word(QT_TRANSLATE_NOOP("menus", "none"));
-    }
-    }
-    return QString::number(std::get<long long>(value));
-}
-
-QString reviewLine(const FieldInfo& f, const FieldValue& was, const FieldValue& now) {
-    return fieldCaption(f, Wording::Shown) + QStringLiteral(": ") +
-           (f.secret ? QCoreApplication::translate("review", "changed")
-                     : fieldText(f, was, Wording::Shown) + QStringLiteral(" → ") +
-                           fieldText(f, now, Wording::Shown));
-}
-
 ojson fieldDocument(const FieldInfo& f, const FieldValue& value) {
     switch (f.form) {
     case FieldForm::Number:
@@ -148,14 +38,14 @@ ojson fieldDocument(const FieldInfo& f, const FieldValue& value) {
         return v == 0 || v == 1 ? ojson(v == 1) : ojson(nullptr);
     }
     case FieldForm::Named: {
-        const int i = positionOf(f, std::get<long long>(value));
+        const int i = namePosition(f, std::get<long long>(value));
         return i >= 0 ? ojson(f.names->at(i).toStdString()) : ojson(nullptr);
     }
     case FieldForm::Listed: {
         const long long v = std::get<long long>(value);
         if (!f.codes)
             return v;
-        const int i = positionOf(f, v);
+        const int i = namePosition(f, v);
         return i >= 0 ? ojson(f.names->at(i).toLongLong()) : ojson(nullptr);
     }
     case FieldForm::Flag:
@@ -304,7 +194,7 @@ FieldValue fieldFromRecord(const FieldInfo& f, const ojson& record) {
         break;
     }
     const long long n = integerMember(*object, key).value_or(0);
-    if (f.form == FieldForm::Listed && f.codes && positionOf(f, n) < 0)
+    if (f.form == FieldForm::Listed && f.codes && namePosition(f, n) < 0)
         return f.codes->front();
     return n;
 }
@@ -337,25 +227,6 @@ void fieldToRecord(const FieldInfo& f, const FieldValue& value, ojson& record) {
     list[static_cast<size_t>(f.element)] = std::move(v);
 }
 
-QString greyedRefusal(const FieldInfo& field, const std::vector<FieldChoice>& unlock) {
-    QStringList choices;
-    for (const FieldChoice& c : unlock)
-        choices << QCoreApplication::translate("greyed_field", "\"%1\" to \"%2\"")
-                       .arg(say(Wording::Shown, "fields", c.caption), c.entry);
-    return QCoreApplication::translate("greyed_field",
-                                       "\"%1\" must be a whole number from %2 to %3. It is greyed "
-                                       "out: set %4 to change it.")
-        .arg(fieldCaption(field, Wording::Shown))
-        .arg(field.range.low)
-        .arg(field.range.high)
-        .arg(choices.join(QCoreApplication::translate("greyed_field", " and ")));
-}
-
-QString fieldPath(const FieldInfo& f) {
-    return f.element < 0 ? QString::fromLatin1(f.fileKey)
-                         : QStringLiteral("%1[%2]").arg(QString::fromLatin1(f.fileKey)).arg(f.element);
-}
-
 ojson withExtras(const ojson& fields, const std::vector<RequestExtra>& extras) {
     ojson request = ojson::object();
     const auto placeBefore = [&](const char* key) {
@@ -384,5 +255,52 @@ std::optional<FieldRefusal> elementArrayRefusal(const FieldInfo& f, const ojson&
 }
 
 } // namespace detail
+
+QString memberPath(const QString& path, const char* key) {
+    return path.isEmpty() ? QString::fromLatin1(key) : path + QLatin1Char('.') + key;
+}
+
+std::optional<FieldRefusal> unknownMembers(const ojson& object, const QString& path,
+                                           const std::vector<std::string>& keys) {
+    if (!object.is_object())
+        return refusal(path, QCoreApplication::translate("settings_file", "must be a JSON object"));
+    for (const auto& item : object.items())
+        if (std::find(keys.begin(), keys.end(), item.key()) == keys.end())
+            return refusal(memberPath(path, item.key().c_str()),
+                           QCoreApplication::translate("settings_file", "unknown member"));
+    return std::nullopt;
+}
+
+Result<QString> documentText(const ojson& v, const QString& path) {
+    if (!v.is_string())
+        return refusal(path, QCoreApplication::translate("settings_file", "must be a text"));
+    return QString::fromStdString(v.get<std::string>());
+}
+
+Result<bool> documentFlag(const ojson& v, const QString& path) {
+    if (!v.is_boolean())
+        return refusal(path, QCoreApplication::translate("settings_file", "must be true or false"));
+    return v.get<bool>();
+}
+
+Result<long long> documentWhole(const ojson& v, const QString& path, long long low,
+                                long long high) {
+    if (!v.is_number_integer())
+        return refusal(path,
+                       QCoreApplication::translate("settings_file", "must be a whole number"));
+    const long long value = wholeOf(v);
+    if (value < low || value > high)
+        return refusal(path, QCoreApplication::translate("settings_file", "must be from %1 to %2")
+                                 .arg(low)
+                                 .arg(high));
+    return value;
+}
+
+std::optional<FieldRefusal> infoRefusal(const ojson& section, const QString& path) {
+    if (section.contains("info") && !section["info"].is_object())
+        return refusal(memberPath(path, "info"),
+                       QCoreApplication::translate("settings_file", "must be a JSON object"));
+    return std::nullopt;
+}
 
 } // namespace zelvo::settings
