@@ -26,14 +26,6 @@ void setAt(ojson& portsRtu, const char* key, int position, long long value) {
     array[static_cast<size_t>(position)] = value;
 }
 
-// The record's member `key`, or an empty object when it holds none.
-ojson objectIn(const ojson& record, const char* key) {
-    if (!record.is_object())
-        return ojson::object();
-    const auto it = record.find(key);
-    return it != record.end() && it->is_object() ? *it : ojson::object();
-}
-
 ojson availablePorts(const ojson& record) {
     const ojson rtu = objectIn(record, "modbus_rtu");
     const auto it = rtu.find("available_ports");
@@ -41,6 +33,13 @@ ojson availablePorts(const ojson& record) {
 }
 
 } // namespace
+
+ojson objectIn(const ojson& record, const char* key) {
+    if (!record.is_object())
+        return ojson::object();
+    const auto it = record.find(key);
+    return it != record.end() && it->is_object() ? *it : ojson::object();
+}
 
 const QStringList kBaudRates = {QStringLiteral("1200"),  QStringLiteral("2400"),
                                 QStringLiteral("4800"),  QStringLiteral("9600"),

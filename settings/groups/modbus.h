@@ -79,6 +79,9 @@ using ModbusRecord = std::optional<ojson>;
 Result<ModbusRecord> readModbusRecord(Link& link);
 // What the Modbus page sends when nothing was edited.
 ModbusSettings modbusFromRecord(const ojson& record);
+// The record's member `key` (as "modbus_rtu" or "modbus_tcp"), or an empty object when it holds
+// none.
+ojson objectIn(const ojson& record, const char* key);
 // The Modbus write (command 37).
 QByteArray configureModbus(const ModbusSettings& settings);
 

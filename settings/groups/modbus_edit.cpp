@@ -7,14 +7,6 @@ namespace zelvo::settings {
 
 namespace {
 
-// The record's member `key`, or an empty object when it holds none.
-ojson objectIn(const ojson& record, const char* key) {
-    if (!record.is_object())
-        return ojson::object();
-    const auto it = record.find(key);
-    return it != record.end() && it->is_object() ? *it : ojson::object();
-}
-
 bool hasPortArrays(const ojson& record) {
     return record.is_object() && record.contains("ports_rtu");
 }
