@@ -438,8 +438,9 @@ TEST_F(ConfigCli, RestoreStopsAtARefusedPlantFileAndSaysSo) {
         const int cmd = entry["request"].value("cmd", 0);
         if (cmd == 20 || cmd == 27 || cmd == 34)
             plantSteps.push_back(cmd);
-        if (cmd == 34)
+        if (cmd == 34) {
             EXPECT_EQ(entry["request"]["arg"]["plant_password"], "not the password");
+        }
     }
     EXPECT_EQ(plantSteps, (std::vector<int>{20, 34}));
 }

@@ -230,9 +230,10 @@ TEST_F(NetworkRoad, AModbusReadThatFailsIsSaidAtEveryTurn) {
     // Reply time-out shrunk twenty times: 0.5 s a try.
     EXPECT_EQ(seen,
               (QStringList{
-                  "Waiting for the gateway: Modbus record read, try 1 of 3, up to 1\u00a0s each",
-                  "Waiting for the gateway: Modbus record read, try 2 of 3, up to 1\u00a0s each",
-                  "Waiting for the gateway: Modbus record read, try 3 of 3, up to 1\u00a0s each"}));
+                  "Waiting for the gateway: Modbus record read, try 1\u00a0of 3, up to 1\u00a0s each",
+                  "Waiting for the gateway: Modbus record read, try 2\u00a0of 3, up to 1\u00a0s each",
+                  "Waiting for the gateway: Modbus record read, try 3\u00a0of 3, up to 1\u00a0s each"}))
+        << seen.join('\n').toStdString();
     const auto shown = dialogs.shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().kind, "warning");
