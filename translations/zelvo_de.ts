@@ -118,6 +118,20 @@
             <numerusform>Warten auf das Gateway: %1, bis zu %n s</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, up to %n s for each step</source>
+        <translation>
+            <numerusform>Warten auf das Gateway: %1, bis zu %n s je Schritt</numerusform>
+            <numerusform>Warten auf das Gateway: %1, bis zu %n s je Schritt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, try %2 of %3, up to %n s each</source>
+        <translation>
+            <numerusform>Warten auf das Gateway: %1, Versuch %2 von %3, je bis zu %n s</numerusform>
+            <numerusform>Warten auf das Gateway: %1, Versuch %2 von %3, je bis zu %n s</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>apply</name>
@@ -168,6 +182,14 @@
     <message>
         <source>not confirmed (no reply: %1)</source>
         <translation>nicht bestätigt (keine Antwort: %1)</translation>
+    </message>
+    <message>
+        <source>Done, except Modbus: its settings could not be read (%1), so they were not written and the gateway was not restarted.</source>
+        <translation>Fertig, außer Modbus: Die Einstellungen konnten nicht gelesen werden (%1), daher wurden sie nicht geschrieben und das Gateway wurde nicht neu gestartet.</translation>
+    </message>
+    <message>
+        <source>the gateway refused the plant file for plant &quot;%1&quot;: %2. Check that the plant file is the one of plant &quot;%1&quot; (a backup of it made with its secrets), or take &quot;plant_file&quot; out of the settings file to restore the rest.</source>
+        <translation>das Gateway hat die Anlagendatei für die Anlage „%1“ abgelehnt: %2. Prüfen Sie, ob die Anlagendatei die der Anlage „%1“ ist (eine Sicherung davon mit den Geheimnissen), oder entfernen Sie „plant_file“ aus der Einstellungsdatei, um den Rest wiederherzustellen.</translation>
     </message>
 </context>
 <context>
@@ -659,6 +681,21 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <message>
         <source>Dynamic</source>
         <translation>Dynamisch</translation>
+    </message>
+</context>
+<context>
+    <name>modbus</name>
+    <message>
+        <source>The gateway&apos;s Modbus settings could not be read in 3 tries (%1), so the Modbus page is skipped.</source>
+        <translation>Die Modbus-Einstellungen des Gateways konnten in 3 Versuchen nicht gelesen werden (%1), daher wird die Modbus-Seite übersprungen.</translation>
+    </message>
+    <message>
+        <source>&quot;Configure&quot; writes the Modbus settings read before and then restarts the gateway.</source>
+        <translation>„Konfigurieren“ schreibt die zuvor gelesenen Modbus-Einstellungen und startet danach das Gateway neu.</translation>
+    </message>
+    <message>
+        <source>&quot;Configure&quot; will neither write the Modbus settings nor restart the gateway.</source>
+        <translation>„Konfigurieren“ schreibt weder die Modbus-Einstellungen noch startet es das Gateway neu.</translation>
     </message>
 </context>
 <context>
@@ -1168,6 +1205,10 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <message>
         <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
         <translation>Warnung: Gateway %1 liegt außerhalb des Subnetzes von %2 mit Netzmaske %3; das Gateway erreicht nichts jenseits seines eigenen Netzes</translation>
+    </message>
+    <message>
+        <source>Modbus: its settings could not be read in 3 tries (%1): they are not written, and the gateway is not restarted</source>
+        <translation>Modbus: Einstellungen in 3 Versuchen nicht lesbar (%1): sie werden nicht geschrieben, und das Gateway startet nicht neu</translation>
     </message>
 </context>
 <context>

@@ -118,6 +118,20 @@
             <numerusform>Esperando al gateway: %1, hasta %n s</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, up to %n s for each step</source>
+        <translation>
+            <numerusform>Esperando al gateway: %1, hasta %n s por paso</numerusform>
+            <numerusform>Esperando al gateway: %1, hasta %n s por paso</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, try %2 of %3, up to %n s each</source>
+        <translation>
+            <numerusform>Esperando al gateway: %1, intento %2 de %3, hasta %n s cada uno</numerusform>
+            <numerusform>Esperando al gateway: %1, intento %2 de %3, hasta %n s cada uno</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>apply</name>
@@ -168,6 +182,14 @@
     <message>
         <source>not confirmed (no reply: %1)</source>
         <translation>sin confirmar (no hubo respuesta: %1)</translation>
+    </message>
+    <message>
+        <source>Done, except Modbus: its settings could not be read (%1), so they were not written and the gateway was not restarted.</source>
+        <translation>Hecho, salvo Modbus: no se pudieron leer sus ajustes (%1), así que no se escribieron y el gateway no se reinició.</translation>
+    </message>
+    <message>
+        <source>the gateway refused the plant file for plant &quot;%1&quot;: %2. Check that the plant file is the one of plant &quot;%1&quot; (a backup of it made with its secrets), or take &quot;plant_file&quot; out of the settings file to restore the rest.</source>
+        <translation>el gateway rechazó el archivo de la planta para la planta «%1»: %2. Compruebe que el archivo de la planta es el de la planta «%1» (una copia de seguridad suya hecha con sus secretos), o quite «plant_file» del archivo de ajustes para restaurar el resto.</translation>
     </message>
 </context>
 <context>
@@ -659,6 +681,21 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <message>
         <source>Dynamic</source>
         <translation>Dinámica</translation>
+    </message>
+</context>
+<context>
+    <name>modbus</name>
+    <message>
+        <source>The gateway&apos;s Modbus settings could not be read in 3 tries (%1), so the Modbus page is skipped.</source>
+        <translation>No se pudieron leer los ajustes Modbus del gateway en 3 intentos (%1), así que se omite la página Modbus.</translation>
+    </message>
+    <message>
+        <source>&quot;Configure&quot; writes the Modbus settings read before and then restarts the gateway.</source>
+        <translation>«Configurar» escribe los ajustes Modbus leídos antes y después reinicia el gateway.</translation>
+    </message>
+    <message>
+        <source>&quot;Configure&quot; will neither write the Modbus settings nor restart the gateway.</source>
+        <translation>«Configurar» no escribirá los ajustes Modbus ni reiniciará el gateway.</translation>
     </message>
 </context>
 <context>
@@ -1168,6 +1205,10 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <message>
         <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
         <translation>Atención: la puerta de enlace %1 está fuera de la subred de %2 con máscara %3; el gateway no alcanzará nada fuera de su propia red</translation>
+    </message>
+    <message>
+        <source>Modbus: its settings could not be read in 3 tries (%1): they are not written, and the gateway is not restarted</source>
+        <translation>Modbus: no se pudieron leer sus ajustes en 3 intentos (%1): no se escriben y el gateway no se reinicia</translation>
     </message>
 </context>
 <context>

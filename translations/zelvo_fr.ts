@@ -118,6 +118,20 @@
             <numerusform>Attente de la passerelle&#xa0;: %1, jusqu’à %n s</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, up to %n s for each step</source>
+        <translation>
+            <numerusform>Attente de la passerelle&#xa0;: %1, jusqu’à %n s par étape</numerusform>
+            <numerusform>Attente de la passerelle&#xa0;: %1, jusqu’à %n s par étape</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, try %2 of %3, up to %n s each</source>
+        <translation>
+            <numerusform>Attente de la passerelle&#xa0;: %1, essai %2 sur %3, jusqu’à %n s chacun</numerusform>
+            <numerusform>Attente de la passerelle&#xa0;: %1, essai %2 sur %3, jusqu’à %n s chacun</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>apply</name>
@@ -168,6 +182,14 @@
     <message>
         <source>not confirmed (no reply: %1)</source>
         <translation>sans confirmation (pas de réponse&#xa0;: %1)</translation>
+    </message>
+    <message>
+        <source>Done, except Modbus: its settings could not be read (%1), so they were not written and the gateway was not restarted.</source>
+        <translation>Terminé, sauf Modbus&#xa0;: ses réglages n’ont pas pu être lus (%1), ils n’ont donc pas été écrits et la passerelle n’a pas redémarré.</translation>
+    </message>
+    <message>
+        <source>the gateway refused the plant file for plant &quot;%1&quot;: %2. Check that the plant file is the one of plant &quot;%1&quot; (a backup of it made with its secrets), or take &quot;plant_file&quot; out of the settings file to restore the rest.</source>
+        <translation>la passerelle a refusé le fichier du site pour le site «&#xa0;%1&#xa0;»&#xa0;: %2. Vérifiez que ce fichier est bien celui du site «&#xa0;%1&#xa0;» (une sauvegarde de ce site faite avec ses secrets), ou retirez «&#xa0;plant_file&#xa0;» du fichier de réglages pour restaurer le reste.</translation>
     </message>
 </context>
 <context>
@@ -659,6 +681,21 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <message>
         <source>Dynamic</source>
         <translation>Dynamique</translation>
+    </message>
+</context>
+<context>
+    <name>modbus</name>
+    <message>
+        <source>The gateway&apos;s Modbus settings could not be read in 3 tries (%1), so the Modbus page is skipped.</source>
+        <translation>Les réglages Modbus de la passerelle n’ont pas pu être lus en 3&#xa0;essais (%1)&#xa0;; la page Modbus est donc ignorée.</translation>
+    </message>
+    <message>
+        <source>&quot;Configure&quot; writes the Modbus settings read before and then restarts the gateway.</source>
+        <translation>«&#xa0;Configurer&#xa0;» écrit les réglages Modbus lus auparavant, puis redémarre la passerelle.</translation>
+    </message>
+    <message>
+        <source>&quot;Configure&quot; will neither write the Modbus settings nor restart the gateway.</source>
+        <translation>«&#xa0;Configurer&#xa0;» n’écrira pas les réglages Modbus et ne redémarrera pas la passerelle.</translation>
     </message>
 </context>
 <context>
@@ -1168,6 +1205,10 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <message>
         <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
         <translation>Attention&#xa0;: la passerelle %1 est hors du sous-réseau de %2 avec le masque %3&#xa0;; la passerelle n’atteindra rien au-delà de son propre réseau</translation>
+    </message>
+    <message>
+        <source>Modbus: its settings could not be read in 3 tries (%1): they are not written, and the gateway is not restarted</source>
+        <translation>Modbus&#xa0;: réglages illisibles en 3&#xa0;essais (%1)&#xa0;: ils ne sont pas écrits et la passerelle ne redémarre pas</translation>
     </message>
 </context>
 <context>

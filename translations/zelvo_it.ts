@@ -118,6 +118,20 @@
             <numerusform>In attesa del gateway: %1, fino a %n s</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, up to %n s for each step</source>
+        <translation>
+            <numerusform>In attesa del gateway: %1, fino a %n s per ogni passo</numerusform>
+            <numerusform>In attesa del gateway: %1, fino a %n s per ogni passo</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the gateway: %1, try %2 of %3, up to %n s each</source>
+        <translation>
+            <numerusform>In attesa del gateway: %1, tentativo %2 di %3, fino a %n s ciascuno</numerusform>
+            <numerusform>In attesa del gateway: %1, tentativo %2 di %3, fino a %n s ciascuno</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>apply</name>
@@ -168,6 +182,14 @@
     <message>
         <source>not confirmed (no reply: %1)</source>
         <translation>senza conferma (nessuna risposta: %1)</translation>
+    </message>
+    <message>
+        <source>Done, except Modbus: its settings could not be read (%1), so they were not written and the gateway was not restarted.</source>
+        <translation>Fatto, tranne Modbus: non è stato possibile leggerne le impostazioni (%1), quindi non sono state scritte e il gateway non è stato riavviato.</translation>
+    </message>
+    <message>
+        <source>the gateway refused the plant file for plant &quot;%1&quot;: %2. Check that the plant file is the one of plant &quot;%1&quot; (a backup of it made with its secrets), or take &quot;plant_file&quot; out of the settings file to restore the rest.</source>
+        <translation>il gateway ha rifiutato il file impianto per l’impianto &quot;%1&quot;: %2. Controlla che il file impianto sia quello dell’impianto &quot;%1&quot; (un suo backup fatto con i segreti), oppure togli &quot;plant_file&quot; dal file di impostazioni per ripristinare il resto.</translation>
     </message>
 </context>
 <context>
@@ -659,6 +681,21 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     <message>
         <source>Dynamic</source>
         <translation>Dinamico</translation>
+    </message>
+</context>
+<context>
+    <name>modbus</name>
+    <message>
+        <source>The gateway&apos;s Modbus settings could not be read in 3 tries (%1), so the Modbus page is skipped.</source>
+        <translation>Non è stato possibile leggere le impostazioni Modbus del gateway in 3 tentativi (%1), quindi la pagina Modbus viene saltata.</translation>
+    </message>
+    <message>
+        <source>&quot;Configure&quot; writes the Modbus settings read before and then restarts the gateway.</source>
+        <translation>&quot;Configura&quot; scrive le impostazioni Modbus lette prima e poi riavvia il gateway.</translation>
+    </message>
+    <message>
+        <source>&quot;Configure&quot; will neither write the Modbus settings nor restart the gateway.</source>
+        <translation>&quot;Configura&quot; non scriverà le impostazioni Modbus né riavvierà il gateway.</translation>
     </message>
 </context>
 <context>
@@ -1168,6 +1205,10 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     <message>
         <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
         <translation>Attenzione: il gateway %1 è fuori dalla sottorete di %2 con netmask %3; il gateway non raggiungerà nulla oltre la propria rete</translation>
+    </message>
+    <message>
+        <source>Modbus: its settings could not be read in 3 tries (%1): they are not written, and the gateway is not restarted</source>
+        <translation>Modbus: impossibile leggerne le impostazioni in 3 tentativi (%1): non vengono scritte e il gateway non si riavvia</translation>
     </message>
 </context>
 <context>

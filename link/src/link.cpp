@@ -165,8 +165,14 @@ bool Link::serialOpen() const {
 }
 
 Reply Link::WriteCmd(const QByteArray& json) {
-    return d->exchange([this, json] { return d->transport().exchange(json); },
-                       Impl::commandWait(commandOf(json), d->transport()));
+    return WriteCmd(json, Attempt{});
+}
+
+Reply Link::WriteCmd(const QByteArray& json, Attempt attempt) {
+    LinkWait wait = Impl::commandWait(commandOf(json), d->transport());
+    wait.attempt = attempt.number;
+    wait.attempts = attempt.of;
+    return d->exchange([this, json] { return d->transport().exchange(json); }, wait);
 }
 
 void Link::WriteCmdAsync(const QByteArray& json, QObject* context,
@@ -198,7 +204,7 @@ LinkFailure Link::login(const QUrl& uri, const QString& loginName, const QString
         d->worker.call([this, uri, loginName,
                         loginPassword] { return d->ws.login(uri, loginName, loginPassword); },
                        std::move(closed), detail::LinkWorker::Turn::Exchange,
-                       {LinkWait::Kind::Login, 33, d->ws.longestLogin()});
+                       {LinkWait::Kind::Login, 33, d->ws.longestLogin(), d->ws.longestLoginStep()});
     DeviceSnapshot& snap = d->snap;
     if (!result.accepted) {
         // Refused, or the login could not take place: the login did not happen.

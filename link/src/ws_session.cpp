@@ -255,6 +255,10 @@ std::chrono::milliseconds WsTransport::longestLogin() const {
            m_timing.wsControllerListTimeout;
 }
 
+std::chrono::milliseconds WsTransport::longestLoginStep() const {
+    return std::max(m_timing.wsConnectTimeout, m_timing.wsReplyTimeout);
+}
+
 // The first command 11 message, then chunk_num - 1 more, joined with nothing between. The
 // peer names the count, so the whole receive is bounded in count, size and time.
 Exchange WsTransport::receiveChunks(WsSession& session) {

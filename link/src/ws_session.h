@@ -81,6 +81,9 @@ public:
     std::chrono::milliseconds longestExchange() const override;
     std::chrono::milliseconds longestControllerRead() const override;
     std::chrono::milliseconds longestLogin() const;
+    // The longest any one step of the login waits: the connection, or one reply (a chunk of the
+    // controller list too).
+    std::chrono::milliseconds longestLoginStep() const;
 
 private:
     Exchange receiveChunks(WsSession& session);

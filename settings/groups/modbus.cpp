@@ -161,7 +161,7 @@ Result<ModbusRecord> readModbusRecord(Link& link) {
     LinkFailure failure = LinkFailure::NoConnection;
     bool answered = false;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const Reply reply = link.WriteCmd(fixedRequest(36));
+        const Reply reply = link.WriteCmd(fixedRequest(36), Attempt{attempt + 1, kTries});
         if (!reply) {
             failure = reply.failure();
             continue;

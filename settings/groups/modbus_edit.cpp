@@ -118,4 +118,19 @@ ModbusSettings ModbusEdit::settings(const ModbusSettings& onPage) const {
     return s;
 }
 
+QString modbusSkippedText(LinkFailure failure, bool readBefore) {
+    const QString why = QCoreApplication::translate(
+                            "modbus", "The gateway's Modbus settings could not be read in 3 "
+                                      "tries (%1), so the Modbus page is skipped.")
+                            .arg(toText(failure));
+    if (readBefore)
+        return why + QStringLiteral("\n\n") +
+               QCoreApplication::translate("modbus",
+                                           "\"Configure\" writes the Modbus settings read before "
+                                           "and then restarts the gateway.");
+    return why + QStringLiteral("\n\n") +
+           QCoreApplication::translate("modbus", "\"Configure\" will neither write the Modbus "
+                                                 "settings nor restart the gateway.");
+}
+
 } // namespace zelvo::settings

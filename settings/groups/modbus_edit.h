@@ -70,4 +70,10 @@ private:
     std::optional<int> m_shown;
 };
 
+// What the installer is told when the Modbus page is skipped because its read got no usable
+// reply in three tries (`failure` the last one's): with `readBefore` (an earlier read or a
+// restore), "Configure" still writes what that gave; without, neither the Modbus settings nor
+// the restart that follows them.
+QString modbusSkippedText(LinkFailure failure, bool readBefore);
+
 } // namespace zelvo::settings

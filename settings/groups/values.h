@@ -27,6 +27,9 @@ struct ApplyPlan {
     std::optional<CloudSettings> cloud;
     RowEdits rows;
     std::optional<ModbusSettings> modbus; // set when the gateway's Modbus settings were read
+    // Set when they could not be read (why): they are neither written nor is the gateway
+    // restarted, and the review and the result say so.
+    std::optional<LinkFailure> modbusUnread;
     ClockChoice clock;
     NetworkSettings network;
 };

@@ -26,12 +26,30 @@ QString waitingText(const LinkWait& wait) {
         return {};
     }
     // Whole seconds, rounded up: the wait never outlasts what is said.
-    constexpr std::chrono::milliseconds kSecond{1000};
-    const int seconds = static_cast<int>(
-        std::max<long long>(1, (wait.upTo + kSecond - std::chrono::milliseconds(1)) / kSecond));
-    const QString text = QCoreApplication::translate(
-        "action", "Waiting for the gateway: %1, up to %n s", nullptr, seconds);
-    return text.arg(what);
+    const auto seconds = [](std::chrono::milliseconds span) {
+        constexpr std::chrono::milliseconds kSecond{1000};
+        return static_cast<int>(
+            std::max<long long>(1, (span + kSecond - std::chrono::milliseconds(1)) / kSecond));
+    };
+    // The login's whole bound adds up every step at its slowest, which no login comes near: each
+    // step's is what the installer can go by.
+    if (wait.kind == LinkWait::Kind::Login && wait.eachStep.count() > 0)
+        return QCoreApplication::translate("action",
+                                           "Waiting for the gateway: %1, up to %n s for each step",
+                                           nullptr, seconds(wait.eachStep))
+            .arg(what);
+    // A read tried again: each try may take the whole bound.
+    if (wait.attempts > 1)
+        return QCoreApplication::translate("action",
+                                           "Waiting for the gateway: %1, try %2 of %3, up to %n s "
+                                           "each",
+                                           nullptr, seconds(wait.upTo))
+            .arg(what)
+            .arg(wait.attempt)
+            .arg(wait.attempts);
+    return QCoreApplication::translate("action", "Waiting for the gateway: %1, up to %n s", nullptr,
+                                       seconds(wait.upTo))
+        .arg(what);
 }
 
 QString actionStopText(const QString& action, const ActionStop& stop) {

@@ -9,7 +9,8 @@
 namespace zelvo::settings {
 
 // The line a window shows while a blocking call waits long: "Waiting for the gateway: plant
-// write, up to 10 s"; empty for a call that asks the gateway nothing.
+// write, up to 10 s"; for a read tried again "…: Modbus read, try 2 of 3, up to 10 s each"; for
+// the login the bound of each of its steps. Empty for a call that asks the gateway nothing.
 QString waitingText(const LinkWait& wait);
 
 // The one sentence for a stopped action, e.g. "Save Config. failed: the plant write

@@ -44,7 +44,8 @@ QString toText(StepOutcome outcome) {
     case StepOutcome::Unconfirmed:
         return QCoreApplication::translate("apply", "not confirmed (no status reply)");
     case StepOutcome::AuthRefused:
-        return QCoreApplication::translate("apply", "refused by the gateway (wrong plant name or password)");
+        return QCoreApplication::translate("apply",
+                                           "refused by the gateway (wrong plant name or password)");
     case StepOutcome::NotRead:
         return QCoreApplication::translate("apply", "sent");
     }
@@ -54,6 +55,11 @@ QString toText(StepOutcome outcome) {
 QString ApplyResult::message() const {
     switch (end) {
     case ApplyEnd::Done:
+        if (modbusUnread)
+            return QCoreApplication::translate(
+                       "apply", "Done, except Modbus: its settings could not be read (%1), so "
+                                "they were not written and the gateway was not restarted.")
+                .arg(toText(*modbusUnread));
         return QCoreApplication::translate("apply", "Done!");
     case ApplyEnd::Restarted:
         return QCoreApplication::translate("apply", "Application restart!");
@@ -92,11 +98,21 @@ QString describe(const StepReport& report) {
     QString outcome = toText(report.outcome);
     // No reply at all: the link's reason says why, which a missing status cannot.
     if (report.outcome == StepOutcome::Unconfirmed && !report.reply)
-        outcome =
-            QCoreApplication::translate("apply", "not confirmed (no reply: %1)").arg(toText(report.reply.failure()));
+        outcome = QCoreApplication::translate("apply", "not confirmed (no reply: %1)")
+                      .arg(toText(report.reply.failure()));
     if (report.authStatus)
         outcome += QStringLiteral(", auth_status %1").arg(*report.authStatus);
-    return step + QLatin1Char(' ') + outcome;
+    const QString words = step + QLatin1Char(' ') + outcome;
+    if (report.step != ApplyStep::PlantFile || report.outcome != StepOutcome::AuthRefused)
+        return words;
+    // The upload went with the name and password of the plant the file names, once the gateway
+    // held that plant: what is left is a file that is not that plant's.
+    return QCoreApplication::translate(
+               "apply", "the gateway refused the plant file for plant \"%1\": %2. Check that "
+                        "the plant file is the one of plant \"%1\" (a backup of it made with "
+                        "its secrets), or take \"plant_file\" out of the settings file to "
+                        "restore the rest.")
+        .arg(report.plantName, words);
 }
 
 ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
@@ -120,39 +136,54 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
         result.stoppedAt = report;
         return true;
     };
-    if (plan.plantFile) {
+    // The upload authenticates with the plant's name and password, which the gateway takes
+    // only while it holds that plant: a replacement gateway gets it from the plant write first.
+    const auto uploadPlantFileStep = [&] {
         if (interrupted())
-            return result;
-        StepReport report{ApplyStep::PlantFile, -1, {}, {}, StepOutcome::Unconfirmed, {}};
-        const Result<long long> auth = uploadPlantFile(
-            link, plan.plantFile->plantName, plan.plantFile->plantPassword, plan.plantFile->bytes);
+            return false;
+        const PlantFileUpload& upload = *plan.plantFile;
+        StepReport report{ApplyStep::PlantFile, -1, {}, {}, StepOutcome::Unconfirmed, {},
+                          upload.plantName};
+        const Result<long long> auth =
+            uploadPlantFile(link, upload.plantName, upload.plantPassword, upload.bytes);
         if (auth) {
             report.authStatus = *auth;
             report.outcome = *auth == 0 ? StepOutcome::Ok : StepOutcome::AuthRefused;
         }
-        if (stop(report))
-            return result;
-    }
-    if (plan.plant && plan.cloud) {
+        return !stop(report);
+    };
+    const bool plantWritten = plan.plant && plan.cloud;
+    const bool uploadAfterPlant =
+        plan.plantFile && plantWritten &&
+        makesNewPlant(
+            snap.Jcmd19,
+            PlantIdentity{plan.plantFile->plantName, plan.plantFile->plantPassword, {}, {}, {}});
+    if (plan.plantFile && !uploadAfterPlant && !uploadPlantFileStep())
+        return result;
+    if (plantWritten) {
         // "Save Config." with these values: both requests are made of the records as read.
         const QByteArray cloudRequest = cloudWrite(*plan.cloud, snap.Jcmd26);
         const QByteArray plantRequest = plantWrite(*plan.plant, snap.Jcmd19);
         if (interrupted())
             return result;
-        StepReport plant{ApplyStep::Plant, -1, plantRequest, link.WriteCmd(plantRequest), {}, {}};
+        StepReport plant{
+            ApplyStep::Plant, -1, plantRequest, link.WriteCmd(plantRequest), {}, {}, {}};
         plant.outcome = statusOutcome(plant.reply);
         if (stop(plant))
+            return result;
+        if (uploadAfterPlant && !uploadPlantFileStep())
             return result;
         keepCloud(snap.Jcmd26, *plan.cloud);
         if (interrupted())
             return result;
-        StepReport cloud{ApplyStep::Cloud, -1, cloudRequest, link.WriteCmd(cloudRequest), {}, {}};
+        StepReport cloud{
+            ApplyStep::Cloud, -1, cloudRequest, link.WriteCmd(cloudRequest), {}, {}, {}};
         cloud.outcome = statusOutcome(cloud.reply);
         if (stop(cloud))
             return result;
         if (interrupted())
             return result;
-        StepReport read{ApplyStep::PlantRead, -1, fixedRequest(19), {}, {}, {}};
+        StepReport read{ApplyStep::PlantRead, -1, fixedRequest(19), {}, {}, {}, {}};
         read.reply = link.WriteCmd(read.request);
         const auto record = recordOf(read.reply);
         read.outcome = record ? StepOutcome::Ok : StepOutcome::Unconfirmed;
@@ -172,7 +203,8 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
                               bool statusRead) {
         if (interrupted())
             return false;
-        StepReport report{step, index, request, link.WriteCmd(request), StepOutcome::NotRead, {}};
+        StepReport report{step, index, request, link.WriteCmd(request), StepOutcome::NotRead,
+                          {},   {}};
         if (statusRead)
             report.outcome = statusOutcome(report.reply);
         if (hooks.step)
@@ -205,6 +237,7 @@ ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
 
     if (!plan.modbus) {
         result.end = ApplyEnd::Done;
+        result.modbusUnread = plan.modbusUnread;
         return result;
     }
     if (!exchange(ApplyStep::Restart, -1,

@@ -42,10 +42,11 @@ struct StepReport {
     Reply reply;
     StepOutcome outcome = StepOutcome::Ok;
     std::optional<long long> authStatus; // PlantFile: the gateway's `auth_status`
+    QString plantName;                   // PlantFile: the plant the upload was sent for
 };
 
 enum class ApplyEnd {
-    Done,      // every write confirmed, no restart (the gateway has no Modbus settings)
+    Done,      // every write confirmed, no restart (no Modbus settings, or none could be read)
     Restarted, // every write confirmed, restart requested
     Stopped,   // a write was refused or could not be confirmed
 };
@@ -55,7 +56,10 @@ struct ApplyResult {
     std::optional<StepReport> stoppedAt;
     std::vector<int> invalidComPorts; // list indices whose custom port was refused
     bool interrupted = false;         // Stopped because `keepGoing` said no; `stoppedAt` is empty
-    // "Done!", "Application restart!", or the stopping step's warning.
+    // Done without Modbus because its settings could not be read (why): never a bare "Done!".
+    std::optional<LinkFailure> modbusUnread;
+    // "Done!" (or, with `modbusUnread`, that Modbus was neither written nor the gateway
+    // restarted), "Application restart!", or the stopping step's warning.
     QString message() const;
     // One line: the message and, for a stop at a step, that step and why ("Error writing ...:
     // Modbus write (command 37) refused by the gateway (response -1)").
@@ -75,13 +79,16 @@ struct ApplyHooks {
 };
 
 // Runs the sequence over `link`, editing the snapshot's controller entries in place and
-// setting its clock offset to 0 once the clock is written. With a plant file, it is uploaded
-// first; with plant and cloud values, they are written next, exactly as "Save Config." writes
-// them, and the plant record is read again; then the controllers and the rest.
+// setting its clock offset to 0 once the clock is written. Plant and cloud values are written
+// first, exactly as "Save Config." writes them, and the plant record is read again; then the
+// controllers and the rest. A plant file goes with the plant it belongs to: it is uploaded
+// before the plant write when the gateway (as last read) already holds that plant, else right
+// after the plant write that gives the gateway that plant's name and password.
 ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks = {});
 
 // The step's words for a message: its name, the controller's number, its outcome (with the
-// link's reason when no reply came).
+// link's reason when no reply came); for a refused plant file also the plant it was sent for
+// and what to do about it.
 QString describe(const StepReport& report);
 
 } // namespace zelvo::settings

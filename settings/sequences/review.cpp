@@ -194,6 +194,12 @@ QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
     controllerLines(snapshot, plan, out);
     if (plan.modbus)
         modbusLines(*plan.modbus, modbusRecord, out);
+    else if (plan.modbusUnread)
+        out << QCoreApplication::translate("review",
+                                           "Modbus: its settings could not be read in 3 tries "
+                                           "(%1): they are not written, and the gateway is not "
+                                           "restarted")
+                   .arg(toText(*plan.modbusUnread));
     networkLines(snapshot, plan.network, out);
     out << clockLine(plan.clock);
     if (plan.modbus)

@@ -10,8 +10,9 @@
 namespace zelvo::settings {
 
 // What the sequence is about to write, one line each: every controller whose entry changes,
-// every Modbus member that differs from `modbusRecord`, the network settings and the clock
-// choices. Nothing is changed or sent.
+// every Modbus member that differs from `modbusRecord` (or that the Modbus settings could not be
+// read, and so are not written), the network settings and the clock choices. Nothing is changed
+// or sent.
 QStringList review(const DeviceSnapshot& snapshot, const ApplyPlan& plan,
                    const ojson& modbusRecord);
 

@@ -406,6 +406,9 @@ TEST_F(ConfigCli, SecretsOnlyWhenAskedAndNeverOnTheTerminal) {
     EXPECT_EQ(ojson::parse(f.readAll().toStdString()), doc);
 }
 
+// The file's plant is not the one the gateway holds: the plant write gives it that plant, the
+// upload follows with its name and password, and a gateway that refuses the file all the same
+// stops the restore there with what to do.
 TEST_F(ConfigCli, RestoreStopsAtARefusedPlantFileAndSaysSo) {
     ojson doc = get();
     doc["plant"]["password"] = "not the password";
@@ -419,15 +422,27 @@ TEST_F(ConfigCli, RestoreStopsAtARefusedPlantFileAndSaysSo) {
     EXPECT_EQ(dry.out.find("not the password"), std::string::npos);
     EXPECT_TRUE(writeCommands().empty());
 
+    gateway.setScenario(*zelvo::sim::parseScenario(QStringLiteral("response:1@34")));
     const CliResult r = apply(doc.dump());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Wrong password or name: plant file upload (command 34) refused by the "
-                         "gateway (wrong plant name or password), auth_status 1"),
+    EXPECT_NE(r.err.find("Wrong password or name: the gateway refused the plant file for plant "
+                         "\"Demo plant\": plant file upload (command 34) refused by the gateway "
+                         "(wrong plant name or password), auth_status 1. Check that the plant "
+                         "file is the one of plant \"Demo plant\""),
               std::string::npos)
         << r.err;
+    EXPECT_EQ(r.err.find("not the password"), std::string::npos);
     EXPECT_TRUE(writeCommands().empty());
-    for (const ojson& entry : gateway.requests())
-        EXPECT_NE(entry["request"].value("cmd", 0), 20);
+    std::vector<int> plantSteps;
+    for (const ojson& entry : gateway.requests()) {
+        const int cmd = entry["request"].value("cmd", 0);
+        if (cmd == 20 || cmd == 27 || cmd == 34)
+            plantSteps.push_back(cmd);
+        if (cmd == 34) {
+            EXPECT_EQ(entry["request"]["arg"]["plant_password"], "not the password");
+        }
+    }
+    EXPECT_EQ(plantSteps, (std::vector<int>{20, 34}));
 }
 
 TEST_F(ConfigCli, AFileNestedBeyondTheReadersBoundIsRefused) {

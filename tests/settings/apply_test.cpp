@@ -236,6 +236,103 @@ TEST_F(ApplyTest, OtherStatusCodesCountAsSuccessAndTheClockReplyIsNotRead) {
     EXPECT_EQ(commands(), expected({37, 14, 22, 31}));
 }
 
+// A plant file goes with its plant: uploaded first onto a gateway that holds that plant, and
+// onto one that holds another (a replacement) right after the plant write that gives it the
+// plant's name and password, which the upload then carries.
+TEST_F(ApplyTest, ThePlantFileIsUploadedOnceTheGatewayHoldsItsPlant) {
+    struct Case {
+        const char* what;
+        bool ownPlant;         // the gateway holds a plant of its own, not the file's
+        const char* scenario;  // empty: none
+        std::vector<int> wire; // up to the first controller write
+        ApplyEnd end;
+        const char* line; // a part of the result's line
+    };
+    const Case cases[] = {
+        {"the same plant",
+         false,
+         "",
+         {34, 20, 27, 19, 12},
+         ApplyEnd::Restarted,
+         "Application restart!"},
+        {"a replacement with a plant of its own",
+         true,
+         "",
+         {20, 34, 27, 19, 12},
+         ApplyEnd::Restarted,
+         "Application restart!"},
+        {"a replacement that refuses the file all the same",
+         true,
+         "response:1@34",
+         {20, 34},
+         ApplyEnd::Stopped,
+         "Wrong password or name: the gateway refused the plant file for plant \"Demo plant\": "
+         "plant file upload (command 34) refused by the gateway (wrong plant name or password), "
+         "auth_status 1. Check that the plant file is the one of plant \"Demo plant\""},
+    };
+    const ojson demo = sim::SimulatedGateway::defaultState()["plant"];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ojson state = sim::SimulatedGateway::defaultState();
+        if (c.ownPlant) {
+            state["plant"]["plant_name"] = "Plant B";
+            state["plant"]["plant_password"] = "B secret";
+        }
+        state["plant_file"] = QByteArray("old file").toBase64().toStdString();
+        useState(state);
+        DeviceSnapshot& snap = s_link->snapshot();
+        snap.Jcmd19 = record(19);
+        snap.Jcmd26 = record(26);
+        s_gateway->clearRequests();
+        if (*c.scenario)
+            scenarios({c.scenario});
+
+        ApplyPlan plan = untouched();
+        plan.plant = plantFromRecord(snap.Jcmd19);
+        plan.plant->name = QString::fromStdString(demo["plant_name"].get<std::string>());
+        plan.plant->password = QString::fromStdString(demo["plant_password"].get<std::string>());
+        plan.cloud = cloudFromRecord(snap.Jcmd26);
+        const QByteArray file("plant file of Demo plant");
+        plan.plantFile = PlantFileUpload{file, plan.plant->name, plan.plant->password};
+        const ApplyResult result = run(plan);
+
+        EXPECT_EQ(result.end, c.end);
+        EXPECT_TRUE(result.line().startsWith(QString::fromUtf8(c.line)))
+            << result.line().toStdString();
+        std::vector<int> wire = commands();
+        wire.resize(std::min(wire.size(), c.wire.size()));
+        EXPECT_EQ(wire, c.wire);
+        for (const ojson& request : sent())
+            if (request.value("cmd", 0) == 34) {
+                EXPECT_EQ(request["arg"]["plant_name"], demo["plant_name"]);
+                EXPECT_EQ(request["arg"]["plant_password"], demo["plant_password"]);
+            }
+        const ojson after = s_gateway->state();
+        EXPECT_EQ(after["plant"]["plant_name"], demo["plant_name"]);
+        EXPECT_EQ(after["plant_file"], c.end == ApplyEnd::Stopped
+                                           ? QByteArray("old file").toBase64().toStdString()
+                                           : file.toBase64().toStdString());
+    }
+}
+
+// Modbus settings that could not be read are not written, and neither the review nor the result
+// lets that pass for "Done!".
+TEST_F(ApplyTest, ModbusThatCouldNotBeReadIsSaidInTheReviewAndTheResult) {
+    ApplyPlan plan = untouched(false);
+    plan.modbusUnread = LinkFailure::TimeOut;
+    const QStringList lines = review(s_link->snapshot(), plan, ojson());
+    EXPECT_TRUE(lines.contains("Modbus: its settings could not be read in 3 tries (time-out): "
+                               "they are not written, and the gateway is not restarted"))
+        << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.contains("Then the gateway restarts."));
+
+    const ApplyResult result = run(plan);
+    EXPECT_EQ(result.end, ApplyEnd::Done);
+    EXPECT_EQ(result.message(), "Done, except Modbus: its settings could not be read (time-out), "
+                                "so they were not written and the gateway was not restarted.");
+    EXPECT_EQ(commands(), expected({14, 22}));
+}
+
 // Rows of the default gateway by list index: 1 Pump A (Com 1), 2 Virtual meter (enabled),
 // 10 Custom RTU (bus 1, address 17), 11 Custom TCP (192.168.1.10), 12 Virtual probe
 // (disabled), 13 Spare (custom-capable, off).

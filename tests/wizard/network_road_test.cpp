@@ -4,12 +4,13 @@
 #include "frame_fixture.h"
 #include "scripted_search.h"
 #include "wizard/kit/looks.h"
+#include "wizard/pages/apply/page6.h"
 #include "wizard/pages/clock/page2.h"
 #include "wizard/pages/controllers/page3.h"
-#include "wizard/pages/network/page4.h"
-#include "wizard/pages/modbus/page5.h"
-#include "wizard/pages/login/page_login.h"
 #include "wizard/pages/device_selection/page_s.h"
+#include "wizard/pages/login/page_login.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/network/page4.h"
 #include "wizard/shell/wait_line.h"
 
 #include <QApplication>
@@ -190,10 +191,73 @@ TEST_F(NetworkRoad, TheWaitingLineSaysWhatALongExchangeWaitsFor) {
     ASSERT_FALSE(seen.isEmpty());
     seen.removeDuplicates();
     // Connection and list time-outs shrunk twenty times: 0.25 s + 1.5 s.
-    EXPECT_EQ(seen, QStringList{"Waiting for the gateway: controller list read, up to 2 s"});
+    // The number stays with its unit however the line wraps.
+    EXPECT_EQ(seen, QStringList{"Waiting for the gateway: controller list read, up to 2\u00a0s"});
     EXPECT_TRUE(waitCursor) << "the wait cursor stays";
     EXPECT_TRUE(line->isHidden()) << "gone once the exchange is over";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    delete w.data();
+}
+
+// A gateway silent to the Modbus read: the waiting line tells each of the three tries, the
+// installer is told that the Modbus page is skipped and what "Configure" leaves out, the review
+// says it, and "Configure" ends saying it too, never with a bare "Done!".
+TEST_F(NetworkRoad, AModbusReadThatFailsIsSaidAtEveryTurn) {
+    QPointer<MainWindow> w = open({net.service()});
+    ASSERT_TRUE(listedCount(*w, 1));
+    logIn(*w);
+    w->pageS()->listbox()->setCurrentRow(0);
+    w->nextButton()->click();
+    w->nextButton()->click();
+    for (int page = 2; page <= 4; ++page) {
+        if (page > 2)
+            w->nextButton()->click();
+        ASSERT_EQ(w->navigation()->visible(), page);
+    }
+    net.gateway().setScenario(*sim::parseScenario(QStringLiteral("silent@36")));
+    QLabel* line = w->waitLine();
+    QStringList seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (line->isVisible())
+            seen << line->text();
+    });
+    look.start(5);
+    w->nextButton()->click();
+    look.stop();
+    ASSERT_EQ(w->navigation()->visible(), 6);
+    seen.removeDuplicates();
+    // Reply time-out shrunk twenty times: 0.5 s a try.
+    EXPECT_EQ(seen,
+              (QStringList{
+                  "Waiting for the gateway: Modbus record read, try 1\u00a0of 3, up to 1\u00a0s each",
+                  "Waiting for the gateway: Modbus record read, try 2\u00a0of 3, up to 1\u00a0s each",
+                  "Waiting for the gateway: Modbus record read, try 3\u00a0of 3, up to 1\u00a0s each"}))
+        << seen.join('\n').toStdString();
+    const auto shown = dialogs.shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().kind, "warning");
+    EXPECT_EQ(shown.back().text,
+              "The gateway's Modbus settings could not be read in 3 tries (time-out), so the "
+              "Modbus page is skipped.\n\n\"Configure\" will neither write the Modbus settings "
+              "nor restart the gateway.");
+    const QStringList review = w->page6()->reviewLines();
+    EXPECT_TRUE(review.contains("Modbus: its settings could not be read in 3 tries (time-out): "
+                                "they are not written, and the gateway is not restarted"))
+        << review.join('\n').toStdString();
+
+    net.gateway().clearRequests();
+    w->page6()->widgets().configureButton->click();
+    EXPECT_EQ(dialogs.shown().back().kind, "information");
+    EXPECT_EQ(dialogs.shown().back().text,
+              "Done, except Modbus: its settings could not be read (time-out), so they were not "
+              "written and the gateway was not restarted.");
+    for (const ojson& entry : net.gateway().requests()) {
+        const int cmd = entry["request"].value("cmd", 0);
+        EXPECT_NE(cmd, 37);
+        EXPECT_NE(cmd, 31);
+    }
+    net.gateway().clearScenario();
     delete w.data();
 }
 

@@ -112,6 +112,24 @@ TEST_F(Page5Test, ThreeFailedReadsSkipThePage) {
     EXPECT_TRUE(page.frame()->isHidden());
     EXPECT_EQ(sentCommands(), (std::vector<int>{36, 36, 36}));
     EXPECT_EQ(page.modbusRead(), 1); // a later failure does not forget the earlier read
+    // Skipped, but said: what was read before is still written.
+    ASSERT_FALSE(dialogs.calls.empty());
+    EXPECT_EQ(dialogs.calls.back().kind, "warning");
+    EXPECT_EQ(dialogs.calls.back().text,
+              "The gateway's Modbus settings could not be read in 3 tries (reply not JSON), so "
+              "the Modbus page is skipped.\n\n\"Configure\" writes the Modbus settings read "
+              "before and then restarts the gateway.");
+    EXPECT_FALSE(page.modbusUnread());
+
+    // Never read: neither the settings nor the restart go out, and the page says why.
+    Page5 unread(ctx, area);
+    EXPECT_EQ(unread.show(), 0);
+    EXPECT_EQ(unread.modbusUnread(), LinkFailure::NotJson);
+    EXPECT_TRUE(dialogs.calls.back().text.endsWith(
+        "\"Configure\" will neither write the Modbus settings nor restart the gateway."))
+        << dialogs.calls.back().text.toStdString();
+    unread.Clean();
+    EXPECT_FALSE(unread.modbusUnread()) << "a gateway left behind is not this one";
 }
 
 TEST_F(Page5Test, RangesCheckedOnLeaving) {

@@ -1,11 +1,12 @@
 // A replacement unit through the window: gateway A's backup made with "Save backup…", restored
 // onto gateway B (same controllers, other names, DHCP) with "Restore from file…" and
-// "Configure"; afterwards B holds A's settings member by member.
+// "Configure"; afterwards B holds A's settings member by member, and A's plant file, whichever
+// plant B held before.
 #include "frame_fixture.h"
 #include "settings/documents/settings_file.h"
-#include "wizard/pages/plant/page1.h"
-#include "wizard/pages/network/page4.h"
 #include "wizard/pages/apply/page6.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/pages/plant/page1.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +50,12 @@ ojson writableDocument(SerialGateway& gateway) {
     return doc;
 }
 
-TEST(RestoreOntoAnother, BackupOfAThroughTheWindowMakesBEqualToAMemberByMember) {
+// B fresh from the box holds A's plant (the default one) or a plant of its own: then the plant
+// file can only go in once B was given A's plant.
+class RestoreOntoAnother : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RestoreOntoAnother, BackupOfAThroughTheWindowMakesBEqualToAMemberByMember) {
+    const bool ownPlant = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SerialGateway a(1);
@@ -91,6 +97,11 @@ TEST(RestoreOntoAnother, BackupOfAThroughTheWindowMakesBEqualToAMemberByMember) 
     stateB["network"]["wlan_bssid"] = "3C:71:BF:00:00:0B";
     stateB["network"]["dhcp_enabled"] = true; // fresh from the box
     stateB["system"]["build"] = "1.9.5";
+    if (ownPlant) {
+        stateB["plant"]["plant_name"] = "Plant B";
+        stateB["plant"]["plant_password"] = "B secret";
+        stateB["plant_file"] = QByteArray("plant file of B").toBase64().toStdString();
+    }
     b.gateway().setState(stateB);
 
     const QString backup = dir.filePath(QStringLiteral("gateway-a.json"));
@@ -144,9 +155,18 @@ TEST(RestoreOntoAnother, BackupOfAThroughTheWindowMakesBEqualToAMemberByMember) 
     EXPECT_EQ(writableDocument(b), writableDocument(a));
     // What is B's own stayed B's.
     const ojson after = b.gateway().state();
-    EXPECT_EQ(after["plant"]["plant_id"], "P-B");
+    EXPECT_EQ(after["plant_file"], stateA["plant_file"]);
+    // Another plant name and password make a new plant, with an id B's gateway gives it.
+    if (ownPlant)
+        EXPECT_NE(after["plant"]["plant_id"], "P-B");
+    else
+        EXPECT_EQ(after["plant"]["plant_id"], "P-B");
     EXPECT_EQ(after["network"]["wlan_bssid"], "3C:71:BF:00:00:0B");
     EXPECT_EQ(after["controllers"][0]["unit_name"], "B main board");
 }
+
+INSTANTIATE_TEST_SUITE_P(B, RestoreOntoAnother, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "WithAPlantOfItsOwn" : "WithAsPlant");
+});
 
 } // namespace

@@ -5,19 +5,20 @@
 #include "../probe_peers.h"
 #include "../unprivileged.h"
 #include "menu_choice.h"
+#include "wizard/kit/language.h"
+#include "wizard/pages/controllers/controller_popups.h"
+#include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/controllers/transfer_progress.h"
+#include "wizard/pages/device_selection/page_s.h"
+#include "wizard/pages/login/page_login.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/shell/mainwindow.h"
+#include "wizard/shell/startup_notice.h"
+#include "wizard/shell/wait_line.h"
 #include "zelvo/link/ports.h"
 #include "zelvo/profile/load_my_profile.h"
 #include "zelvo/sim/gateway.h"
-#include "wizard/pages/controllers/controller_popups.h"
-#include "wizard/kit/language.h"
-#include "wizard/shell/mainwindow.h"
-#include "wizard/pages/controllers/page3.h"
-#include "wizard/pages/network/page4.h"
-#include "wizard/pages/modbus/page5.h"
-#include "wizard/pages/login/page_login.h"
-#include "wizard/pages/device_selection/page_s.h"
-#include "wizard/shell/startup_notice.h"
-#include "wizard/pages/controllers/transfer_progress.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -271,6 +272,19 @@ int main(int argc, char** argv) {
                 ok &= window->navigation()->visible() == 4 &&
                       shoot(*window, folder, QStringLiteral("ip-address-refused"));
                 window->page4()->widgets().dns2->setText(QStringLiteral("9.9.9.9"));
+            }
+            if (ok && page == 6) {
+                // The waiting line beneath the page during the second try of a slow read.
+                WaitLine* line = window->waitLine();
+                const LinkWait wait{
+                    LinkWait::Kind::Command, 36, std::chrono::seconds(10), {}, 2, 3};
+                line->follow(true, wait);
+                QElapsedTimer bound;
+                bound.start();
+                while (!line->isVisible() && bound.elapsed() < 5000)
+                    settle(10);
+                ok &= line->isVisible() && shoot(*window, folder, QStringLiteral("waiting-line"));
+                line->follow(false, wait);
             }
             if (ok && page == 5) {
                 // Modbus TCP off forces Cloud; a few edits show up on the apply page.

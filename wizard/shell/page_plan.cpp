@@ -21,10 +21,12 @@ settings::ApplyPlan planFromPages(settings::ApplyPlan base, const PlanPages& pag
         base.rows = pages.p3->rowEdits();
     if (counted[4] && pages.p4)
         base.network = pages.p4->networkSettings();
-    if (counted[5] && pages.p5)
+    if (counted[5] && pages.p5) {
         base.modbus = pages.p5->modbusRead()
                           ? std::optional<settings::ModbusSettings>(pages.p5->modbusSettings())
                           : std::nullopt;
+        base.modbusUnread = pages.p5->modbusUnread();
+    }
     return base;
 }
 

@@ -9,7 +9,8 @@
 namespace zelvo::wizard {
 
 // Hidden until a blocking call that asks the gateway something has run for `after`; hidden
-// again as it ends. It takes no room while hidden, so the pages stay where they are.
+// again as it ends, unless a further try of the same read follows at once. It takes no room
+// while hidden, so the pages stay where they are.
 class WaitLine final : public QLabel {
     Q_OBJECT
 public:

@@ -3,16 +3,17 @@
 
 #include "../frame_fixture.h"
 
-#include "zelvo/link/ports.h"
 #include "settings/sequences/profile_upload.h"
-#include "zelvo/sim/gateway.h"
 #include "wizard/pages/controllers/controller_popups.h"
-#include "wizard/shell/mainwindow.h"
 #include "wizard/pages/controllers/page3.h"
-#include "wizard/pages/network/page4.h"
-#include "wizard/pages/modbus/page5.h"
-#include "wizard/pages/device_selection/page_s.h"
 #include "wizard/pages/controllers/transfer_progress.h"
+#include "wizard/pages/device_selection/page_s.h"
+#include "wizard/pages/modbus/page5.h"
+#include "wizard/pages/network/page4.h"
+#include "wizard/shell/mainwindow.h"
+#include "wizard/shell/wait_line.h"
+#include "zelvo/link/ports.h"
+#include "zelvo/sim/gateway.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -120,6 +121,29 @@ void transferWindow(MainWindow& window, const Visitor& visit) {
     }
 }
 
+// The waiting line under the page, with the longest of its texts at the real waits: a read tried
+// three times, the login's steps, a command, the controller list.
+void waitLines(MainWindow& window, const Visitor& visit) {
+    using std::chrono::milliseconds;
+    const struct {
+        LinkWait wait;
+        const char* name;
+    } waits[] = {
+        {{LinkWait::Kind::Command, 36, milliseconds(10000), {}, 2, 3}, "waiting line, a try"},
+        {{LinkWait::Kind::Login, 33, milliseconds(105000), milliseconds(10000)},
+         "waiting line, login"},
+        {{LinkWait::Kind::Command, 37, milliseconds(10000)}, "waiting line, a write"},
+        {{LinkWait::Kind::ControllerList, 11, milliseconds(35000)}, "waiting line, list"},
+    };
+    WaitLine* line = window.waitLine();
+    for (const auto& w : waits) {
+        line->follow(true, w.wait);
+        ASSERT_TRUE(waitUntil([&] { return line->isVisible(); }));
+        visitNow(visit, QString::fromLatin1(w.name), {&window});
+        line->follow(false, w.wait);
+    }
+}
+
 } // namespace
 
 void everyView(const Visitor& visit) {
@@ -183,6 +207,7 @@ void everyView(const Visitor& visit) {
         if (::testing::Test::HasFatalFailure())
             return;
     }
+    waitLines(*window, visit);
     transferWindow(*window, visit);
 }
 

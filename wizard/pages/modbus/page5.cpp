@@ -93,9 +93,17 @@ bool Page5::cloudChosen() const {
 
 int Page5::show() {
     host().setNextEnabled(true);
-    // No usable reply skips the page as a gateway without Modbus settings does.
+    // No usable reply skips the page as a gateway without Modbus settings does, but never
+    // silently: the installer learns what "Configure" will leave out.
     const settings::Result<settings::ModbusRecord> read = settings::readModbusRecord(*m_ctx.link);
-    if (!read || !*read)
+    if (!read) {
+        m_unread = read.error().link.value_or(LinkFailure::NoConnection);
+        m_ctx.dialogs->warning(QCoreApplication::translate("page5", "Warning"),
+                               settings::modbusSkippedText(*m_unread, m_edit.hasRecord()));
+        return 0;
+    }
+    m_unread.reset();
+    if (!*read)
         return 0;
     m_edit.read(**read);
 
@@ -254,6 +262,7 @@ void Page5::Clean() {
     const QSignalBlocker tcpQuiet(m_w.tcp_enabled), operationQuiet(m_w.operation),
         portQuiet(m_w.rtu_port);
     m_edit = settings::ModbusEdit();
+    m_unread.reset();
     m_w.rtu_port->clear();
     m_w.rtu_port->setPlaceholderText(QString());
     m_w.rtu_port->setCurrentIndex(-1);

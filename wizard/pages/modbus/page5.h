@@ -17,8 +17,8 @@ class Page5 : public Page {
 public:
     Page5(PageServices& ctx, QWidget* pageArea);
 
-    // Enables Next first; 5 with the page shown, or 0 (page stays hidden) when the Modbus
-    // settings cannot be read in three attempts.
+    // Enables Next first; 5 with the page shown, or 0 (page stays hidden) when the gateway has
+    // no Modbus settings or they cannot be read in three attempts; the latter is said in a box.
     int show() override;
     // True (and the page hides) when every checked field is a whole number in its range. A
     // refused field that is greyed out is also named in one warning with what ungreys it.
@@ -32,6 +32,11 @@ public:
     // Whether a read succeeded (or a restore was taken): the apply sequence then sends the
     // Modbus settings. Stays true when a later read fails.
     bool modbusRead() const { return m_edit.hasRecord(); }
+    // Why the last read got no usable reply while no record is held: the Modbus settings are
+    // then neither written nor followed by the restart. Nothing after a read that answered.
+    std::optional<LinkFailure> modbusUnread() const {
+        return m_edit.hasRecord() ? std::nullopt : m_unread;
+    }
     // The settings the page holds, the shown port's values in its place (the page is left as it
     // is).
     settings::ModbusSettings modbusSettings() const;
@@ -77,7 +82,8 @@ private:
     std::vector<settings::FieldChoice> unlocking(const QWidget* field) const;
 
     settings::ModbusEdit m_edit;
-    bool m_switching = false; // the menu moves without a port switch
+    std::optional<LinkFailure> m_unread; // the last read's failure, if it had one
+    bool m_switching = false;            // the menu moves without a port switch
     // The rows made from the group tables: TCP switch, mode and boot delay, one RTU port,
     // Modbus TCP.
     FieldRows<settings::ModbusSettings> m_top;

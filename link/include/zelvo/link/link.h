@@ -65,6 +65,18 @@ struct LinkWait {
     Kind kind = Kind::Other;
     int command = -1;                  // Command: its number (-1 when the request names none)
     std::chrono::milliseconds upTo{0}; // the longest it may take; 0 for Other
+    // Login: the longest any one of its steps (the connection, each reply) may take; the whole
+    // of it is seldom near `upTo`.
+    std::chrono::milliseconds eachStep{0};
+    // Command: try `attempt` of `attempts` its caller makes when a try gets no usable reply.
+    int attempt = 1;
+    int attempts = 1;
+};
+
+// Which try of a read its caller repeats when a try gets no usable reply.
+struct Attempt {
+    int number = 1;
+    int of = 1;
 };
 
 class Link {
@@ -101,6 +113,8 @@ public:
     // Serial while its port is open, else one fresh WebSocket connection to globaluri.
     // Serial: the lock held over three tries; FatalFault::SerialLink after the third.
     Reply WriteCmd(const QByteArray& json);
+    // The same, as try `attempt` of a read the caller repeats: the busy hook hears which.
+    Reply WriteCmd(const QByteArray& json, Attempt attempt);
     // Same, on the link thread, result delivered on `context`'s thread (polls). When
     // `context` is destroyed before the reply arrives, `done` is not called. Meant to be
     // called on `context`'s thread; from another thread the result still arrives, by a
