@@ -44,7 +44,8 @@ QString toText(StepOutcome outcome) {
     case StepOutcome::Unconfirmed:
         return QCoreApplication::translate("apply", "not confirmed (no status reply)");
     case StepOutcome::AuthRefused:
-        return QCoreApplication::translate("apply", "refused by the gateway (wrong plant name or password)");
+        return QCoreApplication::translate("apply",
+                                           "refused by the gateway (wrong plant name or password)");
     case StepOutcome::NotRead:
         return QCoreApplication::translate("apply", "sent");
     }
@@ -92,8 +93,8 @@ QString describe(const StepReport& report) {
     QString outcome = toText(report.outcome);
     // No reply at all: the link's reason says why, which a missing status cannot.
     if (report.outcome == StepOutcome::Unconfirmed && !report.reply)
-        outcome =
-            QCoreApplication::translate("apply", "not confirmed (no reply: %1)").arg(toText(report.reply.failure()));
+        outcome = QCoreApplication::translate("apply", "not confirmed (no reply: %1)")
+                      .arg(toText(report.reply.failure()));
     if (report.authStatus)
         outcome += QStringLiteral(", auth_status %1").arg(*report.authStatus);
     return step + QLatin1Char(' ') + outcome;
@@ -102,6 +103,8 @@ QString describe(const StepReport& report) {
 ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
     ApplyResult result;
     DeviceSnapshot& snap = link.snapshot();
+    if (hooks.beforeFirstWrite)
+        hooks.beforeFirstWrite();
 
     // True (and the sequence ended) when the caller wants no further exchange.
     const auto interrupted = [&] {

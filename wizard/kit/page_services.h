@@ -1,6 +1,7 @@
 #pragma once
 // What every page gets from its surroundings: the link, the dialogs, the waits, the clock, the
 // ways the tool ends, and the host it shows in.
+#include "settings/documents/records.h"
 #include "wizard/kit/dialogs.h"
 #include "wizard/kit/page_poll.h"
 #include "zelvo/link/discovery.h"
@@ -45,6 +46,9 @@ struct PageServices {
     std::function<void(const QString&)> CloseForError;
     // End the tool for a fatal fault: its text with the line that says what to check.
     std::function<void(FatalFault)> CloseForFatal;
+    // Keeps each gateway's settings as found before the first write to it; null: none are
+    // kept (the application passes its own).
+    settings::AsFoundRecords* records = nullptr;
     // The window the pages show in: Next and Prev, the gateway chosen, the erase pop-up, a
     // restore waiting for "Configure". The navigation holds all of it; pages only ask.
     PageHost* host = nullptr;
