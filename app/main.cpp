@@ -1,4 +1,5 @@
 // The set-up tool: one window leading the installer through the pages.
+#include "settings/documents/records.h"
 #include "wizard/kit/language.h"
 #include "wizard/shell/command_line.h"
 #include "wizard/shell/mainwindow.h"

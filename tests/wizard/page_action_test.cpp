@@ -1,7 +1,10 @@
 // Button actions of the pages over the network against a gateway that stops answering or
 // answers nonsense: one warning per action naming it and the reason, nothing sent after the
-// exchange that failed, and the status line saying that the gateway does not answer.
+// exchange that failed, and the status line saying that the gateway does not answer; and the
+// gateway's settings kept as found before the first write.
 #include "page12_fixture.h"
+#include "settings/documents/records.h"
+#include "settings/groups/gateway_info.h"
 #include "wizard/pages/clock/page2.h"
 #include "wizard/pages/controllers/page3.h"
 #include "wizard/pages/plant/page1.h"

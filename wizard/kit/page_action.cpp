@@ -2,6 +2,8 @@
 // and the as-found record kept before its first write.
 #include "wizard/kit/page_action.h"
 
+#include "settings/documents/records.h"
+
 #include <QCoreApplication>
 
 namespace zelvo::wizard {

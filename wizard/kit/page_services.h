@@ -1,7 +1,6 @@
 #pragma once
 // What every page gets from its surroundings: the link, the dialogs, the waits, the clock, the
 // ways the tool ends, and the host it shows in.
-#include "settings/documents/records.h"
 #include "wizard/kit/dialogs.h"
 #include "wizard/kit/page_poll.h"
 #include "zelvo/link/discovery.h"
@@ -11,6 +10,10 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+
+namespace zelvo::settings {
+class AsFoundRecords;
+} // namespace zelvo::settings
 
 namespace zelvo::wizard {
 
