@@ -1,9 +1,10 @@
 // The set-up tool: one window leading the installer through the pages.
+#include "settings/documents/records.h"
+#include "wizard/kit/language.h"
+#include "wizard/shell/command_line.h"
+#include "wizard/shell/mainwindow.h"
 #include "zelvo/link/discovery.h"
 #include "zelvo/link/ports.h"
-#include "wizard/shell/command_line.h"
-#include "wizard/kit/language.h"
-#include "wizard/shell/mainwindow.h"
 
 #ifdef ZELVO_WITH_SIMULATED_GATEWAY
 #include "zelvo/sim/gateway.h"
@@ -60,9 +61,8 @@ int main(int argc, char** argv) {
     zelvo::wizard::StartupOptions options;
     options.serialPath = line.serialPath;
     if (!line.tracePath.isEmpty()) {
-        auto trace = std::make_shared<zelvo::Trace>(line.tracePlantFile
-                                                        ? zelvo::PlantFileInTrace::Kept
-                                                        : zelvo::PlantFileInTrace::Masked);
+        auto trace = std::make_shared<zelvo::Trace>(
+            line.tracePlantFile ? zelvo::PlantFileInTrace::Kept : zelvo::PlantFileInTrace::Masked);
         if (const auto opened = trace->open(line.tracePath); !opened) {
             std::fprintf(stderr, "zelvo: cannot write the trace %s: %s\n",
                          qPrintable(line.tracePath), qPrintable(opened.error()));
@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
         }
         options.trace = std::move(trace);
     }
+    // Each gateway's settings as found, kept under the state folder before the first write.
+    options.records = std::make_shared<zelvo::settings::AsFoundRecords>();
     // Gateways on the network are found by mDNS.
     options.browse = zelvo::mdnsBrowserFactory(options.timing);
 #ifdef ZELVO_WITH_SIMULATED_GATEWAY

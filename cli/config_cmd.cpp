@@ -1,6 +1,7 @@
 // The settings document of `config get` / `config apply`, and both sub-commands.
 #include "config_cmd.h"
 
+#include "connection.h"
 #include "link_cmds.h"
 #include "settings/documents/document_writer.h"
 #include "settings/documents/restore.h"
@@ -83,6 +84,9 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
         for (const QString& line : lines)
             io.out << line.toStdString() << "\n";
         io.out << std::flush;
+    };
+    hooks.beforeFirstWrite = [&link, &io](const ModbusRecord& modbus) {
+        keepAsFound(*link, warnOn(io.err), modbus);
     };
     const SettingsApplyResult result = applySettingsFile(*link, fileDoc, dryRun, hooks);
     if (!result.notRead.isEmpty()) {

@@ -320,4 +320,19 @@ int openConnection(Link& link, const ConnectionOptions& options, std::ostream& e
     return fault.link == LinkFailure::LoginRefused ? kExitRefused : kExitLink;
 }
 
+settings::AsFoundRecords& runRecords() {
+    static settings::AsFoundRecords records;
+    return records;
+}
+
+void keepAsFound(Link& link, const std::function<void(const QString&)>& warn,
+                 const std::optional<settings::ModbusRecord>& modbus) {
+    if (const std::optional<QString> why = runRecords().beforeWrite(link, modbus))
+        warn(*why);
+}
+
+std::function<void(const QString&)> warnOn(std::ostream& err) {
+    return [&err](const QString& text) { printError(err, QStringLiteral("warning: ") + text); };
+}
+
 } // namespace zelvo::cli

@@ -2,6 +2,7 @@
 // How the command-line client reaches a gateway: the CONNECTION options, the password and
 // opening the link the same way the window does at start-up or at login.
 #include "commands.h"
+#include "settings/documents/records.h"
 #include "zelvo/expected.h"
 #include "zelvo/link/gateway.h"
 #include "zelvo/link/link.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -78,6 +80,17 @@ struct OpenedLink {
 // `readSnapshot`: a serial connection reads the snapshot too (the network login always does).
 OpenedLink connectLink(const ConnectionOptions& options, Streams io, const Usage& usage,
                        bool readSnapshot = false);
+
+// This run's as-found records (under the state folder): each gateway's settings are kept once,
+// before the first write to it.
+settings::AsFoundRecords& runRecords();
+// Before a write to the gateway of `link`: its as-found record, the first time this run
+// (`modbus`: its Modbus record as read just now, else read for it). When the record cannot be
+// kept, `warn` gets the one sentence that says so; the write goes ahead.
+void keepAsFound(Link& link, const std::function<void(const QString&)>& warn,
+                 const std::optional<settings::ModbusRecord>& modbus = std::nullopt);
+// The same warning as one line on `err`.
+std::function<void(const QString&)> warnOn(std::ostream& err);
 
 // Takes "--name VALUE" or "--name=VALUE" at args[i] into `value` (or the reason into `error`
 // when it has no value); returns false when args[i] is not it.

@@ -2,12 +2,13 @@
 // The pieces the fleet sub-commands share: the targets and how they are read or found, one
 // gateway's outcome, the job every worker runs, and the per-gateway work of apply and restore.
 #include "commands.h"
+#include "settings/sequences/report.h"
 #include "zelvo/link/link.h"
 #include "zelvo/link/timing.h"
-#include "settings/sequences/report.h"
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -74,14 +75,17 @@ bool interrupted();
 QString backupName(const Target& t);
 
 // Restores `document` (read from `file`) on the gateway as `config apply` does, into `o`.
-void applyDocument(Link& link, const QString& file, const ojson& document, bool dryRun, Outcome& o);
+// `warn`: one line about this gateway (its as-found record could not be kept).
+void applyDocument(Link& link, const QString& file, const ojson& document, bool dryRun, Outcome& o,
+                   const std::function<void(const QString&)>& warn);
 
 // A restore's file for `t`: its backup in `job.dir`, read; or empty with `o` failed, the
 // gateway not to be contacted.
 std::optional<ojson> readBackup(const Target& t, const Job& job, Outcome& o);
 // Restores the backup onto the gateway it was taken from only: a MAC address other than the
 // file's is refused with nothing written.
-void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& backup, Outcome& o);
+void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& backup, Outcome& o,
+                   const std::function<void(const QString&)>& warn);
 
 // One target's whole part of the run on a link of its own; its link's diagnostics go to `err`,
 // one line at a time under `errMutex`.

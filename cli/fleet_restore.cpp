@@ -32,14 +32,15 @@ std::optional<ojson> readBackup(const Target& t, const Job& job, Outcome& o) {
     return std::move(*read);
 }
 
-void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& backup, Outcome& o) {
+void restoreBackup(Link& link, const Target& t, const Job& job, const ojson& backup, Outcome& o,
+                   const std::function<void(const QString&)>& warn) {
     const QString path = backupPath(t, job);
     // Addresses move (DHCP, units swapped round): the MAC address says whose backup it is.
     if (const auto refused = settings::backupOwnerRefusal(link.snapshot(), backup)) {
         o.error = refused->inFile(path).toText();
         return;
     }
-    applyDocument(link, path, backup, job.dryRun, o);
+    applyDocument(link, path, backup, job.dryRun, o, warn);
 }
 
 } // namespace zelvo::cli::fleet

@@ -19,8 +19,8 @@ namespace zelvo::cli::fleet {
 
 using namespace zelvo::settings;
 
-void applyDocument(Link& link, const QString& file, const ojson& document, bool dryRun,
-                   Outcome& o) {
+void applyDocument(Link& link, const QString& file, const ojson& document, bool dryRun, Outcome& o,
+                   const std::function<void(const QString&)>& warn) {
     bool sent = false;
     SettingsApplyHooks hooks;
     hooks.apply.step = [&sent](const StepReport& report) {
@@ -30,6 +30,9 @@ void applyDocument(Link& link, const QString& file, const ojson& document, bool 
     };
     // After Ctrl-C the exchange under way ends, and no further one starts.
     hooks.apply.keepGoing = [] { return !interrupted(); };
+    hooks.beforeFirstWrite = [&link, &warn](const ModbusRecord& modbus) {
+        keepAsFound(link, warn, modbus);
+    };
     const SettingsApplyResult result = applySettingsFile(link, document, dryRun, hooks);
     if (!result.notRead.isEmpty()) {
         o.error = result.notRead;
@@ -137,6 +140,12 @@ Outcome runOne(const Target& t, const Job& job, std::ostream& err, std::mutex& e
         o.error = openFailureLine(road, fault);
         return o;
     }
+    // One line about this gateway, beside its link's diagnostics.
+    const auto warn = [&err, &errMutex, address = t.address](const QString& line) {
+        std::lock_guard lock(errMutex);
+        err << (address + QStringLiteral(": warning: ") + line).toLocal8Bit().toStdString()
+            << std::endl;
+    };
     switch (job.action) {
     case Action::Status:
         status(link, o);
@@ -145,10 +154,10 @@ Outcome runOne(const Target& t, const Job& job, std::ostream& err, std::mutex& e
         backup(link, t, job, o);
         break;
     case Action::Apply:
-        applyDocument(link, job.file, job.document, job.dryRun, o);
+        applyDocument(link, job.file, job.document, job.dryRun, o, warn);
         break;
     case Action::Restore:
-        restoreBackup(link, t, job, *saved, o);
+        restoreBackup(link, t, job, *saved, o, warn);
         break;
     case Action::Report:
         status(link, o);

@@ -358,13 +358,19 @@ int runConnection(const QStringList& argsIn, Streams io) {
     } else {
         return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(command), usage);
     }
-    const bool snapshot = !request && !controllers;
+    // A request that may change the gateway is a write: the gateway's settings are kept first,
+    // from the snapshot read as the connection opens.
+    const bool write = request && !settings::isFixedRead(*request);
+    const bool snapshot = (!request && !controllers) || write;
     auto [link, status] = connectLink(connection, io, usage, snapshot);
     if (!link) {
         return status;
     }
 
     if (request) {
+        if (write) {
+            keepAsFound(*link, warnOn(io.err));
+        }
         const Reply reply = link->WriteCmd(*request);
         if (!reply) {
             printError(

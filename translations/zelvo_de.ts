@@ -1105,6 +1105,17 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
 </context>
 <context>
+    <name>records</name>
+    <message>
+        <source>The gateway&apos;s settings as found could not be kept in %1 (%2). The write goes ahead without that record.</source>
+        <translation>Die vorgefundenen Einstellungen des Gateways konnten nicht in %1 abgelegt werden (%2). Das Schreiben geht ohne diese Aufzeichnung weiter.</translation>
+    </message>
+    <message>
+        <source>the gateway gave no MAC address</source>
+        <translation>das Gateway hat keine MAC-Adresse angegeben</translation>
+    </message>
+</context>
+<context>
     <name>review</name>
     <message>
         <source>on</source>

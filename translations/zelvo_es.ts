@@ -1105,6 +1105,17 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
 </context>
 <context>
+    <name>records</name>
+    <message>
+        <source>The gateway&apos;s settings as found could not be kept in %1 (%2). The write goes ahead without that record.</source>
+        <translation>No se pudieron guardar los ajustes del gateway tal como se encontraron en %1 (%2). La escritura continúa sin ese registro.</translation>
+    </message>
+    <message>
+        <source>the gateway gave no MAC address</source>
+        <translation>el gateway no indicó ninguna dirección MAC</translation>
+    </message>
+</context>
+<context>
     <name>review</name>
     <message>
         <source>on</source>

@@ -1105,6 +1105,17 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
 </context>
 <context>
+    <name>records</name>
+    <message>
+        <source>The gateway&apos;s settings as found could not be kept in %1 (%2). The write goes ahead without that record.</source>
+        <translation>Les réglages de la passerelle tels que trouvés n’ont pas pu être conservés dans %1 (%2). L’écriture se poursuit sans cet enregistrement.</translation>
+    </message>
+    <message>
+        <source>the gateway gave no MAC address</source>
+        <translation>la passerelle n’a indiqué aucune adresse MAC</translation>
+    </message>
+</context>
+<context>
     <name>review</name>
     <message>
         <source>on</source>

@@ -1105,6 +1105,17 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
 </context>
 <context>
+    <name>records</name>
+    <message>
+        <source>The gateway&apos;s settings as found could not be kept in %1 (%2). The write goes ahead without that record.</source>
+        <translation>Non è stato possibile conservare le impostazioni del gateway così come trovate in %1 (%2). La scrittura prosegue senza questa registrazione.</translation>
+    </message>
+    <message>
+        <source>the gateway gave no MAC address</source>
+        <translation>il gateway non ha indicato alcun indirizzo MAC</translation>
+    </message>
+</context>
+<context>
     <name>review</name>
     <message>
         <source>on</source>

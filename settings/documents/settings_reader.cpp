@@ -32,16 +32,18 @@ public:
                  QCoreApplication::translate("settings_file", "must be a JSON object"));
             return m_error;
         }
-        const bool ok =
-            only(doc, "",
-                 {"plant", "plant_file", "cloud", "controllers", "network", "modbus", "clock"}) &&
-            (!doc.contains("plant") || plant(doc["plant"])) &&
-            (!doc.contains("plant_file") || plantFile(doc["plant_file"])) &&
-            (!doc.contains("cloud") || cloud(doc["cloud"])) &&
-            (!doc.contains("controllers") || controllers(doc["controllers"])) &&
-            (!doc.contains("network") || network(doc["network"])) &&
-            (!doc.contains("modbus") || modbus(doc["modbus"])) &&
-            (!doc.contains("clock") || clock(doc["clock"]));
+        // A gateway's kept record is a settings file too: when it was made and the plant
+        // password's salted hash are for comparing, and write nothing.
+        const bool ok = only(doc, "",
+                             {"plant", "plant_file", "cloud", "controllers", "network", "modbus",
+                              "clock", "recorded_at", "plant_password_hash"}) &&
+                        (!doc.contains("plant") || plant(doc["plant"])) &&
+                        (!doc.contains("plant_file") || plantFile(doc["plant_file"])) &&
+                        (!doc.contains("cloud") || cloud(doc["cloud"])) &&
+                        (!doc.contains("controllers") || controllers(doc["controllers"])) &&
+                        (!doc.contains("network") || network(doc["network"])) &&
+                        (!doc.contains("modbus") || modbus(doc["modbus"])) &&
+                        (!doc.contains("clock") || clock(doc["clock"]));
         return ok ? std::nullopt : m_error;
     }
 

@@ -4,6 +4,8 @@
 #include "zelvo/link/json_read.h"
 #include "zelvo/link/wire.h"
 
+#include <utility>
+
 namespace zelvo::settings {
 
 namespace {
@@ -16,16 +18,22 @@ bool isJsonReply(const QString& text) {
 } // namespace
 
 Reply ActionRun::write(const QByteArray& request) {
-    return exchange(request, true);
+    return exchange(request, true, true);
+}
+
+Reply ActionRun::writeWithReply(const QByteArray& request) {
+    return exchange(request, true, false);
 }
 
 Reply ActionRun::read(const QByteArray& request) {
-    return exchange(request, false);
+    return exchange(request, false, false);
 }
 
-Reply ActionRun::exchange(const QByteArray& request, bool write) {
+Reply ActionRun::exchange(const QByteArray& request, bool write, bool confirmed) {
     if (m_stop)
         return Reply(m_stop->failure);
+    if (write && m_beforeFirstWrite)
+        std::exchange(m_beforeFirstWrite, {})();
     // Over the serial link every failed exchange is fatal and has been reported as such.
     const bool serial = m_link.serialOpen();
     Reply reply = m_link.WriteCmd(request);
@@ -33,7 +41,7 @@ Reply ActionRun::exchange(const QByteArray& request, bool write) {
         m_stop = ActionStop{zelvo::commandOf(request), reply.failure(), serial};
         return reply;
     }
-    if (write && !isJsonReply(*reply)) {
+    if (confirmed && !isJsonReply(*reply)) {
         m_stop = ActionStop{zelvo::commandOf(request), LinkFailure::NotJson, false};
         return Reply(LinkFailure::NotJson);
     }

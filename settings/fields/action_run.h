@@ -4,6 +4,7 @@
 #include "zelvo/link/link.h"
 
 #include <QByteArray>
+#include <functional>
 #include <optional>
 
 namespace zelvo::settings {
@@ -23,8 +24,16 @@ class ActionRun {
 public:
     explicit ActionRun(Link& link) : m_link(link) {}
 
+    // Runs once, before the run's first write is sent (the gateway's as-found record): reads
+    // before it go ahead without it.
+    void setBeforeFirstWrite(std::function<void()> hook) { m_beforeFirstWrite = std::move(hook); }
+
     // A write: its reply is not looked into, but it must be a JSON reply to count as answered.
     Reply write(const QByteArray& request);
+    // A write whose reply the caller reads itself (the plant file upload's `auth_status`): it
+    // counts as a write for what runs before the first one, and stops the run, as a read does,
+    // only when no reply came.
+    Reply writeWithReply(const QByteArray& request);
     // A read: stops the run only when no reply came. Whether the reply decodes is the caller's
     // to judge; a read that does not decode abandons the action without a word.
     Reply read(const QByteArray& request);
@@ -34,10 +43,11 @@ public:
     Link& link() { return m_link; }
 
 private:
-    Reply exchange(const QByteArray& request, bool write);
+    Reply exchange(const QByteArray& request, bool write, bool confirmed);
 
     Link& m_link;
     std::optional<ActionStop> m_stop;
+    std::function<void()> m_beforeFirstWrite;
 };
 
 } // namespace zelvo::settings

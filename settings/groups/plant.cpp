@@ -27,29 +27,30 @@ std::string utf8(const QString& text) {
 
 const FieldTable<PlantIdentity>& plantFields() {
     static const FieldTable<PlantIdentity> fields = {
-        requiredTextField<PlantIdentity>("name", QT_TRANSLATE_NOOP("fields", "Plant Name"), "plant_name", &PlantIdentity::name,
-                                         plantNameAccepted,
+        requiredTextField<PlantIdentity>("name", QT_TRANSLATE_NOOP("fields", "Plant Name"),
+                                         "plant_name", &PlantIdentity::name, plantNameAccepted,
                                          "must be 1 to 20 bytes without # / \" or '"),
-        requiredTextField<PlantIdentity>("password", QT_TRANSLATE_NOOP("fields", "Password"), "plant_password",
-                                         &PlantIdentity::password),
-        textField<PlantIdentity>("category", QT_TRANSLATE_NOOP("fields", "Plant Category"), "plant_cat",
-                                 &PlantIdentity::category),
-        requiredTextField<PlantIdentity>("device_name", QT_TRANSLATE_NOOP("fields", "Device Name"), "unit_name",
-                                         &PlantIdentity::unitName),
-        textField<PlantIdentity>("serial_code", QT_TRANSLATE_NOOP("fields", "Serial Code"), "plant_part_num",
-                                 &PlantIdentity::serialCode),
+        requiredTextField<PlantIdentity>("password", QT_TRANSLATE_NOOP("fields", "Password"),
+                                         "plant_password", &PlantIdentity::password),
+        textField<PlantIdentity>("category", QT_TRANSLATE_NOOP("fields", "Plant Category"),
+                                 "plant_cat", &PlantIdentity::category),
+        requiredTextField<PlantIdentity>("device_name", QT_TRANSLATE_NOOP("fields", "Device Name"),
+                                         "unit_name", &PlantIdentity::unitName),
+        textField<PlantIdentity>("serial_code", QT_TRANSLATE_NOOP("fields", "Serial Code"),
+                                 "plant_part_num", &PlantIdentity::serialCode),
     };
     return fields;
 }
 
 const FieldTable<CloudSettings>& cloudFields() {
     static const FieldTable<CloudSettings> fields = {
-        flagField<CloudSettings>("default_broker", QT_TRANSLATE_NOOP("fields", "Default brocker"), "use_default_broker",
-                                 &CloudSettings::useDefaultBroker),
-        textField<CloudSettings>("custom_broker", QT_TRANSLATE_NOOP("fields", "Custom broker"), "custom_broker",
-                                 &CloudSettings::customBroker),
-        flagField<CloudSettings>("send_all_registers", QT_TRANSLATE_NOOP("fields", "Sync server data"), "mqtt_send_all_reg",
-                                 &CloudSettings::sendAllRegisters),
+        flagField<CloudSettings>("default_broker", QT_TRANSLATE_NOOP("fields", "Default brocker"),
+                                 "use_default_broker", &CloudSettings::useDefaultBroker),
+        textField<CloudSettings>("custom_broker", QT_TRANSLATE_NOOP("fields", "Custom broker"),
+                                 "custom_broker", &CloudSettings::customBroker),
+        flagField<CloudSettings>("send_all_registers",
+                                 QT_TRANSLATE_NOOP("fields", "Sync server data"),
+                                 "mqtt_send_all_reg", &CloudSettings::sendAllRegisters),
     };
     return fields;
 }
@@ -160,23 +161,29 @@ PlantSave savePlant(ActionRun& run, const PlantIdentity& plant, const CloudSetti
 }
 
 QString internetStatusPrefix(Wording wording) {
-    return say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "Internet Status: "));
+    return say(wording, "internet_status",
+               QT_TRANSLATE_NOOP("internet_status", "Internet Status: "));
 }
 
 InternetStatus internetStatusFor(int code, Wording wording) {
     switch (code) {
     case 0:
         return {internetStatusPrefix(wording) +
-                    say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "Connected to Zelvo")),
+                    say(wording, "internet_status",
+                        QT_TRANSLATE_NOOP("internet_status", "Connected to Zelvo")),
                 false};
     case -1:
-        return {say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "Internet Not Connected")),
+        return {say(wording, "internet_status",
+                    QT_TRANSLATE_NOOP("internet_status", "Internet Not Connected")),
                 true};
     case -2:
-        return {say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "Ethernet cable not connected")),
+        return {say(wording, "internet_status",
+                    QT_TRANSLATE_NOOP("internet_status", "Ethernet cable not connected")),
                 true};
     case -3:
-        return {say(wording, "internet_status", QT_TRANSLATE_NOOP("internet_status", "IP address error")), true};
+        return {say(wording, "internet_status",
+                    QT_TRANSLATE_NOOP("internet_status", "IP address error")),
+                true};
     default:
         return {QStringLiteral("boo"), true};
     }
@@ -243,7 +250,7 @@ Result<long long> uploadPlantFile(ActionRun& run, const QString& plantName,
     arg["plant_password"] = utf8(plantPassword);
     arg["plant_file"] = fileBytes.toBase64().toStdString();
     // Its reply is looked into: one that does not hold `auth_status` is the caller's to judge.
-    const Reply reply = run.read(wireBytes(makeCommand(34, arg)));
+    const Reply reply = run.writeWithReply(wireBytes(makeCommand(34, arg)));
     if (!reply)
         return noReply(reply.failure(), 34);
     const std::optional<ojson> value = readJson(*reply).value;

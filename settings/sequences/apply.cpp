@@ -118,6 +118,8 @@ QString describe(const StepReport& report) {
 ApplyResult apply(Link& link, const ApplyPlan& plan, const ApplyHooks& hooks) {
     ApplyResult result;
     DeviceSnapshot& snap = link.snapshot();
+    if (hooks.beforeFirstWrite)
+        hooks.beforeFirstWrite();
 
     // True (and the sequence ended) when the caller wants no further exchange.
     const auto interrupted = [&] {

@@ -73,6 +73,8 @@ struct ApplyHooks {
     // After each exchange.
     std::function<void(const StepReport&)> step;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Called once, before the sequence's first exchange: the gateway's as-found record.
+    std::function<void()> beforeFirstWrite;
     // Asked before each exchange; false ends the sequence there (the command line's Ctrl-C).
     // Unset: the sequence always runs to its end.
     std::function<bool()> keepGoing;

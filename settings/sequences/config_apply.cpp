@@ -30,8 +30,12 @@ SettingsApplyResult applySettingsFile(Link& link, const ojson& doc, bool dryRun,
     result.review = reviewRestore(snap, *restore);
     if (hooks.reviewed)
         hooks.reviewed(result.review);
-    if (!dryRun)
-        result.applied = apply(link, restore->plan, hooks.apply);
+    if (!dryRun) {
+        ApplyHooks applyHooks = hooks.apply;
+        if (hooks.beforeFirstWrite)
+            applyHooks.beforeFirstWrite = [&] { hooks.beforeFirstWrite(restore->modbus); };
+        result.applied = apply(link, restore->plan, applyHooks);
+    }
     return result;
 }
 

@@ -16,6 +16,9 @@ struct SettingsApplyHooks {
     // The review list, once the file was laid over the gateway and before anything is written.
     std::function<void(const QStringList& review)> reviewed;
     ApplyHooks apply; // each step of the apply sequence
+    // Once, before the first write, with the gateway's Modbus record as read just now: its
+    // as-found record needs no read of its own. Unset: `apply.beforeFirstWrite`, if any.
+    std::function<void(const ModbusRecord& modbus)> beforeFirstWrite;
 };
 
 // What a dry run says after its review.

@@ -28,6 +28,29 @@ std::optional<ojson> readRequest(const QByteArray& text) {
     return std::move(read.value);
 }
 
+// Puts `before`'s value of every `member` found in `now` (at any depth, on the same path) back
+// in place; a member that `before` lacked is taken out again.
+void keepOldMember(ojson& now, const ojson& before, const std::string& member) {
+    if (now.is_object() && before.is_object()) {
+        if (now.contains(member)) {
+            if (before.contains(member)) {
+                now[member] = before[member];
+            } else {
+                now.erase(member);
+            }
+        }
+        for (auto& [key, value] : now.items()) {
+            if (key != member && before.contains(key)) {
+                keepOldMember(value, before[key], member);
+            }
+        }
+    } else if (now.is_array() && before.is_array()) {
+        for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
+            keepOldMember(now[i], before[i], member);
+        }
+    }
+}
+
 // How the log keeps a request: its JSON, or else the text as received.
 ojson logged(const std::optional<ojson>& request, const QByteArray& text) {
     return request ? *request : ojson(text.toStdString());
@@ -211,6 +234,7 @@ Outcome GatewayCore::handle(LinkKind link, int conn, const QByteArray& raw,
 
     const auto scenario = matchScenario(out.command);
     std::optional<int> forcedCode;
+    std::optional<std::string> keptMember;
     if (scenario) {
         switch (scenario->fault) {
         case Fault::Silent:
@@ -241,6 +265,9 @@ Outcome GatewayCore::handle(LinkKind link, int conn, const QByteArray& raw,
         case Fault::SlowReply:
             out.delayMs = scenario->delayMs;
             break;
+        case Fault::KeepOld:
+            keptMember = scenario->member.toStdString();
+            break;
         case Fault::None:
             break;
         }
@@ -255,7 +282,12 @@ Outcome GatewayCore::handle(LinkKind link, int conn, const QByteArray& raw,
         return out;
     }
     const ojson arg = request->contains("arg") ? (*request)["arg"] : ojson();
+    // A gateway that answers a write as usual yet keeps one old value: only a read-back finds it.
+    const std::optional<ojson> before = keptMember ? std::optional<ojson>(m_state) : std::nullopt;
     ojson reply = handleCommand(out.command, arg, out.restart);
+    if (before) {
+        keepOldMember(m_state, *before, *keptMember);
+    }
     if (forcedCode && reply.contains("response")) {
         reply["response"] = *forcedCode;
     }

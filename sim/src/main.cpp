@@ -117,8 +117,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption scenarioOpt(
         QStringLiteral("scenario"),
         QStringLiteral("Fault scenario (repeatable): silent, short-reply, bad-utf8, not-json, "
-                       "response:CODE, refuse-login, drop-connection, slow:MS, no-status; each "
-                       "optionally with @CMD and xTIMES, e.g. short-reply@13x1."),
+                       "response:CODE, refuse-login, drop-connection, slow:MS, no-status, "
+                       "keep-old:MEMBER; each optionally with @CMD and xTIMES, e.g. "
+                       "short-reply@13x1."),
         QStringLiteral("TEXT"));
     const QCommandLineOption ptyLinkOpt(QStringLiteral("pty-link"),
                                         QStringLiteral("Make a symbolic link to the pty."),
@@ -205,7 +206,9 @@ int main(int argc, char** argv) {
     if (cli.isSet(fleetOpt)) {
         fleet = cli.value(fleetOpt).toInt(&ok);
         if (!ok || fleet < 1 || fleet > kMaxFleet) {
-            fail(QStringLiteral("bad --fleet: %1 (1 to %2)").arg(cli.value(fleetOpt)).arg(kMaxFleet));
+            fail(QStringLiteral("bad --fleet: %1 (1 to %2)")
+                     .arg(cli.value(fleetOpt))
+                     .arg(kMaxFleet));
             return 2;
         }
         if (cli.isSet(ptyLinkOpt) || cli.isSet(noWsOpt)) {
@@ -245,8 +248,7 @@ int main(int argc, char** argv) {
             gateway->setState(zelvo::sim::fleetMemberState(*base, k));
             const zelvo::sim::FleetMember member = zelvo::sim::fleetMember(k);
             std::printf("fleet %d: %s:%u\t%s\t%s\n", k, qPrintable(o.wsAddress.toString()),
-                        gateway->wsPort(), qPrintable(member.plant),
-                        qPrintable(member.password));
+                        gateway->wsPort(), qPrintable(member.plant), qPrintable(member.password));
         } else {
             if (options.serial) {
                 std::printf("pty: %s\n", qPrintable(gateway->ptyPath()));
@@ -257,8 +259,9 @@ int main(int argc, char** argv) {
         }
         if (cli.isSet(mdnsOpt)) {
             zelvo::sim::Announcement announcement;
-            announcement.instance = fleet > 0 ? QStringLiteral("%1-%2").arg(cli.value(mdnsOpt)).arg(k)
-                                              : cli.value(mdnsOpt);
+            announcement.instance = fleet > 0
+                                        ? QStringLiteral("%1-%2").arg(cli.value(mdnsOpt)).arg(k)
+                                        : cli.value(mdnsOpt);
             announcement.address = options.wsAddress;
             announcement.port = gateway->wsPort();
             auto responder = std::make_unique<zelvo::sim::MdnsResponder>();

@@ -23,6 +23,7 @@ constexpr FaultName kFaultNames[] = {
     {Fault::DropConnection, "drop-connection"},
     {Fault::SlowReply, "slow"},
     {Fault::NoStatus, "no-status"},
+    {Fault::KeepOld, "keep-old"},
 };
 
 constexpr int kDefaultSlowMs = 1000;
@@ -44,6 +45,8 @@ QString toText(const Scenario& s) {
         text += QStringLiteral(":%1").arg(s.code);
     } else if (s.fault == Fault::SlowReply) {
         text += QStringLiteral(":%1").arg(s.delayMs);
+    } else if (s.fault == Fault::KeepOld) {
+        text += QLatin1Char(':') + s.member;
     }
     if (s.command >= 0) {
         text += QStringLiteral("@%1").arg(s.command);
@@ -71,10 +74,10 @@ QString toText(TransferStatus status) {
 }
 
 std::optional<Scenario> parseScenario(const QString& text) {
-    // NAME[:PARAM][@CMD][xTIMES]
+    // NAME[:PARAM][@CMD][xTIMES]; PARAM is a number, or keep-old's record member name.
     static const QRegularExpression re(QStringLiteral(
-        R"(^(none|silent|short-reply|bad-utf8|not-json|response|refuse-login|drop-connection|slow|no-status))"
-        R"((?:\s*:\s*(-?\d+))?(?:\s*@\s*(\d+))?(?:\s*x\s*(\d+))?$)"));
+        R"(^(none|silent|short-reply|bad-utf8|not-json|response|refuse-login|drop-connection|slow|no-status|keep-old))"
+        R"((?:\s*:\s*(-?\d+|[a-z_][a-z0-9_]*))?(?:\s*@\s*(\d+))?(?:\s*x\s*(\d+))?$)"));
     const auto m = re.match(text.trimmed().toLower());
     if (!m.hasMatch()) {
         return std::nullopt;
@@ -91,25 +94,34 @@ std::optional<Scenario> parseScenario(const QString& text) {
     if (!found) {
         return std::nullopt;
     }
-    const bool hasParam = m.hasCaptured(2) && !m.captured(2).isEmpty();
+    const QString paramText = m.captured(2);
+    const bool hasParam = !paramText.isEmpty();
     bool ok = true;
-    const int param = hasParam ? m.captured(2).toInt(&ok) : 0;
-    if (!ok) {
-        return std::nullopt;
-    }
-    switch (s.fault) {
-    case Fault::ResponseCode:
-        s.code = hasParam ? param : -1;
-        break;
-    case Fault::SlowReply:
-        if (hasParam && param < 0) {
+    if (s.fault == Fault::KeepOld) {
+        // Always names its member, and a member name is never a number.
+        if (!hasParam || paramText.front().isDigit() || paramText.front() == QLatin1Char('-')) {
             return std::nullopt;
         }
-        s.delayMs = hasParam ? param : kDefaultSlowMs;
-        break;
-    default:
-        if (hasParam) {
-            return std::nullopt; // only "response" and "slow" take a value
+        s.member = paramText;
+    } else {
+        const int param = hasParam ? paramText.toInt(&ok) : 0;
+        if (!ok) {
+            return std::nullopt;
+        }
+        switch (s.fault) {
+        case Fault::ResponseCode:
+            s.code = hasParam ? param : -1;
+            break;
+        case Fault::SlowReply:
+            if (hasParam && param < 0) {
+                return std::nullopt;
+            }
+            s.delayMs = hasParam ? param : kDefaultSlowMs;
+            break;
+        default:
+            if (hasParam) {
+                return std::nullopt; // only "response" and "slow" take a value
+            }
         }
     }
     if (m.hasCaptured(3) && !m.captured(3).isEmpty()) {

@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -23,12 +24,21 @@ struct CliResult {
 // Variables set for one run on top of the test's own environment; a null value removes one.
 using CliEnv = std::map<QString, QString>;
 
+// The state folder of every run of this test program: the records the client keeps of the
+// gateways it writes to go there, never into the home of whoever runs the tests.
+inline QString testStateHome() {
+    static const QTemporaryDir dir;
+    return dir.path();
+}
+
 // The test's environment without what the client would otherwise take from whoever runs the
-// tests (a password, a list of ports), the waits divided by `timingScale`, then `extra`.
+// tests (a password, a list of ports, the state folder), the waits divided by `timingScale`,
+// then `extra`.
 inline QProcessEnvironment cliEnvironment(const QString& timingScale, const CliEnv& extra = {}) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.remove(QStringLiteral("ZELVO_PASSWORD"));
     e.remove(QStringLiteral("ZELVO_TEST_PORTS"));
+    e.insert(QStringLiteral("XDG_STATE_HOME"), testStateHome());
     e.insert(QStringLiteral("ZELVO_TIMING_SCALE"), timingScale);
     for (const auto& [key, value] : extra) {
         if (value.isNull()) {

@@ -6,14 +6,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -38,12 +40,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
-    CliResult cli(const QStringList& args) {
+    CliResult cli(const QStringList& args, const CliEnv& env = {}) {
         // Waits divided by 10: the line reads that get nothing while the port is prepared give up
         // after 150 ms; a reply still has ample time.
         const CliResult r =
             runCli(QStringList{QStringLiteral("--serial"), gateway.ptyPath()} + args,
-                   cliEnvironment(QStringLiteral("10")));
+                   cliEnvironment(QStringLiteral("10"), env));
         // A restart keeps the gateway away for a moment; the next run waits for it.
         EXPECT_TRUE(gateway.waitUntilBack(std::chrono::seconds(10)));
         return r;
@@ -333,18 +335,17 @@ TEST_F(ConfigCli, BackupOfOneGatewayRestoresOntoAnother) {
     ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    const CliResult restored =
-        runCli({QStringLiteral("--serial"), other.ptyPath(), QStringLiteral("config"),
-                QStringLiteral("apply"), backup},
-               cliEnvironment(QStringLiteral("10")));
+    const CliResult restored = runCli({QStringLiteral("--serial"), other.ptyPath(),
+                                       QStringLiteral("config"), QStringLiteral("apply"), backup},
+                                      cliEnvironment(QStringLiteral("10")));
     ASSERT_TRUE(other.waitUntilBack(std::chrono::seconds(10)));
     ASSERT_EQ(restored.status, 0) << restored.err << restored.out;
     EXPECT_EQ(restored.out.find("demo1234"), std::string::npos); // no secret printed
 
     const ojson after = other.state();
     a = gateway.state();
-    for (const char* key : {"plant_name", "plant_password", "plant_cat", "unit_name",
-                            "plant_part_num", "vendor_id"})
+    for (const char* key :
+         {"plant_name", "plant_password", "plant_cat", "unit_name", "plant_part_num", "vendor_id"})
         EXPECT_EQ(after["plant"][key], a["plant"][key]) << key;
     EXPECT_EQ(after["plant_file"], a["plant_file"]);
     EXPECT_EQ(after["cloud"], a["cloud"]);
@@ -392,15 +393,15 @@ TEST_F(ConfigCli, SecretsOnlyWhenAskedAndNeverOnTheTerminal) {
                                               "send_all_registers": false})"));
     EXPECT_TRUE(doc["controllers"][0].contains("info"));
 
-    const CliResult printed = cli({QStringLiteral("config"), QStringLiteral("get"),
-                                   QStringLiteral("--include-secrets")});
+    const CliResult printed =
+        cli({QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("--include-secrets")});
     EXPECT_EQ(printed.status, 2);
     EXPECT_EQ(printed.out, "");
 
     const QString plain = dir.filePath(QStringLiteral("plain.json"));
-    ASSERT_EQ(cli({QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("-o"), plain})
-                  .status,
-              0);
+    ASSERT_EQ(
+        cli({QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("-o"), plain}).status,
+        0);
     QFile f(plain);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(ojson::parse(f.readAll().toStdString()), doc);
@@ -451,6 +452,122 @@ TEST_F(ConfigCli, AFileNestedBeyondTheReadersBoundIsRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("not JSON: nested more than 64 levels deep"), std::string::npos) << r.err;
     EXPECT_TRUE(gateway.requests().empty());
+}
+
+// --- the records kept before the first write ---------------------------------------------------
+
+class RecordsCli : public ConfigCli {
+protected:
+    void SetUp() override {
+        ConfigCli::SetUp();
+        ASSERT_TRUE(state.isValid());
+    }
+    // A run whose state folder is this test's own.
+    CliResult run(const QStringList& args) {
+        gateway.clearRequests();
+        return cli(args, {{QStringLiteral("XDG_STATE_HOME"), state.path()}});
+    }
+    QString folder() const {
+        return state.filePath(QStringLiteral("zelvo-setup/gateways/3C-71-BF-12-34-56"));
+    }
+    QStringList records() const {
+        return QDir(folder()).entryList({QStringLiteral("*-as-found.json")}, QDir::Files,
+                                        QDir::Name);
+    }
+    ojson record(const QString& name) const {
+        QFile f(QDir(folder()).filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return ojson::parse(f.readAll().toStdString(), nullptr, false);
+    }
+    int count(int command) const {
+        int n = 0;
+        for (const ojson& entry : gateway.requests())
+            if (entry["request"].is_object() && entry["request"].value("cmd", -1) == command)
+                ++n;
+        return n;
+    }
+
+    QTemporaryDir state;
+};
+
+// One record a run, before its first write, holding what `config get` gives; `config apply` of
+// it puts the gateway back member for member.
+TEST_F(RecordsCli, ConfigApplyKeepsOneRecordThatRestoresTheGateway) {
+    const ojson found = get();
+    ASSERT_TRUE(found.is_object());
+
+    ojson edits = ojson::parse(R"({"plant": {"device_name": "Cellar", "category": "Cheese"},
+        "network": {"dns": ["1.0.0.1", "9.9.9.9"]}, "clock": {"time_zone": "UTC+03:00"}})");
+    edits["controllers"] = ojson::array({found["controllers"][10]});
+    edits["controllers"][0]["name"] = "Renamed RTU";
+    edits["modbus"] = ojson{{"tcp", found["modbus"]["tcp"]}};
+    edits["modbus"]["tcp"]["port"] = 1502;
+    const CliResult changed =
+        run({QStringLiteral("config"), QStringLiteral("apply"), file(edits.dump())});
+    ASSERT_EQ(changed.status, 0) << changed.err << changed.out;
+    EXPECT_EQ(changed.err.find("warning"), std::string::npos) << changed.err;
+    EXPECT_EQ(count(36), 1) << "the record takes the Modbus read the apply makes anyway";
+    const QStringList kept = records();
+    ASSERT_EQ(kept.size(), 1) << "one record for the run's many writes";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{8}T\d{6}-as-found\.json$)"))
+                    .match(kept.first())
+                    .hasMatch())
+        << kept.first().toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(folder()).filePath(kept.first())).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    ojson asFound = record(kept.first());
+    ASSERT_TRUE(asFound.is_object());
+    EXPECT_TRUE(asFound.contains("recorded_at"));
+    EXPECT_TRUE(asFound.contains("plant_password_hash"));
+    const ojson changedDoc = get();
+    EXPECT_EQ(changedDoc["plant"]["device_name"], "Cellar");
+    EXPECT_NE(changedDoc, found);
+
+    // The record as it is, applied: the gateway holds what it held.
+    const CliResult restored = run(
+        {QStringLiteral("config"), QStringLiteral("apply"), QDir(folder()).filePath(kept.first())});
+    ASSERT_EQ(restored.status, 0) << restored.err << restored.out;
+    EXPECT_EQ(records().size(), 2) << "the restore is a run of its own";
+    asFound.erase("recorded_at");
+    asFound.erase("plant_password_hash");
+    EXPECT_EQ(get(), found);
+    EXPECT_EQ(asFound, found);
+}
+
+TEST_F(RecordsCli, SendKeepsARecordOnlyBeforeAWrite) {
+    const CliResult read = run({QStringLiteral("send"), QStringLiteral("{\"cmd\":19}")});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_TRUE(records().isEmpty()) << "a fixed read writes nothing";
+    EXPECT_EQ(count(36), 0);
+
+    const CliResult write =
+        run({QStringLiteral("send"),
+             QStringLiteral(R"({"cmd":31,"arg":{"emulate_hard_reset":true}})")});
+    ASSERT_EQ(write.status, 0) << write.err;
+    EXPECT_EQ(write.err.find("warning"), std::string::npos) << write.err;
+    ASSERT_EQ(records().size(), 1);
+}
+
+// A state folder that cannot be made: one line on standard error naming it, and the writes go
+// ahead.
+TEST_F(RecordsCli, ARecordThatCannotBeKeptIsOneLineAndTheWriteGoesAhead) {
+    const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    gateway.clearRequests();
+    const CliResult r = cli({QStringLiteral("config"), QStringLiteral("apply"),
+                             file(R"({"plant": {"device_name": "Cellar"}})")},
+                            {{QStringLiteral("XDG_STATE_HOME"), blocker}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("zelvo-cli: warning: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(blocker.toStdString()), std::string::npos) << r.err;
+    EXPECT_EQ(gateway.state()["plant"]["unit_name"], "Cellar");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -87,9 +88,9 @@ protected:
                 passwordsPath};
     }
 
-    CliResult fleet(const QStringList& args) {
+    CliResult fleet(const QStringList& args, const CliEnv& env = {}) {
         const CliResult r =
-            runCli(QStringList{QStringLiteral("fleet")} + args, cliEnvironment(kTimingScale));
+            runCli(QStringList{QStringLiteral("fleet")} + args, cliEnvironment(kTimingScale, env));
         for (const auto& g : gateways)
             EXPECT_TRUE(g->waitUntilBack(std::chrono::seconds(10)));
         return r;
@@ -209,6 +210,46 @@ TEST_F(FleetCli, ApplyWritesEveryReachableGatewayAndDryRunWritesNothing) {
     const CliResult one = fleet(QStringList{QStringLiteral("apply"), file} + targetArgs());
     EXPECT_EQ(one.status, 0) << one.err;
     EXPECT_NE(one.out.find("Application restart!"), std::string::npos) << one.out;
+}
+
+// Each gateway written keeps its own record of its settings as found; one that cannot be kept
+// is a line of its own, named after the gateway, and the writes go ahead.
+TEST_F(FleetCli, ApplyKeepsEachWrittenGatewaysSettingsAsFound) {
+    const QString file = write(QStringLiteral("settings.json"),
+                               QStringLiteral(R"({"clock": {"daylight_saving": "USA"}})"));
+    const QStringList apply = QStringList{QStringLiteral("apply"), file} + targetArgs();
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    const CliResult kept = fleet(apply, {{QStringLiteral("XDG_STATE_HOME"), state.path()}});
+    EXPECT_EQ(kept.err.find("warning"), std::string::npos) << kept.err;
+    for (int k = 1; k <= kGateways; ++k) {
+        const QString folder = state.filePath(
+            QStringLiteral("zelvo-setup/gateways/") +
+            zelvo::sim::fleetMember(k).macAddress.replace(QLatin1Char(':'), QLatin1Char('-')));
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*-as-found.json")}, QDir::Files).size(),
+                  k == 3 ? 0 : 1)
+            << "gateway " << k << " (3: its password is wrong, nothing written)";
+    }
+
+    const QString blocker = write(QStringLiteral("not-a-folder"), QString());
+    clearRequests();
+    const CliResult unkept = fleet(apply, {{QStringLiteral("XDG_STATE_HOME"), blocker}});
+    std::vector<std::string> warnings;
+    for (const QString& line : QString::fromStdString(unkept.err).split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral(": warning: ")))
+            warnings.push_back(line.toStdString());
+    ASSERT_EQ(warnings.size(), 3u) << unkept.err;
+    const auto cmds = commands();
+    for (int k : {1, 2, 4}) {
+        const std::string address =
+            QStringLiteral("127.0.0.1:%1: ").arg(gateways[size_t(k - 1)]->wsPort()).toStdString();
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [&](const std::string& w) { return w.rfind(address, 0) == 0; }),
+                  1)
+            << address << "\n"
+            << unkept.err;
+        EXPECT_TRUE(wrote(cmds[size_t(k - 1)])) << k;
+    }
 }
 
 TEST_F(FleetCli, AGatewayThatFallsSilentMidApplyIsPartlyWritten) {

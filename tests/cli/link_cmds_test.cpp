@@ -112,6 +112,10 @@ protected:
         return out;
     }
 
+    // A request that may change the gateway goes after the snapshot and Modbus reads that keep
+    // the gateway's settings as found: the commands the serial link then receives.
+    static std::vector<int> readsThen(int write) { return {26, 10, 19, 11, 21, 13, 36, write}; }
+
     void scenario(const QString& text) {
         const auto s = zelvo::sim::parseScenario(text);
         ASSERT_TRUE(s.has_value()) << text.toStdString();
@@ -585,8 +589,8 @@ TEST_F(CliAgainstGateway, SendBuiltRequestKeepsTheCommandLinesMemberOrder) {
                             "\"sync_clock_with_cloud\":false}}")});
     EXPECT_EQ(r.status, 0) << describe(r);
     const auto requests = gateway.requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0]["raw"],
+    EXPECT_EQ(commands("serial"), readsThen(14));
+    EXPECT_EQ(requests.back()["raw"],
               "js {\"cmd\": 14, \"arg\": {\"rtc_value\": \"2024-05-06T07:08:09\", "
               "\"rtc_weekday\": 1, \"rtc_dst\": 0, \"sync_clock_with_cloud\": false}}\r");
 }
@@ -597,8 +601,8 @@ TEST_F(CliAgainstGateway, SendEscapesNonAsciiTheWireWritersWay) {
              QStringLiteral("{\"cmd\":20,\"arg\":{\"plant_name\":\"caf\u00e9 \\\"q\\\"\"}}")});
     EXPECT_EQ(r.status, 0) << describe(r);
     const auto requests = gateway.requests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests[0]["raw"],
+    EXPECT_EQ(commands("serial"), readsThen(20));
+    EXPECT_EQ(requests.back()["raw"],
               "js {\"cmd\": 20, \"arg\": {\"plant_name\": \"caf\\u00e9 \\\"q\\\"\"}}\r");
 }
 
@@ -649,8 +653,8 @@ TEST_F(CliAgainstGateway, SendDashReadsTheRequestFromStandardInput) {
                                            QStringLiteral("send"), QStringLiteral("-")},
                                           request);
     EXPECT_EQ(serial.status, 0) << describe(serial);
-    ASSERT_EQ(gateway.requests().size(), 1u);
-    EXPECT_EQ(gateway.requests()[0]["raw"], "js " + wire + "\r");
+    EXPECT_EQ(commands("serial"), readsThen(20));
+    EXPECT_EQ(gateway.requests().back()["raw"], "js " + wire + "\r");
 
     // Over the network the password still comes from the environment, the request from
     // standard input.
@@ -684,7 +688,8 @@ TEST_F(CliAgainstGateway, SendWarnsOfASecretOnTheCommandLine) {
             << r.err;
         EXPECT_FALSE(contains(r.err, "pw-on-argv")) << r.err;
     }
-    EXPECT_EQ(gateway.requests().size(), 3u) << "every request was sent";
+    const std::vector<int> sent = commands("serial");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 20), 3) << "every request was sent";
 }
 
 TEST(Cli, SendDashRefusesWhatIsNotOneRequest) {

@@ -197,6 +197,54 @@ TEST_F(CommandsTest, ModbusWriteIsReadBack) {
     EXPECT_EQ(status(broken), -1);
 }
 
+// A gateway that confirms a write yet keeps one old value: the reply is as usual, and only its
+// state (what `dump` prints) shows what it really holds.
+TEST_F(CommandsTest, KeepOldAnswersAsUsualButKeepsTheMember) {
+    const ojson defaults = SimulatedGateway::defaultState();
+    ojson plant = defaults["plant"];
+    plant.erase("vendor_id");
+    plant["unit_name"] = "Cellar";
+    plant["plant_cat"] = "Cheese";
+    ojson network{{"dhcp_enable", false},
+                  {"ip_addr", "10.1.2.3"},
+                  {"subnet_mask", "255.255.0.0"},
+                  {"gateway", "10.1.0.1"},
+                  {"dns", {"10.1.0.1", "10.1.0.2"}}};
+    ojson modbus = defaults["modbus"];
+    modbus.erase("ports_rtu");
+    modbus["boot_delay"] = 1700;
+    modbus["modbus_rtu"]["baud_rate"] = 1200;
+    const struct {
+        const char* scenario;
+        ojson request;
+        const char* section;
+        const char* kept;    // the member that keeps its old value
+        const char* changed; // a member of the same write that does change
+    } cases[] = {
+        {"keep-old:unit_name@20", {{"cmd", 20}, {"arg", plant}}, "plant", "unit_name", "plant_cat"},
+        {"keep-old:dns@22", {{"cmd", 22}, {"arg", network}}, "network", "dns", "ip_addr"},
+        {"keep-old:baud_rate@37",
+         {{"cmd", 37}, {"arg", modbus}},
+         "modbus",
+         "baud_rate",
+         "boot_delay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        gateway().setState(defaults);
+        gateway().setScenario(*parseScenario(QString::fromLatin1(c.scenario)));
+        EXPECT_EQ(status(c.request), 0);
+        const ojson after = gateway().state()[c.section];
+        const ojson& before = defaults[c.section];
+        EXPECT_NE(after[c.changed], before[c.changed]);
+        if (std::string(c.section) == "modbus") {
+            EXPECT_EQ(after["modbus_rtu"][c.kept], before["modbus_rtu"][c.kept]);
+        } else {
+            EXPECT_EQ(after[c.kept], before[c.kept]);
+        }
+    }
+}
+
 TEST_F(CommandsTest, GatewayWithoutModbusAnswersAFailure) {
     ojson state = gateway().state();
     state.erase("modbus");

@@ -29,6 +29,9 @@ TEST(ScenarioParse, Table) {
         {"silentx3", Scenario{Fault::Silent, -1, -1, 3}},
         {"  Silent @ 11 x 2 ", Scenario{Fault::Silent, 11, -1, 2}},
         {"none", Scenario{Fault::None}},
+        {"keep-old:dns@22", Scenario{Fault::KeepOld, 22, -1, -1, 0, QStringLiteral("dns")}},
+        {"keep-old:baud_rate@37x1",
+         Scenario{Fault::KeepOld, 37, -1, 1, 0, QStringLiteral("baud_rate")}},
         // refused
         {"", std::nullopt},
         {"loud", std::nullopt},
@@ -39,6 +42,9 @@ TEST(ScenarioParse, Table) {
         {"response:abc", std::nullopt},
         {"response:99999999999", std::nullopt},
         {"silent@13@14", std::nullopt},
+        {"keep-old", std::nullopt},
+        {"keep-old:5@22", std::nullopt},
+        {"silent:dns", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseScenario(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -46,8 +52,9 @@ TEST(ScenarioParse, Table) {
 }
 
 TEST(ScenarioParse, TextReadsBack) {
-    for (const char* text : {"silent", "short-reply@13x1", "response:-2@37", "slow:250@11x4",
-                             "refuse-login", "drop-connection", "bad-utf8@10", "not-json"}) {
+    for (const char* text :
+         {"silent", "short-reply@13x1", "response:-2@37", "slow:250@11x4", "refuse-login",
+          "drop-connection", "bad-utf8@10", "not-json", "keep-old:unit_name@20"}) {
         const auto s = parseScenario(QString::fromLatin1(text));
         ASSERT_TRUE(s) << text;
         EXPECT_EQ(toText(*s), QString::fromLatin1(text));

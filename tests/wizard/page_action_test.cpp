@@ -1,16 +1,20 @@
 // Button actions of the pages over the network against a gateway that stops answering or
 // answers nonsense: one warning per action naming it and the reason, nothing sent after the
-// exchange that failed, and the status line saying that the gateway does not answer.
+// exchange that failed, and the status line saying that the gateway does not answer; and the
+// gateway's settings kept as found before the first write.
 #include "page12_fixture.h"
-#include "zelvo/link/address.h"
-#include "wizard/pages/plant/page1.h"
+#include "settings/documents/records.h"
+#include "settings/groups/gateway_info.h"
 #include "wizard/pages/clock/page2.h"
 #include "wizard/pages/controllers/page3.h"
+#include "wizard/pages/plant/page1.h"
+#include "zelvo/link/address.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace zelvo::wizard::testing {
@@ -275,6 +279,54 @@ TEST_F(NetworkActionTest, StatusLineSaysTheGatewayDoesNotAnswerUntilItDoesAgain)
     EXPECT_EQ(page.widgets().labserv->styleSheet(), "QLabel { color: black; }");
     EXPECT_TRUE(dialogs.calls.empty()) << "a poll never opens a box";
     page.hide(Direction::Back);
+}
+
+// Before the first write of the window's run to a gateway its settings are kept as found, once;
+// a record that cannot be kept is said in one warning and the write goes ahead.
+TEST_F(NetworkActionTest, TheSettingsAsFoundAreKeptOnceBeforeTheFirstWrite) {
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    const QString root = state.filePath(QStringLiteral("gateways"));
+    const QString folder =
+        settings::gatewayRecordsFolder(root, settings::gatewayMacAddress(s_link->snapshot()));
+    settings::AsFoundRecords records(root);
+    ctx.records = &records;
+    const auto pressSet = [this] {
+        Page2 page(ctx, area);
+        page.show();
+        s_gateway->clearRequests();
+        page.widgets().setButton->click();
+        page.hide();
+        return sentCommands();
+    };
+    EXPECT_EQ(pressSet(), (std::vector<int>{36, 14})) << "one Modbus read for the record";
+    EXPECT_EQ(pressSet(), (std::vector<int>{14}));
+    {
+        Page1 page(ctx, area);
+        page.show();
+        page.widgets().PlantCategory->setText(QStringLiteral("Cheese"));
+        s_gateway->clearRequests();
+        page.widgets().saveButton->click();
+        EXPECT_EQ(sentCommands(), (std::vector<int>{20, 27, 19}));
+        page.hide(Direction::Back);
+    }
+    EXPECT_EQ(settings::recordFiles(folder, settings::RecordKind::AsFound).size(), 1);
+    EXPECT_TRUE(warnings().empty());
+
+    // A state folder that cannot be made: one warning naming it, and the writes all the same.
+    const QString blocker = state.filePath(QStringLiteral("not-a-folder"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    settings::AsFoundRecords blocked(blocker);
+    ctx.records = &blocked;
+    EXPECT_EQ(pressSet(), (std::vector<int>{36, 14}));
+    EXPECT_EQ(pressSet(), (std::vector<int>{14}));
+    const std::vector<QString> said = warnings();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Warning | "))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(blocker)) << said[0].toStdString();
+    ctx.records = nullptr;
 }
 
 } // namespace

@@ -11,11 +11,17 @@
 
 namespace zelvo::wizard {
 
+// Before a write to the gateway: keeps its settings as found, the first time this run, and says
+// in one warning when they could not be kept. The write goes ahead either way.
+void keepAsFound(PageServices& ctx);
+
 class PageAction {
 public:
     // `name` is the action as the installer knows it, usually its button's text.
     PageAction(PageServices& ctx, QString name)
-        : m_ctx(ctx), m_name(std::move(name)), m_run(*ctx.link) {}
+        : m_ctx(ctx), m_name(std::move(name)), m_run(*ctx.link) {
+        m_run.setBeforeFirstWrite([&ctx] { keepAsFound(ctx); });
+    }
     PageAction(const PageAction&) = delete;
     PageAction& operator=(const PageAction&) = delete;
 

@@ -11,6 +11,10 @@
 #include <chrono>
 #include <functional>
 
+namespace zelvo::settings {
+class AsFoundRecords;
+} // namespace zelvo::settings
+
 namespace zelvo::wizard {
 
 class PageHost;
@@ -45,6 +49,9 @@ struct PageServices {
     std::function<void(const QString&)> CloseForError;
     // End the tool for a fatal fault: its text with the line that says what to check.
     std::function<void(FatalFault)> CloseForFatal;
+    // Keeps each gateway's settings as found before the first write to it; null: none are
+    // kept (the application passes its own).
+    settings::AsFoundRecords* records = nullptr;
     // The window the pages show in: Next and Prev, the gateway chosen, the erase pop-up, a
     // restore waiting for "Configure". The navigation holds all of it; pages only ask.
     PageHost* host = nullptr;

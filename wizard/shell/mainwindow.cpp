@@ -72,6 +72,7 @@ MainWindow::MainWindow(StartupOptions options) : m_options(std::move(options)) {
     m_ctx.browse = m_options.browse;
     m_ctx.openUrl = m_options.openUrl;
     m_ctx.console = m_options.console;
+    m_ctx.records = m_options.records.get();
     // Every way to end goes through the relay, so a call that comes after the window is gone
     // (from a thread that still held the context) does nothing.
     m_relay->window = this;

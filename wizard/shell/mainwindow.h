@@ -76,6 +76,9 @@ struct StartupOptions {
     QString serialPath;
     std::shared_ptr<Trace> trace;             // every request and reply also goes here
     std::function<void(const QUrl&)> openUrl; // empty: the desktop's default web browser
+    // Keeps each gateway's settings as found before the first write to it; null: none are kept
+    // (the application passes its own, tests that look at the records theirs).
+    std::shared_ptr<settings::AsFoundRecords> records;
 };
 
 class MainWindow : public QWidget {

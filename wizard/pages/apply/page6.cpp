@@ -2,12 +2,13 @@
 #include "wizard/pages/apply/page6.h"
 
 #include "settings/documents/restore.h"
-#include "settings/sequences/report.h"
-#include "zelvo/report/render.h"
 #include "settings/documents/settings_reader.h"
+#include "settings/sequences/report.h"
 #include "settings/sequences/review.h"
+#include "zelvo/report/render.h"
 
 #include "wizard/kit/looks.h"
+#include "wizard/kit/page_action.h"
 #include "wizard/kit/page_kit.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,7 @@ void Page6::configure() {
             settings::controllerCaption(m_ctx.link->snapshot().Jcmd11Full, index));
     };
     hooks.now = m_ctx.now;
+    hooks.beforeFirstWrite = [this] { keepAsFound(m_ctx); };
     const settings::ApplyPlan written = plan();
     m_result = settings::apply(*m_ctx.link, written, hooks);
     switch (m_result.end) {

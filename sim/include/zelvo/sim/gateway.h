@@ -28,21 +28,23 @@ enum class Fault {
     DropConnection, // the connection (or serial reply) is dropped before the reply
     SlowReply,      // replies come after `delayMs`
     NoStatus,       // a JSON object without `response` (nor `arg`): the request is not applied
+    KeepOld,        // answered as usual, but the state keeps its old value of `member`
 };
 
 struct Scenario {
     Fault fault = Fault::None;
-    int command = -1; // -1: every command; else only this command number
-    int code = -1;    // for ResponseCode
-    int times = -1;   // how many replies it affects; -1: until changed
-    int delayMs = 0;  // for SlowReply
+    int command = -1;    // -1: every command; else only this command number
+    int code = -1;       // for ResponseCode
+    int times = -1;      // how many replies it affects; -1: until changed
+    int delayMs = 0;     // for SlowReply
+    QString member = {}; // for KeepOld: the record member whose old value the write leaves in place
 
     bool operator==(const Scenario&) const = default;
 };
 
 // "silent", "short-reply", "bad-utf8", "not-json", "response:-1@37", "refuse-login",
-// "drop-connection", "slow:200", "no-status", optionally with "@CMD" and "xN" (times), e.g.
-// "short-reply@13x1". "none" gives Fault::None. Anything else: nullopt.
+// "drop-connection", "slow:200", "no-status", "keep-old:dns@22", optionally with "@CMD" and "xN"
+// (times), e.g. "short-reply@13x1". "none" gives Fault::None. Anything else: nullopt.
 std::optional<Scenario> parseScenario(const QString& text);
 // The scenario as parseScenario reads it back.
 QString toText(const Scenario& scenario);
