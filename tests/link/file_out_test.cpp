@@ -298,6 +298,24 @@ TEST_F(FileOutTest, AReadOnlyFolderIsRefusedAndKeepsItsFile) {
     EXPECT_EQ(QDir(at("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.json"});
 }
 
+TEST_F(FileOutTest, ASecretIsNeverWrittenToATerminal) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString terminal = QString::fromLocal8Bit(::ptsname(master));
+    const auto refused = writeFileOut(terminal, "plant_password\n", FileAccess::Private);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), QStringLiteral("a file with secrets is not shown on a terminal"));
+    // Anything else is written there as to any device.
+    EXPECT_TRUE(writeFileOut(terminal, "shown\n", FileAccess::Shared));
+    char buffer[64] = {};
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    EXPECT_TRUE(n > 0 && QByteArray(buffer, int(n)).startsWith("shown")) << buffer;
+    EXPECT_TRUE(S_ISCHR(lstatOf(terminal).st_mode));
+    ::close(master);
+}
+
 TEST_F(FileOutTest, AStreamAppendsWhereThePathLeads) {
     const auto append = [](const QString& path, const QByteArray& line) {
         auto stream = openStreamOut(path, FileAccess::Private);
