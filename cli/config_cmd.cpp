@@ -7,6 +7,7 @@
 #include "settings/documents/restore.h"
 #include "settings/documents/settings_file.h"
 #include "settings/documents/settings_reader.h"
+#include "settings/fields/visible_text.h"
 #include "settings/sequences/config_apply.h"
 
 namespace zelvo::cli {
@@ -35,6 +36,9 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
         if (!args.isEmpty())
             return usageError(
                 io, QStringLiteral("config get: unknown argument \"%1\"").arg(args.first()), usage);
+        // "-o -" is standard output, as without -o.
+        if (output == QLatin1String("-"))
+            output.clear();
         if (secrets && output.isEmpty())
             return usageError(io,
                               QStringLiteral("--include-secrets needs -o FILE: secrets are not "
@@ -81,7 +85,7 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
 
     SettingsApplyHooks hooks;
     hooks.reviewed = [&io](const QStringList& lines) {
-        for (const QString& line : lines)
+        for (const QString& line : visibleLines(lines))
             io.out << line.toStdString() << "\n";
         io.out << std::flush;
     };
@@ -105,7 +109,7 @@ int runConfig(const QStringList& argsIn, const ConnectionOptions& connection, St
         printError(io.err, result.applied->line());
         return kExitFailure;
     }
-    io.out << result.applied->message().toStdString() << "\n" << std::flush;
+    io.out << visibleText(result.applied->message()).toStdString() << "\n" << std::flush;
     return kExitOk;
 }
 

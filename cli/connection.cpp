@@ -2,6 +2,7 @@
 // password without echo or from the environment, and opens the link as the window does.
 #include "connection.h"
 
+#include "settings/fields/visible_text.h"
 #include "zelvo/link/address.h"
 #include "zelvo/link/gateway.h"
 
@@ -227,8 +228,9 @@ std::unique_ptr<Link> makeLink(const Timing& timing, Streams io) {
     auto link = std::make_unique<Link>(timing);
     std::ostream* err = &io.err;
     std::ostream* out = &io.out;
-    link->setConsole(
-        [err](const QString& line) { *err << line.toLocal8Bit().toStdString() << std::endl; });
+    link->setConsole([err](const QString& line) {
+        *err << settings::visibleText(line).toLocal8Bit().toStdString() << std::endl;
+    });
     // The window shows the message and ends; the command line prints it and ends at once,
     // from whichever thread reports it, so no further exchange is tried.
     link->setFatalHandler([out, err](FatalFault fault) {

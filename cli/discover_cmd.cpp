@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "connection.h"
 #include "gateway_search.h"
+#include "settings/fields/visible_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,7 +71,9 @@ int runDiscover(const QStringList& argsIn, Streams io) {
         return kExitFailure;
     }
     for (const auto& [name, address] : *found)
-        io.out << (name + QLatin1Char('\t') + address).toStdString() << "\n";
+        io.out << (settings::visibleText(name) + QLatin1Char('\t') + settings::visibleText(address))
+                      .toStdString()
+               << "\n";
     io.out << std::flush;
     if (found->empty()) {
         printError(io.err,

@@ -2,6 +2,7 @@
 // order, and the summary of what was written.
 #include "connection.h"
 #include "fleet.h"
+#include "settings/fields/visible_text.h"
 
 #include <algorithm>
 
@@ -43,6 +44,7 @@ void printReport(const std::vector<Target>& targets, std::vector<Outcome>& outco
             head[i] = {targets[i].address, targets[i].plant};
             if (!targets[i].name.isEmpty())
                 head[i] << targets[i].name;
+            head[i] = settings::visibleLines(head[i]);
         }
         std::vector<qsizetype> headWidths;
         for (const QStringList& cells : head)
@@ -58,6 +60,7 @@ void printReport(const std::vector<Target>& targets, std::vector<Outcome>& outco
             const Outcome& o = outcomes[i];
             rest[i] = o.ok ? o.summary.split(QLatin1Char('\t'))
                            : QStringList{QStringLiteral("failed: ") + o.error};
+            rest[i] = settings::visibleLines(rest[i]);
             if (writes(action) && !o.ok && o.started)
                 rest[i].last() += QStringLiteral(" (%1)").arg(QLatin1String(toText(o.written)));
             if (o.ok)
@@ -79,7 +82,7 @@ void printReport(const std::vector<Target>& targets, std::vector<Outcome>& outco
             }
             io.out << cells.join(QStringLiteral("  ")).toStdString() << "\n";
             // A dry run's review list, under the line of the gateway it is for.
-            for (const QString& line : outcomes[i].review)
+            for (const QString& line : settings::visibleLines(outcomes[i].review))
                 io.out << (QStringLiteral("    ") + line).toStdString() << "\n";
         }
     }

@@ -6,6 +6,7 @@
 #include "settings/documents/document_writer.h"
 #include "settings/documents/restore.h"
 #include "settings/documents/settings_file.h"
+#include "settings/fields/visible_text.h"
 #include "settings/groups/plant.h"
 #include "settings/sequences/config_apply.h"
 #include "zelvo/link/controllers.h"
@@ -122,7 +123,10 @@ Outcome runOne(const Target& t, const Job& job, std::ostream& err, std::mutex& e
     // Diagnostics of one gateway's link, named after it; several links print at once.
     link.setConsole([&err, &errMutex, address = t.address](const QString& line) {
         std::lock_guard lock(errMutex);
-        err << (address + QStringLiteral(": ") + line).toLocal8Bit().toStdString() << std::endl;
+        err << settings::visibleText(address + QStringLiteral(": ") + line)
+                   .toLocal8Bit()
+                   .toStdString()
+            << std::endl;
     });
     // An undecodable snapshot is this gateway's failure, not the end of the run: openGateway
     // gives it as LinkFailure::Undecodable.

@@ -1,5 +1,6 @@
 // Usage lines, usage errors and --help of the sub-commands, made from their groups' tables.
 #include "commands.h"
+#include "settings/fields/visible_text.h"
 
 #include <algorithm>
 
@@ -39,7 +40,10 @@ void printUsage(std::ostream& os, std::span<const Verb> verbs) {
 }
 
 void printError(std::ostream& err, const QString& message) {
-    err << kProgram.toStdString() << ": " << message.toLocal8Bit().toStdString() << std::endl;
+    // Messages quote gateways, files and arguments: one line each, nothing that steers the
+    // terminal.
+    err << kProgram.toStdString() << ": "
+        << settings::visibleText(message).toLocal8Bit().toStdString() << std::endl;
 }
 
 int usageError(Streams io, const QString& message, const Usage& usage) {

@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "profile_cmd.h"
 #include "report_cmd.h"
+#include "settings/fields/visible_text.h"
 #include "settings/groups/values.h"
 #include "zelvo/link/controllers.h"
 #include "zelvo/link/json_read.h"
@@ -63,7 +64,8 @@ const Verb kConnectionVerbs[] = {
     {"config get", "CONNECTION config get [--include-secrets] [-o FILE]",
      "Prints (or with -o writes to FILE) the gateway's settings as one JSON document, as the\n"
      "window would write them back untouched. --include-secrets adds the plant password and\n"
-     "the plant file and needs -o. Nothing is written when a read fails.\n",
+     "the plant file and needs -o FILE (\"-o -\" prints). Nothing is written when a read\n"
+     "fails.\n",
      kConnectionHelp},
     {"config apply", "CONNECTION config apply FILE [--dry-run]",
      "Restores the settings document FILE on the gateway: prints the review list, then writes\n"
@@ -74,9 +76,11 @@ const Verb kConnectionVerbs[] = {
      "Compiles WORKBOOK and sends its profile table, then its language table, to the\n"
      "controller whose running ordinal (\"zelvo-cli CONNECTION controllers\") is N.\n",
      kConnectionHelp},
-    {"report", "CONNECTION report -o FILE.pdf|FILE.html",
+    {"report",
+     "CONNECTION report -o FILE.pdf|FILE.html\nCONNECTION report -o FILE --format pdf|html",
      "Writes the gateway's commissioning report: its settings and controllers, never a secret,\n"
-     "as PDF or as one HTML file by FILE's extension. Needs no display.\n",
+     "as PDF or as one HTML file by FILE's extension or as --format says (\"-o -\" writes it\n"
+     "to standard output, and needs --format). Needs no display.\n",
      kConnectionHelp},
 };
 
@@ -280,8 +284,10 @@ int runPorts(const QStringList& args, Streams io) {
         if (isPicked) {
             out += QStringLiteral("* ");
         }
-        out +=
-            port.name + QLatin1Char('\t') + port.description + QLatin1Char('\t') + port.hardwareId;
+        // Names and descriptions come from the devices themselves.
+        out += settings::visibleText(port.name) + QLatin1Char('\t') +
+               settings::visibleText(port.description) + QLatin1Char('\t') +
+               settings::visibleText(port.hardwareId);
         if (isPicked && pickedFault) {
             out += QStringLiteral("\tcannot be opened: ") + reason(*pickedFault);
         }

@@ -2,10 +2,10 @@
 #include "profile_cmd.h"
 
 #include "link_cmds.h"
+#include "zelvo/link/file_out.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zelvo::cli {
 
@@ -23,7 +23,9 @@ const Verb kProfileVerbs[] = {
     {"profile build", "profile build WORKBOOK [-o PROFILE] [-l LANGUAGE]",
      "Compiles WORKBOOK (.xlsx, or .ods) into the profile table PROFILE\n"
      "(default: <workbook name>.profile.bin) and the language table LANGUAGE\n"
-     "(default: <workbook name>.language.bin), both in the current folder.\n"},
+     "(default: <workbook name>.language.bin), both in the current folder. \"-\" writes a\n"
+     "table to standard output (the summary then goes to standard error); -o and -l\n"
+     "may not name the same file.\n"},
 };
 
 } // namespace
@@ -43,11 +45,10 @@ std::optional<QString> takeWorkbook(const QString& word, QString& workbook) {
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& bytes, Streams io) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        io.err << "zelvo-cli: cannot write \"" << path.toStdString()
-               << "\": " << f.errorString().toStdString() << "\n";
+bool writeTable(const QString& path, const QByteArray& bytes, Streams io) {
+    io.out << std::flush;
+    if (const auto written = writeFileOut(path, bytes, FileAccess::Shared); !written) {
+        printError(io.err, QStringLiteral("cannot write \"%1\": %2").arg(path, written.error()));
         return false;
     }
     return true;
@@ -73,6 +74,11 @@ int build(const QStringList& args, Streams io) {
         profileOut = QDir::current().filePath(stem + QStringLiteral(".profile.bin"));
     if (languageOut.isEmpty())
         languageOut = QDir::current().filePath(stem + QStringLiteral(".language.bin"));
+    // The second table would replace the first, or mix with it on standard output.
+    if (outputsClash(profileOut, languageOut))
+        return usageError(io,
+                          QStringLiteral("-o and -l name the same file \"%1\"").arg(languageOut),
+                          {kProfileVerbs});
 
     LoadMyProfile compiler;
     const auto compiled = compiler.compile(workbook);
@@ -81,7 +87,7 @@ int build(const QStringList& args, Streams io) {
         return kExitFailure; // nothing is written
     }
     const CompiledTable& profile = compiled.value();
-    if (!writeFile(profileOut, profile.bytes, io))
+    if (!writeTable(profileOut, profile.bytes, io))
         return kExitFailure;
     const auto languageCompiled = compiler.compileLanguage();
     if (!languageCompiled) {
@@ -92,12 +98,16 @@ int build(const QStringList& args, Streams io) {
         return kExitFailure;
     }
     const CompiledTable& language = languageCompiled.value();
-    if (!writeFile(languageOut, language.bytes, io))
+    if (!writeTable(languageOut, language.bytes, io))
         return kExitFailure;
-    io.out << "profile " << profileOut.toStdString() << ": " << profile.bytes.size() << " bytes, "
-           << compiler.profileRows() << " rows; language " << languageOut.toStdString() << ": "
-           << language.bytes.size() << " bytes, " << compiler.languages() << " languages x "
-           << compiler.texts() << " texts\n";
+    // A table on standard output is all that goes there: the summary goes with the messages.
+    const bool tableOnStdout = outputsClash(profileOut, QStringLiteral("-")) ||
+                               outputsClash(languageOut, QStringLiteral("-"));
+    std::ostream& summary = tableOnStdout ? io.err : io.out;
+    summary << "profile " << profileOut.toStdString() << ": " << profile.bytes.size() << " bytes, "
+            << compiler.profileRows() << " rows; language " << languageOut.toStdString() << ": "
+            << language.bytes.size() << " bytes, " << compiler.languages() << " languages x "
+            << compiler.texts() << " texts\n";
     return kExitOk;
 }
 

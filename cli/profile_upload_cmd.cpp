@@ -3,6 +3,7 @@
 #include "link_cmds.h"
 #include "profile_cmd.h"
 
+#include "settings/fields/visible_text.h"
 #include "settings/groups/values.h"
 #include "settings/sequences/profile_upload.h"
 #include "zelvo/link/controllers.h"
@@ -53,24 +54,21 @@ private:
     size_t m_width = 0;
 };
 
-// A gateway's reply for one line of stderr: control characters as '?', at most 200 characters.
+// A gateway's reply for one line of stderr: at most 200 characters, made visible.
 QString shown(const Reply& reply) {
     if (!reply)
         return QStringLiteral("none");
     QString text = reply->trimmed();
     if (text.size() > 200)
         text = text.left(200) + QStringLiteral("...");
-    for (QChar& c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char('?');
-    return text;
+    return settings::visibleText(text);
 }
 
 // Where an upload stopped and the gateway's reply, beneath the box's text.
 void printStop(const settings::UploadResult& result, qsizetype tableBytes, Streams io) {
     printError(io.err, result.message());
-    io.err << "  " << result.dest.toStdString() << " table, chunk " << result.table.acknowledged + 1
-           << " of " << profile::chunkCount(tableBytes)
+    io.err << "  " << settings::visibleText(result.dest).toStdString() << " table, chunk "
+           << result.table.acknowledged + 1 << " of " << profile::chunkCount(tableBytes)
            << ", reply: " << shown(result.table.lastReply).toLocal8Bit().toStdString() << "\n";
 }
 

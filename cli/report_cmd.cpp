@@ -46,14 +46,35 @@ int runReport(const QStringList& argsIn, const ConnectionOptions& connection, St
     QString output;
     if (const auto error = takeOutputFile(args, output))
         return usageError(io, *error, usage);
+    std::optional<QString> formatWord;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString error;
+        if (takeValue(args, i, QStringLiteral("--format"), formatWord, error)) {
+            if (!error.isEmpty())
+                return usageError(io, QStringLiteral("report: ") + error, usage);
+            break;
+        }
+    }
     if (!args.isEmpty())
         return usageError(io, QStringLiteral("report: unknown argument \"%1\"").arg(args.first()),
                           usage);
     if (output.isEmpty())
         return usageError(io, QStringLiteral("report needs -o FILE.pdf or -o FILE.html"), usage);
-    if (!report::formatOf(output))
+    std::optional<report::ReportFormat> format;
+    if (formatWord) {
+        format = report::formatNamed(*formatWord);
+        if (!format)
+            return usageError(
+                io, QStringLiteral("report: --format is pdf or html, not \"%1\"").arg(*formatWord),
+                usage);
+    } else if (!report::formatOf(output)) {
         return usageError(
-            io, QStringLiteral("report: \"%1\" is neither .pdf nor .html").arg(output), usage);
+            io,
+            QStringLiteral(
+                "report: \"%1\" is neither .pdf nor .html: name the format with --format")
+                .arg(output),
+            usage);
+    }
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         printError(io.err, QStringLiteral("report: text cannot be laid out without a "
                                           "QGuiApplication"));
@@ -65,7 +86,7 @@ int runReport(const QStringList& argsIn, const ConnectionOptions& connection, St
         return status;
     const settings::ReportDocument document =
         settings::gatewayReport(*link, QDateTime::currentDateTime());
-    if (const auto error = report::writeReport(document, output)) {
+    if (const auto error = report::writeReport(document, output, format)) {
         printError(io.err, *error);
         return kExitFailure;
     }

@@ -1,10 +1,9 @@
 // The support trace: masking of secrets in raw wire text and the line writer.
 #include "zelvo/link/trace.h"
 
+#include "zelvo/link/file_out.h"
 #include "zelvo/link/secrets.h"
 
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace zelvo {
@@ -82,12 +81,13 @@ bool carriesSecret(const QByteArray& text) {
 }
 
 Expected<Done, QString> Trace::open(const QString& path) {
-    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "a");
+    // Wire text may carry the plant's own data even with secrets masked: the owner's alone.
+    Expected<FileStream, QString> file = openStreamOut(path, FileAccess::Private);
     if (!file) {
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return file.error();
     }
     std::lock_guard lock(m_mutex);
-    m_file.reset(file);
+    m_file = std::move(*file);
     return Done();
 }
 

@@ -16,12 +16,22 @@ std::optional<ReportFormat> formatOf(const QString& path) {
     return std::nullopt;
 }
 
+std::optional<ReportFormat> formatNamed(const QString& word) {
+    if (word.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return ReportFormat::Pdf;
+    if (word.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0)
+        return ReportFormat::Html;
+    return std::nullopt;
+}
+
 QString toolLine() {
     return QStringLiteral("Zelvo Setup %1").arg(QLatin1String(ZELVO_VERSION));
 }
 
-std::optional<QString> writeReport(const ReportDocument& report, const QString& path) {
-    const auto format = formatOf(path);
+std::optional<QString> writeReport(const ReportDocument& report, const QString& path,
+                                   std::optional<ReportFormat> format) {
+    if (!format)
+        format = formatOf(path);
     if (!format)
         return QStringLiteral("cannot write %1: a report is written as .pdf or .html").arg(path);
     const QByteArray bytes =

@@ -1,6 +1,7 @@
 #pragma once
 // The one writer of the files the tool leaves behind (settings documents, backups, kept edits,
-// reports): a reader never sees half a file, and a file with secrets is its owner's alone.
+// records, reports, CSVs), with the settings layer's result: a reader never sees half a file, a
+// file with secrets is its owner's alone, and nothing but the file a path leads to is touched.
 #include "settings/fields/result.h"
 
 #include <QByteArray>
@@ -8,10 +9,11 @@
 
 namespace zelvo::settings {
 
-// Writes `text` to `path` through a new file in the same folder, renamed over `path` once
-// complete. The new file is created with the final mode, never a wider one: 0600 when it holds
-// secrets, else what the umask leaves of 0666. When it could not: "cannot write PATH: " and
-// the system's reason.
+// Writes `text` where `path` leads, as writeFileOut does ("-" is standard output, a link is
+// followed, a FIFO or device is written in place, a regular file is replaced whole through a
+// new file beside it). A new file is created with the final mode, never a wider one: 0600 when
+// it holds secrets, else what the umask leaves of 0666. When it could not: "cannot write PATH: "
+// and the reason.
 Result<Done> writeSettingsDocument(const QString& path, const QByteArray& text, bool secrets);
 
 } // namespace zelvo::settings

@@ -1,13 +1,14 @@
 // The commissioning report's document, built from a gateway's records through the field tables;
 // report file names and fleet summary cells.
 #include "settings/sequences/report.h"
-#include "settings/groups/gateway_info.h"
 #include "settings/documents/settings_file.h"
+#include "settings/fields/visible_text.h"
+#include "settings/groups/gateway_info.h"
 
-#include "zelvo/link/controllers.h"
-#include "zelvo/link/record.h"
 #include "settings/groups/plant.h"
 #include "settings/groups/values.h"
+#include "zelvo/link/controllers.h"
+#include "zelvo/link/record.h"
 
 #include <QLocale>
 #include <cstdlib>
@@ -222,6 +223,27 @@ ReportSection controllersSection(const ControllerList& list, int onLine) {
     return s;
 }
 
+// Every text of the document in the form that cannot steer a terminal or break a line: names
+// and values come from the gateway; the document's own words pass unchanged.
+void makeVisible(ReportDocument& r) {
+    for (QString* text : {&r.title, &r.plantName, &r.deviceName, &r.build, &r.internetStatus})
+        *text = visibleText(*text);
+    for (ReportSection& s : r.sections) {
+        s.title = visibleText(s.title);
+        s.note = visibleText(s.note);
+        for (ReportRow& row : s.rows) {
+            row.caption = visibleText(row.caption);
+            row.value = visibleText(row.value);
+        }
+        for (ReportTable& t : s.tables) {
+            t.title = visibleText(t.title);
+            t.header = visibleLines(t.header);
+            for (QStringList& cells : t.rows)
+                cells = visibleLines(cells);
+        }
+    }
+}
+
 } // namespace
 
 ReportDocument buildReport(const DeviceSnapshot& snap, const std::optional<ojson>& modbusRecord,
@@ -247,6 +269,7 @@ ReportDocument buildReport(const DeviceSnapshot& snap, const std::optional<ojson
     r.signatureLines = {QStringLiteral("Installer's name"), QStringLiteral("Customer's name"),
                         QStringLiteral("Date"), QStringLiteral("Installer's signature"),
                         QStringLiteral("Customer's signature")};
+    makeVisible(r);
     return r;
 }
 

@@ -68,7 +68,8 @@ zelvo-cli --serial auto config |apply get
 zelvo-cli --serial auto config apply |plans settings.json
 zelvo-cli --serial auto config apply settings.json -|--dry-run --plant --trace --ws
 zelvo-cli --serial auto config get -|--include-secrets --plant --trace --ws -o
-zelvo-cli --serial auto report -|--plant --trace --ws -o
+zelvo-cli --serial auto report -|--format --plant --trace --ws -o
+zelvo-cli --serial auto report -o - --format |html pdf
 zelvo-cli --serial auto report -o |notes.txt old.ods plans settings.json site.xlsx
 zelvo-cli --serial auto profile |upload
 zelvo-cli --serial auto profile upload |old.ods plans site.xlsx

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace zelvo::wizard::testing {
 namespace {
@@ -141,6 +142,24 @@ TEST_F(Page6Test, AnInvalidCustomPortWarnsAndTheSequenceGoesOn) {
         if (request["cmd"] == 12 && request["arg"]["chunk_index"] == 12) {
             EXPECT_EQ(request["arg"]["controllers"][0]["com_port"], 3232235786LL);
         }
+}
+
+TEST_F(Page6Test, TheReviewListShowsALineEndOrEscapeInANameVisibleOnItsOwnLine) {
+    const auto edited = [this] {
+        settings::RowEdits rows = settings::rowsFromList(snapshot().Jcmd11Full);
+        rows[1][0].name = QStringLiteral("Pump\n• Then\x1b[2J");
+        return rows;
+    };
+    build(edited);
+    // The lines as made keep the name as typed; the list shows it as the command line prints it.
+    const QString shown = QStringLiteral(R"("Pump\u000a• Then\u001b[2J")");
+    const QStringList lines = p6->widgets().reviewList->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), p6->reviewLines().size());
+    const auto named = std::find_if(lines.begin(), lines.end(),
+                                    [&](const QString& line) { return line.contains(shown); });
+    ASSERT_NE(named, lines.end()) << p6->widgets().reviewList->text().toStdString();
+    EXPECT_TRUE(named->startsWith(QStringLiteral("• Com 1 Addr. 1")));
+    EXPECT_FALSE(p6->widgets().reviewList->text().contains(QChar(0x1b)));
 }
 
 TEST_F(Page6Test, WarningsNameTheDeviceOrTheStepBeneathTheirText) {

@@ -3,6 +3,7 @@
 
 #include "settings/documents/restore.h"
 #include "settings/documents/settings_reader.h"
+#include "settings/fields/visible_text.h"
 #include "settings/sequences/report.h"
 #include "settings/sequences/review.h"
 #include "zelvo/report/render.h"
@@ -86,9 +87,11 @@ void Page6::showReview() {
     const settings::ApplyPlan p = plan();
     m_review = settings::review(m_ctx.link->snapshot(), p,
                                 m_sources.modbusRecord ? m_sources.modbusRecord() : ojson());
+    // The lines the command line prints, shown the same way: a line end in a name from the
+    // gateway or a file would otherwise pass for a line of its own.
     QString text;
     for (const QString& line : m_review)
-        text += QStringLiteral("• ") + line + QLatin1Char('\n');
+        text += QStringLiteral("• ") + settings::visibleText(line) + QLatin1Char('\n');
     m_w.reviewList->setText(text.trimmed());
 }
 

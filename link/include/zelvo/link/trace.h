@@ -32,7 +32,9 @@ public:
     explicit Trace(PlantFileInTrace plantFile = PlantFileInTrace::Masked)
         : m_plantFile(plantFile) {}
 
-    // Appends to `path`; the system's reason when it cannot be opened.
+    // Appends to where `path` leads, through openStreamOut ("-": standard output; a link is
+    // followed; a FIFO or device is written in place; a new file is 0600); the reason when it
+    // cannot be opened.
     Expected<Done, QString> open(const QString& path);
     bool isOpen() const;
     // One line: {"time": ..., "link": ..., "direction": "out"|"in", "bytes": ...}.

@@ -17,6 +17,8 @@ enum class ReportFormat { Pdf, Html };
 
 // The format a file name asks for by its extension: ".pdf", ".html" or ".htm", in any case.
 std::optional<ReportFormat> formatOf(const QString& path);
+// The format a word names: "pdf" or "html", in any case.
+std::optional<ReportFormat> formatNamed(const QString& word);
 
 // Tool name and version, as the report's footer gives them.
 QString toolLine();
@@ -26,9 +28,11 @@ QString reportHtml(const ReportDocument& report);
 // The report as a PDF file's bytes.
 QByteArray reportPdf(const ReportDocument& report);
 
-// Writes the report to `path` in the format its extension asks for, through a new file
-// renamed over `path` once complete. Returns why it could not (a sentence naming the file).
-std::optional<QString> writeReport(const ReportDocument& report, const QString& path);
+// Writes the report where `path` leads ("-": standard output), through the one file writer, in
+// `format`, or without one in the format the path's extension asks for. Returns why it could not
+// (a sentence naming the file).
+std::optional<QString> writeReport(const ReportDocument& report, const QString& path,
+                                   std::optional<ReportFormat> format = std::nullopt);
 
 // "Report written to PATH."
 QString reportWrittenText(const QString& path);
