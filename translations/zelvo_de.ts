@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>Application restart!</source>
-        <translation>Neustart der Anwendung!</translation>
+        <translation>Das Gateway startet neu: Die Anwendung wird geschlossen!</translation>
     </message>
     <message>
         <source>Error writing modbus parameters</source>
@@ -503,7 +503,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>The gateway stopped answering on its serial port: check the USB cable and try another USB port.</source>
-        <translation>Das Gateway antwortet nicht mehr am seriellen Port: Prüfen Sie das USB-Kabel und nehmen Sie einen anderen USB-Anschluss.</translation>
+        <translation>Das Gateway antwortet nicht mehr am seriellen Port: Prüfen Sie das USB-Kabel und versuchen Sie einen anderen USB-Anschluss.</translation>
     </message>
     <message>
         <source>The gateway&apos;s reply to the first reading does not decode: check the gateway&apos;s reply (a trace with --trace shows it).</source>
@@ -608,11 +608,11 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>True</source>
-        <translation>Wahr</translation>
+        <translation>Ja</translation>
     </message>
     <message>
         <source>False</source>
-        <translation>Falsch</translation>
+        <translation>Nein</translation>
     </message>
     <message>
         <source>on</source>
@@ -709,7 +709,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <name>page1</name>
     <message>
         <source>Upload plant file</source>
-        <translation>Anlage laden</translation>
+        <translation>Anl.-Datei laden</translation>
     </message>
     <message>
         <source>Plant name: </source>
@@ -749,7 +749,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>Export plant file</source>
-        <translation>Anlage exportieren</translation>
+        <translation>Anl.-Datei export.</translation>
     </message>
     <message>
         <source>Vendor ID: </source>
@@ -975,7 +975,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>Invalid com port in custom device</source>
-        <translation>Ungültiger COM-Port im eigenen Gerät</translation>
+        <translation>Ungültiger COM-Port im benutzerdefinierten Gerät</translation>
     </message>
     <message>
         <source>Save report</source>
@@ -1009,7 +1009,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <name>page_login</name>
     <message>
         <source>Plant Login</source>
-        <translation>Anlagen-Login</translation>
+        <translation>Anlagenanmeldung</translation>
     </message>
     <message>
         <source>Plant name:</source>
@@ -1119,7 +1119,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     <name>review</name>
     <message>
         <source>on</source>
-        <translation>an</translation>
+        <translation>ein</translation>
     </message>
     <message>
         <source>off</source>
@@ -1139,7 +1139,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>custom device </source>
-        <translation>eigenes Gerät </translation>
+        <translation>benutzerdefiniertes Gerät </translation>
     </message>
     <message>
         <source> (%1 is not a whole number)</source>
@@ -1151,7 +1151,7 @@ Wer die Datei hat, kann dann der Anlage beitreten. OK nimmt sie auf, Abbrechen l
     </message>
     <message>
         <source>Invalid com port in custom device: %1</source>
-        <translation>Ungültiger COM-Port im eigenen Gerät: %1</translation>
+        <translation>Ungültiger COM-Port im benutzerdefinierten Gerät: %1</translation>
     </message>
     <message>
         <source>port </source>

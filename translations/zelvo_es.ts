@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>refused by the gateway (response -1)</source>
-        <translation>rechazada por el gateway (respuesta -1)</translation>
+        <translation>rechazado por el gateway (respuesta -1)</translation>
     </message>
     <message>
         <source>not confirmed (no status reply)</source>
@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>Application restart!</source>
-        <translation>¡Reinicio de la aplicación!</translation>
+        <translation>¡El gateway se reinicia: la aplicación se cerrará!</translation>
     </message>
     <message>
         <source>Error writing modbus parameters</source>
@@ -267,7 +267,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>sync with cloud</source>
-        <translation>sincronizar con la nube</translation>
+        <translation>ajuste de hora desde la nube</translation>
     </message>
     <message>
         <source>Operation mode</source>
@@ -359,7 +359,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>Custom broker</source>
-        <translation>Broker propio</translation>
+        <translation>Broker personalizado</translation>
     </message>
     <message>
         <source>Sync server data</source>
@@ -584,7 +584,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     <name>menus</name>
     <message>
         <source>Off</source>
-        <translation>No</translation>
+        <translation>Desactivado</translation>
     </message>
     <message>
         <source>Eu</source>
@@ -608,19 +608,19 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>True</source>
-        <translation>Verdadero</translation>
+        <translation>Sí</translation>
     </message>
     <message>
         <source>False</source>
-        <translation>Falso</translation>
+        <translation>No</translation>
     </message>
     <message>
         <source>on</source>
-        <translation>sí</translation>
+        <translation>activado</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>no</translation>
+        <translation>desactivado</translation>
     </message>
     <message>
         <source>none</source>
@@ -801,11 +801,11 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>The gateway&apos;s plant file is empty: nothing was exported</source>
-        <translation>El archivo de planta del gateway está vacío: no se exportó nada</translation>
+        <translation>El archivo de la planta del gateway está vacío: no se exportó nada</translation>
     </message>
     <message>
         <source>The plant file could not be written to </source>
-        <translation>No se pudo escribir el archivo de planta en </translation>
+        <translation>No se pudo escribir el archivo de la planta en </translation>
     </message>
     <message>
         <source>The file could not be read: </source>
@@ -975,7 +975,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>Invalid com port in custom device</source>
-        <translation>Puerto COM no válido en el dispositivo propio</translation>
+        <translation>Puerto COM no válido en el dispositivo personalizado</translation>
     </message>
     <message>
         <source>Save report</source>
@@ -1151,7 +1151,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>Invalid com port in custom device: %1</source>
-        <translation>Puerto com no válido en el dispositivo personalizado: %1</translation>
+        <translation>Puerto COM no válido en el dispositivo personalizado: %1</translation>
     </message>
     <message>
         <source>port </source>
@@ -1274,7 +1274,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>must be the plant file in Base64</source>
-        <translation>debe ser el archivo de planta en Base64</translation>
+        <translation>debe ser el archivo de la planta en Base64</translation>
     </message>
     <message>
         <source>the gateway has no plant name: the plant section must come with it</source>
@@ -1358,7 +1358,7 @@ Quien tenga el archivo podrá unirse a la planta. Aceptar los incluye, Cancelar 
     </message>
     <message>
         <source>the gateway&apos;s plant file (command 35) could not be read</source>
-        <translation>no se pudo leer el archivo de planta del gateway (comando 35)</translation>
+        <translation>no se pudo leer el archivo de la planta del gateway (comando 35)</translation>
     </message>
     <message>
         <source>the gateway&apos;s Modbus settings (command 36) could not be read in 3 tries: %1</source>

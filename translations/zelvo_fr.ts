@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>refused by the gateway (response -1)</source>
-        <translation>refusée par la passerelle (réponse -1)</translation>
+        <translation>refusé par la passerelle (réponse -1)</translation>
     </message>
     <message>
         <source>not confirmed (no status reply)</source>
@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>Application restart!</source>
-        <translation>Redémarrage de l’application&#xa0;!</translation>
+        <translation>La passerelle redémarre&#xa0;: l’application va se fermer&#xa0;!</translation>
     </message>
     <message>
         <source>Error writing modbus parameters</source>
@@ -267,7 +267,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>sync with cloud</source>
-        <translation>synchro avec le cloud</translation>
+        <translation>réglage de l’heure par le cloud</translation>
     </message>
     <message>
         <source>Operation mode</source>
@@ -584,7 +584,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     <name>menus</name>
     <message>
         <source>Off</source>
-        <translation>Non</translation>
+        <translation>Désactivée</translation>
     </message>
     <message>
         <source>Eu</source>
@@ -608,19 +608,19 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>True</source>
-        <translation>Vrai</translation>
+        <translation>Oui</translation>
     </message>
     <message>
         <source>False</source>
-        <translation>Faux</translation>
+        <translation>Non</translation>
     </message>
     <message>
         <source>on</source>
-        <translation>oui</translation>
+        <translation>activé</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>non</translation>
+        <translation>désactivé</translation>
     </message>
     <message>
         <source>none</source>
@@ -801,11 +801,11 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>The gateway&apos;s plant file is empty: nothing was exported</source>
-        <translation>Le fichier site de la passerelle est vide&#xa0;: rien n’a été exporté</translation>
+        <translation>Le fichier du site de la passerelle est vide&#xa0;: rien n’a été exporté</translation>
     </message>
     <message>
         <source>The plant file could not be written to </source>
-        <translation>Impossible d’écrire le fichier site dans </translation>
+        <translation>Impossible d’écrire le fichier du site dans </translation>
     </message>
     <message>
         <source>The file could not be read: </source>
@@ -1151,7 +1151,7 @@ Quiconque a le fichier pourra rejoindre le site. OK les inclut, Annuler les omet
     </message>
     <message>
         <source>Invalid com port in custom device: %1</source>
-        <translation>Port com non valide dans l’appareil personnalisé&#xa0;: %1</translation>
+        <translation>Port COM non valide dans l’appareil personnalisé&#xa0;: %1</translation>
     </message>
     <message>
         <source>port </source>

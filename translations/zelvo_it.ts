@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>%1 failed: %2.%3</source>
-        <translation>%1 non riuscito: %2.%3</translation>
+        <translation>Errore di %1: %2.%3</translation>
     </message>
     <message>
         <source>got a reply it cannot use</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>refused by the gateway (response -1)</source>
-        <translation>rifiutata dal gateway (risposta -1)</translation>
+        <translation>rifiutato dal gateway (risposta -1)</translation>
     </message>
     <message>
         <source>not confirmed (no status reply)</source>
@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>Application restart!</source>
-        <translation>Riavvio dell’applicazione!</translation>
+        <translation>Il gateway si riavvia: l’applicazione verrà chiusa!</translation>
     </message>
     <message>
         <source>Error writing modbus parameters</source>
@@ -267,7 +267,7 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
     <message>
         <source>sync with cloud</source>
-        <translation>sincronizza con il cloud</translation>
+        <translation>aggiornamento dal cloud</translation>
     </message>
     <message>
         <source>Operation mode</source>
@@ -584,7 +584,7 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     <name>menus</name>
     <message>
         <source>Off</source>
-        <translation>No</translation>
+        <translation>Disattivata</translation>
     </message>
     <message>
         <source>Eu</source>
@@ -608,19 +608,19 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
     <message>
         <source>True</source>
-        <translation>Vero</translation>
+        <translation>Sì</translation>
     </message>
     <message>
         <source>False</source>
-        <translation>Falso</translation>
+        <translation>No</translation>
     </message>
     <message>
         <source>on</source>
-        <translation>sì</translation>
+        <translation>attivo</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>no</translation>
+        <translation>disattivo</translation>
     </message>
     <message>
         <source>none</source>
@@ -709,7 +709,7 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     <name>page1</name>
     <message>
         <source>Upload plant file</source>
-        <translation>Carica impianto</translation>
+        <translation>Invia file impianto</translation>
     </message>
     <message>
         <source>Plant name: </source>
@@ -749,7 +749,7 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
     <message>
         <source>Export plant file</source>
-        <translation>Esporta impianto</translation>
+        <translation>Esporta file imp.</translation>
     </message>
     <message>
         <source>Vendor ID: </source>
@@ -824,7 +824,7 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
     <message>
         <source>Enable sync with cloud</source>
-        <translation>Sincronizza con il cloud</translation>
+        <translation>Aggiorna l’ora dal cloud</translation>
     </message>
     <message>
         <source>Set time settings</source>
@@ -1151,7 +1151,7 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
     <message>
         <source>Invalid com port in custom device: %1</source>
-        <translation>Porta com non valida nel dispositivo personalizzato: %1</translation>
+        <translation>Porta COM non valida nel dispositivo personalizzato: %1</translation>
     </message>
     <message>
         <source>port </source>
@@ -1187,7 +1187,7 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
     <message>
         <source>Static %1, netmask %2, gateway %3, Dns %4, %5</source>
-        <translation>Statico %1, netmask %2, gateway %3, Dns %4, %5</translation>
+        <translation>Statico %1, maschera di rete %2, gateway %3, DNS %4, %5</translation>
     </message>
     <message>
         <source>IP address: </source>
@@ -1215,7 +1215,7 @@ Chi ha il file potrà unirsi all’impianto. OK li include, Annulla li esclude.<
     </message>
     <message>
         <source>Warning: gateway %1 is outside the subnet of %2 with netmask %3; the gateway will not reach anything beyond its own network</source>
-        <translation>Attenzione: il gateway %1 è fuori dalla sottorete di %2 con netmask %3; il gateway non raggiungerà nulla oltre la propria rete</translation>
+        <translation>Attenzione: il gateway %1 è fuori dalla sottorete di %2 con maschera di rete %3; il gateway non raggiungerà nulla oltre la propria rete</translation>
     </message>
     <message>
         <source>Modbus: its settings could not be read in 3 tries (%1): they are not written, and the gateway is not restarted</source>
