@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>plant write</source>
-        <translation>Schreiben der Anlage</translation>
+        <translation>Schreiben der Anlagendaten</translation>
     </message>
     <message>
         <source>network settings read</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>network write</source>
-        <translation>Schreiben des Netzwerks</translation>
+        <translation>Schreiben der Netzwerkeinstellungen</translation>
     </message>
     <message>
         <source>cloud settings read</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>cloud write</source>
-        <translation>Schreiben der Cloud</translation>
+        <translation>Schreiben der Cloud-Einstellungen</translation>
     </message>
     <message>
         <source>internet status read</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Modbus write</source>
-        <translation>Schreiben von Modbus</translation>
+        <translation>Schreiben der Modbus-Daten</translation>
     </message>
     <message>
         <source>profile chunk write</source>

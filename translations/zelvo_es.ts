@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>plant write</source>
-        <translation>escritura de la planta</translation>
+        <translation>escritura de datos de la planta</translation>
     </message>
     <message>
         <source>network settings read</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>network write</source>
-        <translation>escritura de red</translation>
+        <translation>escritura de ajustes de red</translation>
     </message>
     <message>
         <source>cloud settings read</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>cloud write</source>
-        <translation>escritura de la nube</translation>
+        <translation>escritura de ajustes de la nube</translation>
     </message>
     <message>
         <source>internet status read</source>

@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>plant write</source>
-        <translation>écriture du site</translation>
+        <translation>écriture des données du site</translation>
     </message>
     <message>
         <source>network settings read</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>network write</source>
-        <translation>écriture du réseau</translation>
+        <translation>écriture des réglages réseau</translation>
     </message>
     <message>
         <source>cloud settings read</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>cloud write</source>
-        <translation>écriture du cloud</translation>
+        <translation>écriture des réglages cloud</translation>
     </message>
     <message>
         <source>internet status read</source>

@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>plant write</source>
-        <translation>scrittura impianto</translation>
+        <translation>scrittura dati impianto</translation>
     </message>
     <message>
         <source>network settings read</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>network write</source>
-        <translation>scrittura rete</translation>
+        <translation>scrittura impostazioni di rete</translation>
     </message>
     <message>
         <source>cloud settings read</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>cloud write</source>
-        <translation>scrittura cloud</translation>
+        <translation>scrittura impostazioni cloud</translation>
     </message>
     <message>
         <source>internet status read</source>
