@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace zelvo::settings {
 
@@ -15,5 +16,11 @@ namespace zelvo::settings {
 // it holds secrets, else what the umask leaves of 0666. When it could not: "cannot write PATH: "
 // and the reason.
 Result<Done> writeSettingsDocument(const QString& path, const QByteArray& text, bool secrets);
+
+// Makes `folder` and what is missing above it, each new folder 0700, and makes `folder` itself
+// 0700 also when it was there already (made earlier, or by hand): the folders the tool keeps
+// its own files in hold nobody else's business. "FOLDER: " and the system's reason when it
+// cannot.
+std::optional<QString> makePrivateFolder(const QString& folder);
 
 } // namespace zelvo::settings

@@ -14,10 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace zelvo::settings {
 
@@ -31,27 +28,6 @@ QString kindSuffix(RecordKind kind) {
         return QStringLiteral("-as-found.json");
     }
     return {};
-}
-
-QString errnoText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Makes `folder` and what is missing above it, each new folder 0700, and makes `folder` itself
-// 0700 also when it was there already; the system's reason when it cannot.
-std::optional<QString> makePrivateFolder(const QString& folder) {
-    QStringList missing;
-    for (QString p = QDir::cleanPath(folder); !QFileInfo::exists(p); p = QFileInfo(p).path()) {
-        missing.prepend(p);
-        if (QFileInfo(p).path() == p)
-            break;
-    }
-    for (const QString& f : missing)
-        if (::mkdir(QFile::encodeName(f).constData(), 0700) != 0 && errno != EEXIST)
-            return QStringLiteral("%1: %2").arg(f, errnoText(errno));
-    if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
-        return QStringLiteral("%1: %2").arg(folder, errnoText(errno));
-    return std::nullopt;
 }
 
 // The one place records reach the disk: whole or not at all, the owner's alone.

@@ -7,10 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace zelvo::settings {
 
@@ -87,25 +84,6 @@ RowEdits placedRows(const RowEdits& fromList, const RowEdits& rows) {
     return out;
 }
 
-QString errnoText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Makes `path` and what is missing above it, each new folder 0700 (as the state folder itself
-// is meant to be); gives the system's reason when it cannot.
-std::optional<QString> makeFolders(const QString& path) {
-    QStringList missing;
-    for (QString p = QDir::cleanPath(path); !QFileInfo::exists(p); p = QFileInfo(p).path()) {
-        missing.prepend(p);
-        if (QFileInfo(p).path() == p)
-            break;
-    }
-    for (const QString& folder : missing)
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-            return QStringLiteral("%1: %2").arg(folder, errnoText(errno));
-    return std::nullopt;
-}
-
 // Letters, digits, dot, minus and underline; anything else becomes a minus.
 QString fileNamePart(const QString& text) {
     QString out;
@@ -147,14 +125,10 @@ RecoveryFile writeRecoveryFile(const ojson& document, const QString& gateway,
         stem += QLatin1Char('-') + fileNamePart(gateway);
     stem += QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     RecoveryFile result{folder + QLatin1Char('/') + stem + QStringLiteral(".json"), {}};
-    if (auto error = makeFolders(folder)) {
-        result.error = *error;
-        return result;
-    }
-    // Also a folder made earlier, or by hand, holds nobody else's business.
+    // The state folder above it too holds nobody else's business.
     for (const QString& own : {QFileInfo(folder).path(), folder})
-        if (::chmod(QFile::encodeName(own).constData(), 0700) != 0) {
-            result.error = QStringLiteral("%1: %2").arg(own, errnoText(errno));
+        if (auto error = makePrivateFolder(own)) {
+            result.error = *error;
             return result;
         }
     // A second file in the same second does not replace the first.
